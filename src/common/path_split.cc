@@ -1,0 +1,50 @@
+#include "common/path_split.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+void Store(PathPart part, const char* begin, std::size_t length,
+           std::size_t limit) {
+  if (part.text == nullptr || part.capacity == 0) return;
+  if (length > limit) length = limit;
+  if (length > part.capacity - 1) length = part.capacity - 1;
+  std::memcpy(part.text, begin, length);
+  part.text[length] = 0;
+}
+
+}  // namespace
+
+void SplitPath(const char* path, PathPart drive, PathPart directory,
+               PathPart name, PathPart extension) {
+  const std::size_t driveLength = (path[0] != 0 && path[1] == ':') ? 2 : 0;
+  Store(drive, path, driveLength, driveLength);
+
+  const char* rest = path + driveLength;
+  const char* nameStart = rest;  // just past the last separator
+  const char* lastDot = nullptr;
+  const char* cursor = rest;
+  while (*cursor != 0) {
+    if (platform::IsLeadByte(static_cast<unsigned char>(*cursor)) &&
+        cursor[1] != 0) {
+      cursor += 2;
+      continue;
+    }
+    if (*cursor == '\\' || *cursor == '/') {
+      nameStart = cursor + 1;
+      lastDot = nullptr;
+    } else if (*cursor == '.') {
+      lastDot = cursor;
+    }
+    ++cursor;
+  }
+  const char* nameEnd = lastDot != nullptr ? lastDot : cursor;
+  Store(directory, rest, static_cast<std::size_t>(nameStart - rest),
+        PathPartLimit);
+  Store(name, nameStart, static_cast<std::size_t>(nameEnd - nameStart),
+        PathPartLimit);
+  Store(extension, nameEnd, static_cast<std::size_t>(cursor - nameEnd),
+        PathPartLimit);
+}

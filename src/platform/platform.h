@@ -1,0 +1,77 @@
+// The one seam between the tool and its system. Everything the core needs
+// from the operating system goes through these calls; the core includes no
+// system header. Paths are the tool's own byte strings: Windows-style, in
+// code page 932. A back end maps them to what its system expects.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// --- Zero-filled fixed blocks ------------------------------------------------
+// Two allocator roles, kept apart so a test can fail one without the other:
+// local blocks (path buffers, copy buffer) and global blocks (the directory
+// creator's working texts). Each returns nullptr when no block is had.
+
+/// A zero-filled block of `size` bytes, or nullptr.
+void* ObtainLocalBlock(std::size_t size);
+/// Gives back a block from ObtainLocalBlock; nullptr is ignored.
+void ReleaseLocalBlock(void* block);
+/// A zero-filled block of `size` bytes, or nullptr.
+void* ObtainGlobalBlock(std::size_t size);
+/// Gives back a block from ObtainGlobalBlock; nullptr is ignored.
+void ReleaseGlobalBlock(void* block);
+
+// --- File streams ------------------------------------------------------------
+// Buffered streams that never deny other readers or writers of the file.
+
+struct Stream;
+
+/// Opens an existing file for reading as text; nullptr when it cannot.
+Stream* OpenTextForReading(const char* path);
+/// Opens an existing file for reading as raw bytes; nullptr when it cannot.
+Stream* OpenBytesForReading(const char* path);
+/// Creates a file, or cuts an existing one to length 0, for writing raw
+/// bytes; nullptr when it cannot.
+Stream* CreateBytesForWriting(const char* path);
+
+/// Reads up to `count` bytes; returns how many were read.
+std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count);
+/// The next byte (0 to 255), or -1 at the end of the file or on an error.
+int ReadByte(Stream* stream);
+/// Writes `count` bytes; returns how many were written.
+std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count);
+/// Positions the stream at an absolute byte offset; false on failure.
+bool SeekTo(Stream* stream, std::uint64_t position);
+/// The current byte position, or UINT64_MAX when it cannot be had.
+std::uint64_t CurrentPosition(Stream* stream);
+/// Closes the stream; false when buffered bytes could not be written out.
+bool CloseStream(Stream* stream);
+
+// --- Directories ---------------------------------------------------------------
+
+/// Asks the system for one directory. Whether it was made is not reported:
+/// callers pass over levels that exist or cannot be made.
+void MakeDirectory(const char* path);
+
+// --- The alert -------------------------------------------------------------------
+
+/// Shows a modal warning with one OK button and returns once it is dismissed.
+void ShowAlertBox(const char* text, const char* caption);
+
+// --- Code page -------------------------------------------------------------------
+
+/// True when `byte` begins a double-byte character of the tool's code page.
+bool IsLeadByte(unsigned char byte);
+
+// --- Console ---------------------------------------------------------------------
+
+/// Writes a zero-terminated text to standard output and flushes it, so it
+/// is on the console before the next answer is read.
+void WriteConsoleText(const char* text);
+/// The next byte of standard input read as text (a carriage return before a
+/// line feed is dropped), or -1 once the input has ended.
+int ReadConsoleByte();
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+// The POSIX console. A UTF-8 terminal gets the tool's code page 932 texts in
+// UTF-8 and hands typed answers back in code page 932, as a console set to
+// that code page would. Pipes, files and other locales pass bytes unchanged.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix/cp932.h"
+
+namespace platform {
+namespace {
+
+struct Console {
+  bool prepared = false;
+  bool convertOutput = false;
+  bool convertInput = false;
+  char pending[2] = {};  // converted bytes of a typed character not yet taken
+  int pendingCount = 0;
+  int pendingNext = 0;
+  int unread = -2;  // a byte looked at past a carriage return; -2 for none
+};
+
+Console console;
+
+void PrepareConsole() {
+  if (console.prepared) return;
+  console.prepared = true;
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  console.convertOutput = utf8 && isatty(STDOUT_FILENO);
+  console.convertInput = utf8 && isatty(STDIN_FILENO);
+}
+
+void WriteConverted(const char* text) {
+  char chunk[1024];
+  std::size_t length = 0;
+  for (std::size_t i = 0; text[i] != 0;) {
+    const std::size_t width = posix::Cp932CharacterWidth(text + i);
+    char converted[4];
+    std::size_t convertedLength = 1;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      converted[0] = text[i];
+    } else {
+      convertedLength = posix::Cp932ToUtf8(text + i, width, converted);
+      if (convertedLength == 0) {
+        converted[0] = '?';
+        convertedLength = 1;
+      }
+    }
+    if (length + convertedLength > sizeof chunk) {
+      std::fwrite(chunk, 1, length, stdout);
+      length = 0;
+    }
+    std::memcpy(chunk + length, converted, convertedLength);
+    length += convertedLength;
+    i += width;
+  }
+  std::fwrite(chunk, 1, length, stdout);
+}
+
+std::size_t Utf8SequenceLength(unsigned char first) {
+  if (first >= 0xC2 && first <= 0xDF) return 2;
+  if (first >= 0xE0 && first <= 0xEF) return 3;
+  if (first >= 0xF0 && first <= 0xF4) return 4;
+  return 0;
+}
+
+// One typed character, converted; sets aside a second byte in `pending`.
+int ReadTypedByte() {
+  if (console.pendingNext < console.pendingCount) {
+    return static_cast<unsigned char>(console.pending[console.pendingNext++]);
+  }
+  const int first = std::getchar();
+  if (first == EOF) return -1;
+  if (first < 0x80) return first;
+  char sequence[4] = {static_cast<char>(first)};
+  const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(first));
+  if (length == 0) return '?';
+  for (std::size_t i = 1; i < length; ++i) {
+    const int next = std::getchar();
+    if (next == EOF) return '?';
+    if ((next & 0xC0) != 0x80) {
+      std::ungetc(next, stdin);
+      return '?';
+    }
+    sequence[i] = static_cast<char>(next);
+  }
+  const std::size_t converted =
+      posix::Utf8ToCp932(sequence, length, console.pending);
+  if (converted == 0) return '?';
+  console.pendingCount = static_cast<int>(converted);
+  console.pendingNext = 1;
+  return static_cast<unsigned char>(console.pending[0]);
+}
+
+int ReadAnswerByte() {
+  if (console.unread != -2) {
+    const int byte = console.unread;
+    console.unread = -2;
+    return byte;
+  }
+  if (console.convertInput) return ReadTypedByte();
+  const int byte = std::getchar();
+  return byte == EOF ? -1 : byte;
+}
+
+}  // namespace
+
+void WriteConsoleText(const char* text) {
+  PrepareConsole();
+  if (console.convertOutput) {
+    WriteConverted(text);
+  } else {
+    std::fputs(text, stdout);
+  }
+  std::fflush(stdout);
+}
+
+int ReadConsoleByte() {
+  PrepareConsole();
+  const int byte = ReadAnswerByte();
+  if (byte != '\r') return byte;
+  // Text mode: a carriage return ending a line goes with its line feed.
+  const int next = ReadAnswerByte();
+  if (next == '\n') return '\n';
+  console.unread = next;
+  return byte;
+}
+
+}  // namespace platform

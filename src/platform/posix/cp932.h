@@ -1,0 +1,27 @@
+// Code page 932 helpers shared by the POSIX back end's path mapping and
+// console. Nothing outside src/platform/posix uses them.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+namespace posix {
+
+/// True when `byte` begins a double-byte character of code page 932.
+bool IsCp932LeadByte(unsigned char byte);
+
+/// How many bytes the character at `text` takes: 2 for a lead byte with a
+/// byte after it, else 1. `text` points at a non-zero byte.
+std::size_t Cp932CharacterWidth(const char* text);
+
+/// Converts one code page 932 character of `width` bytes to UTF-8 into
+/// `out` (room for 4 bytes). Returns the UTF-8 length, or 0 when the bytes
+/// are not a character of code page 932.
+std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out);
+
+/// Converts one UTF-8 character of `width` bytes to code page 932 into
+/// `out` (room for 2 bytes). Returns the length, or 0 when it has none.
+std::size_t Utf8ToCp932(const char* character, std::size_t width, char* out);
+
+}  // namespace posix
+}  // namespace platform

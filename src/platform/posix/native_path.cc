@@ -1,0 +1,42 @@
+#include "platform/posix/native_path.h"
+
+#include <cstring>
+
+#include "platform/posix/cp932.h"
+
+namespace platform {
+namespace posix {
+
+bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; path[i] != 0;) {
+    const std::size_t width = Cp932CharacterWidth(path + i);
+    char converted[4];
+    std::size_t convertedLength;
+    if (path[i] == '\\') {
+      converted[0] = '/';
+      convertedLength = 1;
+    } else if (static_cast<unsigned char>(path[i]) < 0x80) {
+      converted[0] = path[i];
+      convertedLength = 1;
+    } else {
+      convertedLength = Cp932ToUtf8(path + i, width, converted);
+      if (convertedLength == 0) {
+        std::memcpy(converted, path + i, width);
+        convertedLength = width;
+      }
+    }
+    if (length + convertedLength >= capacity) {
+      native[0] = 0;
+      return false;
+    }
+    std::memcpy(native + length, converted, convertedLength);
+    length += convertedLength;
+    i += width;
+  }
+  native[length] = 0;
+  return true;
+}
+
+}  // namespace posix
+}  // namespace platform

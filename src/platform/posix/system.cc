@@ -1,0 +1,47 @@
+// Blocks, directories and the alert of the POSIX back end. The tests' fake
+// back end replaces this file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix/native_path.h"
+
+namespace platform {
+
+void* ObtainLocalBlock(std::size_t size) { return std::calloc(1, size); }
+
+void ReleaseLocalBlock(void* block) { std::free(block); }
+
+void* ObtainGlobalBlock(std::size_t size) { return std::calloc(1, size); }
+
+void ReleaseGlobalBlock(void* block) { std::free(block); }
+
+void MakeDirectory(const char* path) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return;
+  mkdir(native, 0777);
+}
+
+void ShowAlertBox(const char* text, const char* caption) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "[%s] %s\n", caption, text);
+  std::fflush(stderr);
+  // Modal only where someone can dismiss it. Standard input carries the
+  // answers, so the wait is on the controlling terminal, never on it.
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return;
+  static const char prompt[] = "(press Enter)";
+  if (write(terminal, prompt, sizeof prompt - 1) >= 0) {
+    char byte = 0;
+    while (read(terminal, &byte, 1) == 1 && byte != '\n') {
+    }
+  }
+  close(terminal);
+}
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#include "support/fake_platform.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/posix/native_path.h"
+
+namespace {
+
+struct State {
+  int failLocalAt = 0;
+  int failGlobalAt = 0;
+  int localRequests = 0;
+  int localHeld = 0;
+  int globalHeld = 0;
+  bool realDirectories = false;
+  std::vector<fake::Alert> alerts;
+  std::vector<std::string> directories;
+  std::vector<std::string> events;
+  std::string input;
+  std::size_t inputNext = 0;
+  std::string output;
+};
+
+State state;
+
+void* Obtain(std::size_t size, int* failAt, int* held) {
+  if (*failAt > 0 && --*failAt == 0) return nullptr;
+  void* block = std::calloc(1, size);
+  if (block != nullptr) ++*held;
+  return block;
+}
+
+void Release(void* block, int* held) {
+  if (block == nullptr) return;
+  --*held;
+  std::free(block);
+}
+
+}  // namespace
+
+namespace fake {
+
+void Reset() { state = State(); }
+void FailLocalBlockRequest(int k) { state.failLocalAt = k; }
+void FailGlobalBlockRequest(int k) { state.failGlobalAt = k; }
+int LocalBlocksHeld() { return state.localHeld; }
+int GlobalBlocksHeld() { return state.globalHeld; }
+int LocalBlockRequests() { return state.localRequests; }
+const std::vector<Alert>& Alerts() { return state.alerts; }
+const std::vector<std::string>& DirectoryRequests() { return state.directories; }
+void MakeRealDirectories(bool real) { state.realDirectories = real; }
+void SetConsoleInput(const std::string& input) {
+  state.input = input;
+  state.inputNext = 0;
+}
+const std::string& ConsoleOutput() { return state.output; }
+const std::vector<std::string>& Events() { return state.events; }
+
+}  // namespace fake
+
+namespace platform {
+
+void* ObtainLocalBlock(std::size_t size) {
+  ++state.localRequests;
+  return Obtain(size, &state.failLocalAt, &state.localHeld);
+}
+void ReleaseLocalBlock(void* block) { Release(block, &state.localHeld); }
+void* ObtainGlobalBlock(std::size_t size) {
+  return Obtain(size, &state.failGlobalAt, &state.globalHeld);
+}
+void ReleaseGlobalBlock(void* block) { Release(block, &state.globalHeld); }
+
+void MakeDirectory(const char* path) {
+  state.directories.push_back(path);
+  state.events.push_back(std::string("dir:") + path);
+  if (!state.realDirectories) return;
+  char native[posix::NativePathCapacity];
+  if (posix::MapToNativePath(path, native, sizeof native)) mkdir(native, 0777);
+}
+
+void ShowAlertBox(const char* text, const char* caption) {
+  state.alerts.push_back(fake::Alert{text, caption});
+  state.events.push_back(std::string("alert:") + text);
+}
+
+void WriteConsoleText(const char* text) {
+  state.output += text;
+  state.events.push_back(std::string("out:") + text);
+}
+
+// The real console drops a carriage return before a line feed; so does this.
+int ReadConsoleByte() {
+  if (state.inputNext >= state.input.size()) return -1;
+  const int byte = static_cast<unsigned char>(state.input[state.inputNext++]);
+  if (byte == '\r' && state.inputNext < state.input.size() &&
+      state.input[state.inputNext] == '\n') {
+    ++state.inputNext;
+    return '\n';
+  }
+  return byte;
+}
+
+}  // namespace platform

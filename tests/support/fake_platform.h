@@ -1,0 +1,44 @@
+// A fake back end for unit tests: real file streams, but blocks that can be
+// made to fail, alerts and directory requests that are recorded, and a
+// console fed from a string.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct Alert {
+  std::string text;
+  std::string caption;
+};
+
+/// Forgets everything recorded and every planned failure.
+void Reset();
+
+/// Makes the k-th block request from now (1 for the next) fail; 0 for none.
+void FailLocalBlockRequest(int k);
+void FailGlobalBlockRequest(int k);
+/// Blocks obtained and not yet released.
+int LocalBlocksHeld();
+int GlobalBlocksHeld();
+/// Block requests made since the last Reset.
+int LocalBlockRequests();
+
+const std::vector<Alert>& Alerts();
+
+/// Every MakeDirectory request, in order, as the tool's own path.
+const std::vector<std::string>& DirectoryRequests();
+/// Also make the requested directories on the real file system.
+void MakeRealDirectories(bool real);
+
+/// What the console will read, byte for byte.
+void SetConsoleInput(const std::string& input);
+/// Everything written to the console since the last Reset.
+const std::string& ConsoleOutput();
+
+/// Everything above, in the order it happened: "alert:TEXT", "dir:PATH",
+/// "out:TEXT".
+const std::vector<std::string>& Events();
+
+}  // namespace fake
