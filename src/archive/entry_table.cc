@@ -1,0 +1,28 @@
+#include "archive/entry_table.h"
+
+#include "common/alert.h"
+#include "platform/platform.h"
+
+bool PrepareEntryTable(EntryTable* table) {
+  for (ArchiveEntry& entry : table->entries) {
+    entry.offset = 0;
+    entry.end = 0;
+    entry.path = nullptr;
+  }
+  for (ArchiveEntry& entry : table->entries) {
+    entry.path = static_cast<char*>(platform::ObtainLocalBlock(PathCapacity));
+    if (entry.path == nullptr) {
+      ReleaseEntryTable(table);
+      ShowAlert(MemoryFailedText, ErrorCaption);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ReleaseEntryTable(EntryTable* table) {
+  for (ArchiveEntry& entry : table->entries) {
+    platform::ReleaseLocalBlock(entry.path);
+    entry.path = nullptr;
+  }
+}

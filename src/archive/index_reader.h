@@ -1,0 +1,21 @@
+// Reads an archive's index into the entry table.
+#pragma once
+
+#include "archive/entry_table.h"
+
+/// Lead bytes before entry 0's fields, and before every later entry's.
+constexpr int FirstLeadLength = 5;
+constexpr int LeadLength = 4;
+/// Bytes of the archive header, which the reader passes over.
+constexpr int HeaderLength = 3;
+
+/// True when the file `path` names can be opened for reading.
+bool FileExists(const char* path);
+
+/// Reads the index of the archive at `archivePath` into a prepared table,
+/// making each path from `savePath`. Returns the number of entries (1 to
+/// TableCapacity), or 0 after the alert that says why: the archive is
+/// missing, broken, holds too many entries, or a path does not fit. An
+/// archive that passes the probe but then does not open gives 0 silently.
+int ReadArchiveIndex(const char* archivePath, const char* savePath,
+                     EntryTable* table);
