@@ -1,0 +1,61 @@
+#include "extract/directory_tree.h"
+
+#include <cstring>
+
+#include "common/path_split.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Appends `length` bytes and a zero; false when they do not fit.
+bool Append(char* level, std::size_t* levelLength, const char* bytes,
+            std::size_t length) {
+  if (*levelLength + length >= LevelPathSize) return false;
+  std::memcpy(level + *levelLength, bytes, length);
+  *levelLength += length;
+  level[*levelLength] = 0;
+  return true;
+}
+
+void CreateLevels(const char* drive, const char* directory) {
+  char level[LevelPathSize] = {};
+  std::size_t levelLength = 0;
+  if (!Append(level, &levelLength, drive, std::strlen(drive))) return;
+  if (directory[0] == '\\' && !Append(level, &levelLength, "\\", 1)) return;
+  const char* cursor = directory;
+  while (*cursor != 0) {
+    while (*cursor == '\\') ++cursor;
+    const char* component = cursor;
+    while (*cursor != 0 && *cursor != '\\') {
+      // A 0x5C that ends a double-byte character is part of the name.
+      const bool pair =
+          platform::IsLeadByte(static_cast<unsigned char>(*cursor)) &&
+          cursor[1] != 0;
+      cursor += pair ? 2 : 1;
+    }
+    if (cursor == component) break;
+    if (!Append(level, &levelLength, component,
+                static_cast<std::size_t>(cursor - component)) ||
+        !Append(level, &levelLength, "\\", 1)) {
+      return;
+    }
+    platform::MakeDirectory(level);
+  }
+}
+
+}  // namespace
+
+void CreateDirectoryTree(const char* outputPath) {
+  auto* drive = static_cast<char*>(platform::ObtainGlobalBlock(DriveTextSize));
+  if (drive == nullptr) return;
+  auto* directory =
+      static_cast<char*>(platform::ObtainGlobalBlock(DirectoryTextSize));
+  if (directory != nullptr) {
+    SplitPath(outputPath, PathPart{drive, DriveTextSize},
+              PathPart{directory, DirectoryTextSize}, PathPart{nullptr, 0},
+              PathPart{nullptr, 0});
+    CreateLevels(drive, directory);
+    platform::ReleaseGlobalBlock(directory);
+  }
+  platform::ReleaseGlobalBlock(drive);
+}

@@ -1,0 +1,19 @@
+// Makes the directories of one output file path, top down.
+#pragma once
+
+#include <cstddef>
+
+/// Working text for the drive of the path.
+constexpr std::size_t DriveTextSize = 12;
+/// Working text for the directory part of the path.
+constexpr std::size_t DirectoryTextSize = 32768;
+/// Room for one level path: up to 255 characters and a zero.
+constexpr std::size_t LevelPathSize = 256;
+
+/// Asks the system for every directory level of `outputPath`'s directory
+/// part, from the top down, one request per level, each level ending in a
+/// backslash. Backslashes cut levels, doubled ones count once, a slash does
+/// not cut, and a double-byte character is never cut. A rooted path gives
+/// rooted levels. Reports nothing: levels that exist or cannot be made are
+/// passed over, as is the whole call when its working texts cannot be had.
+void CreateDirectoryTree(const char* outputPath);
