@@ -44,6 +44,12 @@ void Release(void* block, int* held) {
 namespace fake {
 
 void Reset() { state = State(); }
+void ClearRecords() {
+  state.alerts.clear();
+  state.directories.clear();
+  state.events.clear();
+  state.output.clear();
+}
 void FailLocalBlockRequest(int k) { state.failLocalAt = k; }
 void FailGlobalBlockRequest(int k) { state.failGlobalAt = k; }
 int LocalBlocksHeld() { return state.localHeld; }

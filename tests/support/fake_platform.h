@@ -15,6 +15,9 @@ struct Alert {
 
 /// Forgets everything recorded and every planned failure.
 void Reset();
+/// Forgets the recorded alerts, directory requests, console output and
+/// events, but keeps the block counts, so blocks still held stay counted.
+void ClearRecords();
 
 /// Makes the k-th block request from now (1 for the next) fail; 0 for none.
 void FailLocalBlockRequest(int k);
