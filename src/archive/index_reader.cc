@@ -92,9 +92,11 @@ Walk WalkIndex(platform::Stream* archive, const char* savePath,
       if (prefixLength + name.length > PathCapacity - 1) {
         return Walk::PathTooLong;
       }
-      std::memcpy(entry.path, savePath, prefixLength - 1);
+      std::memcpy(entry.path, savePath,
+                  static_cast<std::size_t>(prefixLength - 1));
       entry.path[prefixLength - 1] = '\\';
-      std::memcpy(entry.path + prefixLength, name.text, name.length + 1);
+      std::memcpy(entry.path + prefixLength, name.text,
+                  static_cast<std::size_t>(name.length + 1));
     }
     entry.offset = offset;
     entry.end = offset + size;  // wraps modulo 2^32, as stored

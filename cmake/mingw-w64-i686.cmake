@@ -1,0 +1,17 @@
+# Cross-builds the 32-bit Windows console program with mingw-w64:
+#   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(ARCUNPACK_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${ARCUNPACK_MINGW_PREFIX}-gcc)
+set(CMAKE_CXX_COMPILER ${ARCUNPACK_MINGW_PREFIX}-g++)
+set(CMAKE_RC_COMPILER ${ARCUNPACK_MINGW_PREFIX}-windres)
+
+# Headers and libraries from the mingw-w64 sysroot only; programs from the
+# build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${ARCUNPACK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
