@@ -35,8 +35,10 @@ void DirectoryPart(const char* path, char* directory) {
 }
 
 // One CreateDirectoryTree call per change of directory part from one slot to
-// the next, not one per entry.
+// the next, not one per entry. A change of case is a change only where the
+// file system tells such names apart: there CG must be made beside cg.
 void MakeDirectories(const EntryTable& table, int count) {
+  const bool foldCase = platform::NamesIgnoreCase();
   char previous[LineFieldSize];
   char current[LineFieldSize];
   for (int i = 0; i < count; ++i) {
@@ -46,7 +48,9 @@ void MakeDirectories(const EntryTable& table, int count) {
     const char* path = table.entries[i].path;
     if (path[0] == 0) continue;  // a name that led outside the save path
     DirectoryPart(path, current);
-    if (!SameDirectory(previous, current)) CreateDirectoryTree(path);
+    if (!SameDirectory(previous, current, foldCase)) {
+      CreateDirectoryTree(path);
+    }
   }
 }
 
@@ -78,10 +82,14 @@ int ConvertStartAnswer(const char* answer) {
   return value > INT32_MAX ? INT32_MAX : static_cast<int>(value);
 }
 
-bool SameDirectory(const char* left, const char* right) {
+bool SameDirectory(const char* left, const char* right, bool foldCase) {
   for (std::size_t i = 0;; ++i) {
-    const unsigned char a = FoldCapital(static_cast<unsigned char>(left[i]));
-    const unsigned char b = FoldCapital(static_cast<unsigned char>(right[i]));
+    unsigned char a = static_cast<unsigned char>(left[i]);
+    unsigned char b = static_cast<unsigned char>(right[i]);
+    if (foldCase) {
+      a = FoldCapital(a);
+      b = FoldCapital(b);
+    }
     if (a != b) return false;
     if (a == 0) return true;
   }

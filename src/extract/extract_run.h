@@ -14,6 +14,6 @@ bool ExtractArchive(const char* archivePath, const char* savePath);
 /// largest 32-bit number, so no slot before the first is ever named.
 int ConvertStartAnswer(const char* answer);
 
-/// Directory parts compare equal when they differ only in ASCII capitals,
-/// wherever those bytes stand.
-bool SameDirectory(const char* left, const char* right);
+/// Directory parts compare equal byte for byte, or, with `foldCase`, also
+/// when they differ only in ASCII capitals, wherever those bytes stand.
+bool SameDirectory(const char* left, const char* right, bool foldCase);

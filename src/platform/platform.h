@@ -55,6 +55,10 @@ bool CloseStream(Stream* stream);
 /// callers pass over levels that exist or cannot be made.
 void MakeDirectory(const char* path);
 
+/// True when the file system takes names that differ only in ASCII case for
+/// one name. Where it does not, such directories must each be made.
+bool NamesIgnoreCase();
+
 // --- The alert -------------------------------------------------------------------
 
 /// Shows a modal warning with one OK button and returns once it is dismissed.

@@ -16,6 +16,7 @@ struct State {
   int localHeld = 0;
   int globalHeld = 0;
   bool realDirectories = false;
+  bool namesIgnoreCase = false;
   std::vector<fake::Alert> alerts;
   std::vector<std::string> directories;
   std::vector<std::string> events;
@@ -58,6 +59,7 @@ int LocalBlockRequests() { return state.localRequests; }
 const std::vector<Alert>& Alerts() { return state.alerts; }
 const std::vector<std::string>& DirectoryRequests() { return state.directories; }
 void MakeRealDirectories(bool real) { state.realDirectories = real; }
+void SetNamesIgnoreCase(bool ignore) { state.namesIgnoreCase = ignore; }
 void SetConsoleInput(const std::string& input) {
   state.input = input;
   state.inputNext = 0;
@@ -86,6 +88,8 @@ void MakeDirectory(const char* path) {
   char native[posix::NativePathCapacity];
   if (posix::MapToNativePath(path, native, sizeof native)) mkdir(native, 0777);
 }
+
+bool NamesIgnoreCase() { return state.namesIgnoreCase; }
 
 void ShowAlertBox(const char* text, const char* caption) {
   state.alerts.push_back(fake::Alert{text, caption});

@@ -35,6 +35,9 @@ const std::vector<std::string>& DirectoryRequests();
 /// Also make the requested directories on the real file system.
 void MakeRealDirectories(bool real);
 
+/// What NamesIgnoreCase answers; false, as on POSIX, until set.
+void SetNamesIgnoreCase(bool ignore);
+
 /// What the console will read, byte for byte.
 void SetConsoleInput(const std::string& input);
 /// Everything written to the console since the last Reset.

@@ -27,6 +27,8 @@ void MakeDirectory(const char* path) {
   mkdir(native, 0777);
 }
 
+bool NamesIgnoreCase() { return false; }
+
 void ShowAlertBox(const char* text, const char* caption) {
   std::fflush(stdout);
   std::fprintf(stderr, "[%s] %s\n", caption, text);

@@ -77,6 +77,8 @@ bool CloseStream(Stream* stream) { return std::fclose(AsFile(stream)) == 0; }
 
 void MakeDirectory(const char* path) { CreateDirectoryA(path, nullptr); }
 
+bool NamesIgnoreCase() { return true; }
+
 void ShowAlertBox(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_ICONWARNING | MB_OK);
 }
