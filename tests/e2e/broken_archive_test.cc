@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "support/expected_texts.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -14,25 +15,7 @@ namespace {
 
 using archive_writer::Entry;
 
-const std::string Prompts =
-    "\n"
-    "\x93\xc7\x82\xdd\x8f\x6f\x82\xb5\x83\x74\x83\x40\x83\x43\x83\x8b"
-    "\x96\xbc\x82\xf0\x90\xdd\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe"
-    "\x82\xb3\x82\xa2"
-    "\nLoadFile--->"
-    "\n"
-    "\x95\xdb\x91\xb6\x90\xe6\x82\xf0\x90\xdd\x92\xe8\x82\xb5\x82\xc4"
-    "\x82\xad\x82\xbe\x82\xb3\x82\xa2"
-    "\nSavePath--->";
-
-const std::string CountText =
-    "\x8c\xc2\x82\xcc\x83\x66\x81\x5b\x83\x5e\x82\xaa\x8c\xa9\x82\xc2"
-    "\x82\xa9\x82\xe8\x82\xdc\x82\xb5\x82\xbd\x81\x42"
-    "\n"
-    "\x89\xbd\x94\xd4\x96\xda\x82\xcc\x83\x66\x81\x5b\x83\x5e\x82\xa9"
-    "\x82\xe7\x92\x8a\x8f\x6f\x82\xf0\x82\xcd\x82\xb6\x82\xdf\x82\xdc"
-    "\x82\xb7\x82\xa9\x81\x48"
-    "\n";
+using expected::Prompts;
 
 // 46 bytes of index (names end at 25 and 46), then 100 + 20 bytes of data.
 std::string WorkedExample() {
@@ -123,7 +106,7 @@ TEST(BrokenArchive, IndexAtItsLimitsIsRead) {
         dir.Join("a.arc"), archive_writer::BuildArchive(NumberedEntries(3000))));
     const RunResult run =
         RunWithInput(ARCUNPACK_BINARY, dir.path(), "a.arc\nout\n3000\n");
-    EXPECT_EQ(run.out, Prompts + "3000" + CountText);
+    EXPECT_EQ(run.out, Prompts + expected::CountLine("3000"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(ListTree(dir.path()), "a.arc\nout/\n");
@@ -136,7 +119,7 @@ TEST(BrokenArchive, IndexAtItsLimitsIsRead) {
         dir.Join("a.arc"), archive_writer::BuildArchive({{name, "n"}})));
     const RunResult run =
         RunWithInput(ARCUNPACK_BINARY, dir.path(), "a.arc\nout\n0\n");
-    EXPECT_EQ(run.out, Prompts + "1" + CountText +
+    EXPECT_EQ(run.out, Prompts + expected::CountLine("1") +
                            "Loading : No.   1/   1 -->out\\" + name + "\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitStatus, 1);
