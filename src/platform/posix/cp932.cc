@@ -10,19 +10,32 @@ namespace {
 // an overline, which would wreck every path separator.
 constexpr const char* Cp932Name = "CP932";
 
-std::size_t Convert(const char* to, const char* from, iconv_t* descriptor,
-                    const char* input, std::size_t width, char* out,
-                    std::size_t room) {
-  if (*descriptor == reinterpret_cast<iconv_t>(-1)) {
-    *descriptor = iconv_open(to, from);
-    if (*descriptor == reinterpret_cast<iconv_t>(-1)) return 0;
+const iconv_t NoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// Opened on first use and kept for the process: paths and console texts are
+// converted a character at a time. Closed when the process ends.
+struct Converter {
+  const char* to;
+  const char* from;
+  iconv_t descriptor = NoDescriptor;
+  ~Converter() {
+    if (descriptor != NoDescriptor) iconv_close(descriptor);
   }
-  iconv(*descriptor, nullptr, nullptr, nullptr, nullptr);
+};
+
+std::size_t Convert(Converter* converter, const char* input, std::size_t width,
+                    char* out, std::size_t room) {
+  if (converter->descriptor == NoDescriptor) {
+    converter->descriptor = iconv_open(converter->to, converter->from);
+    if (converter->descriptor == NoDescriptor) return 0;
+  }
+  iconv_t descriptor = converter->descriptor;
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
   char* in = const_cast<char*>(input);
   std::size_t inLeft = width;
   char* cursor = out;
   std::size_t outLeft = room;
-  if (iconv(*descriptor, &in, &inLeft, &cursor, &outLeft) ==
+  if (iconv(descriptor, &in, &inLeft, &cursor, &outLeft) ==
           static_cast<std::size_t>(-1) ||
       inLeft != 0) {
     return 0;
@@ -43,13 +56,13 @@ std::size_t Cp932CharacterWidth(const char* text) {
 }
 
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
-  static iconv_t descriptor = reinterpret_cast<iconv_t>(-1);
-  return Convert("UTF-8", Cp932Name, &descriptor, character, width, out, 4);
+  static Converter converter{"UTF-8", Cp932Name};
+  return Convert(&converter, character, width, out, 4);
 }
 
 std::size_t Utf8ToCp932(const char* character, std::size_t width, char* out) {
-  static iconv_t descriptor = reinterpret_cast<iconv_t>(-1);
-  return Convert(Cp932Name, "UTF-8", &descriptor, character, width, out, 2);
+  static Converter converter{Cp932Name, "UTF-8"};
+  return Convert(&converter, character, width, out, 2);
 }
 
 }  // namespace posix
