@@ -10,6 +10,15 @@ void AppendField(std::string* bytes, std::uint32_t value, int width) {
   }
 }
 
+std::uint32_t FieldAt(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])}
+             << (8 * i);
+  }
+  return value;
+}
+
 std::string BuildArchive(const std::vector<Entry>& entries,
                          const Layout& layout) {
   std::size_t indexLength = layout.header.size();

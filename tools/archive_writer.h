@@ -23,6 +23,9 @@ struct Layout {
 /// Appends `value` least significant byte first, `width` bytes wide.
 void AppendField(std::string* bytes, std::uint32_t value, int width = 4);
 
+/// Reads back the 4-byte field that starts at `at` in `bytes`.
+std::uint32_t FieldAt(const std::string& bytes, std::size_t at);
+
 /// The bytes of an archive holding `entries`, their data in the same order
 /// right after the index.
 std::string BuildArchive(const std::vector<Entry>& entries,

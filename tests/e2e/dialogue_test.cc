@@ -58,6 +58,17 @@ TEST(WorkedExample, HasTheLayoutItsIndexDescribes) {
   EXPECT_EQ(bytes.substr(37, 9), std::string("se\\b.wav\0", 9));
 }
 
+// The whole of a run over the worked example with save path out and start 0.
+void ExpectWorkedExampleExtracted(const TempDir& dir, const RunResult& run) {
+    EXPECT_EQ(run.out, Prompts + CountLine("2") +
+                           Progress("   1/   2", "out\\cg\\a.bmp") +
+                           Progress("   2/   2", "out\\se\\b.wav"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(ListTree(dir.path()),
+              "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n");
+}
+
 TEST(WorkedExample, HeaderAndLeadBytesChangeNothing) {
   const archive_writer::Layout layouts[] = {
       {std::string("ARC", 3), 0},
@@ -69,13 +80,7 @@ TEST(WorkedExample, HeaderAndLeadBytesChangeNothing) {
     WriteArchive(dir, "a.arc", WorkedExample, layout);
     const RunResult run = RunTool(dir, "a.arc\nout\n0\n");
     SCOPED_TRACE("lead byte " + std::to_string(layout.leadByte & 0xFF));
-    EXPECT_EQ(run.out, Prompts + CountLine("2") +
-                           Progress("   1/   2", "out\\cg\\a.bmp") +
-                           Progress("   2/   2", "out\\se\\b.wav"));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(ListTree(dir.path()),
-              "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n");
+    ExpectWorkedExampleExtracted(dir, run);
     EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/a.bmp")), std::string(100, 'a'));
     EXPECT_EQ(ReadWholeFile(dir.Join("out/se/b.wav")), std::string(20, 'b'));
   }
@@ -313,13 +318,7 @@ TEST(AnswerLines, LongestLineIsKeptWholeAndLongerOnesLoseOnlyTheirRest) {
     TempDir dir;
     WriteArchive(dir, "a.arc", WorkedExample);
     const RunResult run = RunTool(dir, c.input);
-    EXPECT_EQ(run.out, Prompts + CountLine("2") +
-                           Progress("   1/   2", "out\\cg\\a.bmp") +
-                           Progress("   2/   2", "out\\se\\b.wav"));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(ListTree(dir.path()),
-              "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n");
+    ExpectWorkedExampleExtracted(dir, run);
   }
 }
 

@@ -43,15 +43,6 @@ std::string Pattern(std::size_t length, std::uint32_t seed) {
          << "; first difference at byte " << at;
 }
 
-std::uint32_t Le32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])}
-             << (8 * i);
-  }
-  return value;
-}
-
 std::uint32_t U32(std::size_t value) {
   return static_cast<std::uint32_t>(value);
 }
@@ -64,7 +55,7 @@ class CopyByteRangeTest : public ::testing::Test {
         archive_writer::BuildArchive({{"cg\\big.bmp", Pattern(460000, 1)},
                                       {"se\\small.wav", Pattern(1000, 2)}});
     ASSERT_TRUE(archive_writer::WriteFile(archivePath(), archive_));
-    dataOffset_ = Le32(archive_, 8);
+    dataOffset_ = archive_writer::FieldAt(archive_, 8);
   }
 
   std::string archivePath() const { return dir_.Join("data.arc"); }

@@ -113,15 +113,6 @@ struct Stored {
   std::string data;
 };
 
-std::uint32_t Le32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])}
-             << (8 * i);
-  }
-  return value;
-}
-
 // Writes an archive of `entries` and extracts each one as the run does: its
 // directories first, then its bytes. Returns the copy results.
 std::vector<int> Extract(const std::string& archivePath,
@@ -139,8 +130,8 @@ std::vector<int> Extract(const std::string& archivePath,
   for (const Stored& e : entries) {
     // The offset and size fields stand right before the stored name.
     const std::size_t at = bytes.find(e.name + std::string(1, '\0'), 3);
-    const std::uint32_t offset = Le32(bytes, at - 8);
-    const std::uint32_t size = Le32(bytes, at - 4);
+    const std::uint32_t offset = archive_writer::FieldAt(bytes, at - 8);
+    const std::uint32_t size = archive_writer::FieldAt(bytes, at - 4);
     const std::string path = savePath + "\\" + e.name;
     CreateDirectoryTree(path.c_str());
     results.push_back(CopyByteRange(offset, offset + size, archivePath.c_str(),
