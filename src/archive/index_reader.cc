@@ -8,6 +8,11 @@
 
 namespace {
 
+// Bytes of the archive header, which the reader passes over, and the lead
+// bytes before entry 0's fields and before every later entry's.
+constexpr int HeaderLength = 3;
+constexpr int FirstLeadLength = 5;
+constexpr int LeadLength = 4;
 constexpr int EntryFieldWidth = 4;
 
 enum class Walk { Complete, Broken, TooManyEntries, PathTooLong };

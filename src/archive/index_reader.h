@@ -3,12 +3,6 @@
 
 #include "archive/entry_table.h"
 
-/// Lead bytes before entry 0's fields, and before every later entry's.
-constexpr int FirstLeadLength = 5;
-constexpr int LeadLength = 4;
-/// Bytes of the archive header, which the reader passes over.
-constexpr int HeaderLength = 3;
-
 /// True when the file `path` names can be opened for reading.
 bool FileExists(const char* path);
 

@@ -41,15 +41,10 @@ void WriteConverted(const char* text) {
   for (std::size_t i = 0; text[i] != 0;) {
     const std::size_t width = posix::Cp932CharacterWidth(text + i);
     char converted[4];
-    std::size_t convertedLength = 1;
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      converted[0] = text[i];
-    } else {
-      convertedLength = posix::Cp932ToUtf8(text + i, width, converted);
-      if (convertedLength == 0) {
-        converted[0] = '?';
-        convertedLength = 1;
-      }
+    std::size_t convertedLength = posix::Cp932ToUtf8(text + i, width, converted);
+    if (convertedLength == 0) {
+      converted[0] = '?';
+      convertedLength = 1;
     }
     if (length + convertedLength > sizeof chunk) {
       std::fwrite(chunk, 1, length, stdout);

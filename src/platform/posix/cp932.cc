@@ -56,6 +56,11 @@ std::size_t Cp932CharacterWidth(const char* text) {
 }
 
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
+  // Most path and console bytes are ASCII: no converter call for them.
+  if (width == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+    out[0] = character[0];
+    return 1;
+  }
   static Converter converter{"UTF-8", Cp932Name};
   return Convert(&converter, character, width, out, 4);
 }

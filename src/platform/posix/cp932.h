@@ -15,8 +15,8 @@ bool IsCp932LeadByte(unsigned char byte);
 std::size_t Cp932CharacterWidth(const char* text);
 
 /// Converts one code page 932 character of `width` bytes to UTF-8 into
-/// `out` (room for 4 bytes). Returns the UTF-8 length, or 0 when the bytes
-/// are not a character of code page 932.
+/// `out` (room for 4 bytes); ASCII passes as it is. Returns the UTF-8
+/// length, or 0 when the bytes are not a character of code page 932.
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out);
 
 /// Converts one UTF-8 character of `width` bytes to code page 932 into

@@ -16,9 +16,6 @@ bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
     if (path[i] == '\\') {
       converted[0] = '/';
       convertedLength = 1;
-    } else if (static_cast<unsigned char>(path[i]) < 0x80) {
-      converted[0] = path[i];
-      convertedLength = 1;
     } else {
       convertedLength = Cp932ToUtf8(path + i, width, converted);
       if (convertedLength == 0) {
