@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive/field_decoding.h"
+#include "archive/stored_name.h"
 #include "common/alert.h"
 #include "platform/platform.h"
 
@@ -89,6 +90,12 @@ Walk WalkIndex(platform::Stream* archive, const char* savePath,
     if (i == 0) indexEnd = offset;
     StoredName name;
     if (!GatherName(archive, &name)) return Walk::Broken;
+    // A name not kept whole cannot fit a path: the walk fails below.
+    if (!name.leadsOutside && name.length < PathCapacity &&
+        platform::PathsResolveByWindowsRules()) {
+      name.leadsOutside =
+          LeadsOutsideByWindowsRules(savePath, name.text, platform::IsLeadByte);
+    }
     const std::uint64_t position = platform::CurrentPosition(archive);
     if (position > indexEnd) return Walk::Broken;
 

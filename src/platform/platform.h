@@ -59,6 +59,11 @@ void MakeDirectory(const char* path);
 /// one name. Where it does not, such directories must each be made.
 bool NamesIgnoreCase();
 
+/// True when the system resolves paths by the Windows rules: a final level
+/// such as NUL or CON.txt names a device, and a path that begins with two
+/// separators leaves the drive for a server or a device.
+bool PathsResolveByWindowsRules();
+
 // --- The alert -------------------------------------------------------------------
 
 /// Shows a modal warning with one OK button and returns once it is dismissed.

@@ -17,6 +17,7 @@ struct State {
   int globalHeld = 0;
   bool realDirectories = false;
   bool namesIgnoreCase = false;
+  bool windowsRules = false;
   std::vector<fake::Alert> alerts;
   std::vector<std::string> directories;
   std::vector<std::string> events;
@@ -60,6 +61,9 @@ const std::vector<Alert>& Alerts() { return state.alerts; }
 const std::vector<std::string>& DirectoryRequests() { return state.directories; }
 void MakeRealDirectories(bool real) { state.realDirectories = real; }
 void SetNamesIgnoreCase(bool ignore) { state.namesIgnoreCase = ignore; }
+void SetPathsResolveByWindowsRules(bool windows) {
+  state.windowsRules = windows;
+}
 void SetConsoleInput(const std::string& input) {
   state.input = input;
   state.inputNext = 0;
@@ -90,6 +94,8 @@ void MakeDirectory(const char* path) {
 }
 
 bool NamesIgnoreCase() { return state.namesIgnoreCase; }
+
+bool PathsResolveByWindowsRules() { return state.windowsRules; }
 
 void ShowAlertBox(const char* text, const char* caption) {
   state.alerts.push_back(fake::Alert{text, caption});

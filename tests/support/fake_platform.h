@@ -38,6 +38,9 @@ void MakeRealDirectories(bool real);
 /// What NamesIgnoreCase answers; false, as on POSIX, until set.
 void SetNamesIgnoreCase(bool ignore);
 
+/// What PathsResolveByWindowsRules answers; false, as on POSIX, until set.
+void SetPathsResolveByWindowsRules(bool windows);
+
 /// What the console will read, byte for byte.
 void SetConsoleInput(const std::string& input);
 /// Everything written to the console since the last Reset.

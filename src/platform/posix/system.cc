@@ -29,6 +29,8 @@ void MakeDirectory(const char* path) {
 
 bool NamesIgnoreCase() { return false; }
 
+bool PathsResolveByWindowsRules() { return false; }
+
 void ShowAlertBox(const char* text, const char* caption) {
   std::fflush(stdout);
   std::fprintf(stderr, "[%s] %s\n", caption, text);

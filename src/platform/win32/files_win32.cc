@@ -1,11 +1,10 @@
-// The Win32 back end. The tool's paths are already the system's ANSI byte
-// strings, so every call takes them as they are.
+// Streams and the code page of the Win32 back end: the part that the tests'
+// fake back end links as it is. The tool's paths are already the system's
+// ANSI byte strings, so every call takes them as they are.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <share.h>
 
 #include <cstdio>
@@ -23,24 +22,6 @@ Stream* Open(const char* path, const char* mode) {
 }
 
 }  // namespace
-
-void* ObtainLocalBlock(std::size_t size) {
-  return LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, size);
-}
-
-void ReleaseLocalBlock(void* block) {
-  if (block == nullptr) return;
-  LocalFree(LocalHandle(block));
-}
-
-void* ObtainGlobalBlock(std::size_t size) {
-  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
-}
-
-void ReleaseGlobalBlock(void* block) {
-  if (block == nullptr) return;
-  GlobalFree(GlobalHandle(block));
-}
 
 Stream* OpenTextForReading(const char* path) { return Open(path, "r"); }
 
@@ -75,29 +56,6 @@ std::uint64_t CurrentPosition(Stream* stream) {
 
 bool CloseStream(Stream* stream) { return std::fclose(AsFile(stream)) == 0; }
 
-void MakeDirectory(const char* path) { CreateDirectoryA(path, nullptr); }
-
-bool NamesIgnoreCase() { return true; }
-
-void ShowAlertBox(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_ICONWARNING | MB_OK);
-}
-
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
-// The bytes go out as they are: the console's code page is the user's.
-void WriteConsoleText(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
-
-int ReadConsoleByte() {
-  // Text mode drops the carriage return of each CR LF; a runtime started in
-  // binary mode (_fmode, binmode.o) would hand it to the answer.
-  static const bool textMode = _setmode(_fileno(stdin), _O_TEXT) != -1;
-  (void)textMode;
-  const int byte = std::getchar();
-  return byte == EOF ? -1 : byte;
-}
 
 }  // namespace platform

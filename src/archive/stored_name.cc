@@ -1,0 +1,65 @@
+#include "archive/stored_name.h"
+
+#include <cstddef>
+
+namespace {
+
+bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
+
+char Upper(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A')
+                                    : byte;
+}
+
+// The reserved names as Windows matches them: the part of the level before
+// its first dot or colon, trailing blanks dropped, in any ASCII case.
+constexpr const char* DeviceNames[] = {"CON", "PRN", "AUX", "NUL",
+                                       "CONIN$", "CONOUT$"};
+// COM and LPT take one digit, 1 to 9: COM0 and COM10 are ordinary names.
+constexpr const char* NumberedDeviceNames[] = {"COM", "LPT"};
+
+bool SameIgnoringCase(const char* level, std::size_t length,
+                      const char* device) {
+  std::size_t i = 0;
+  for (; i < length && device[i] != 0; ++i) {
+    if (Upper(level[i]) != device[i]) return false;
+  }
+  return i == length && device[i] == 0;
+}
+
+bool IsDeviceName(const char* level) {
+  std::size_t length = 0;
+  while (level[length] != 0 && level[length] != '.' && level[length] != ':') {
+    ++length;
+  }
+  while (length > 0 && level[length - 1] == ' ') --length;
+  for (const char* device : DeviceNames) {
+    if (SameIgnoringCase(level, length, device)) return true;
+  }
+  if (length != 4 || level[3] < '1' || level[3] > '9') return false;
+  for (const char* device : NumberedDeviceNames) {
+    if (SameIgnoringCase(level, 3, device)) return true;
+  }
+  return false;
+}
+
+const char* LastLevel(const char* name, LeadByteTest isLeadByte) {
+  const char* last = name;
+  for (const char* cursor = name; *cursor != 0;) {
+    if (isLeadByte(static_cast<unsigned char>(*cursor)) && cursor[1] != 0) {
+      cursor += 2;
+      continue;
+    }
+    if (IsSeparator(*cursor)) last = cursor + 1;
+    ++cursor;
+  }
+  return last;
+}
+
+}  // namespace
+
+bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
+                                LeadByteTest isLeadByte) {
+  if (savePath[0] == 0 && IsSeparator(name[0])) return true;
+  return IsDeviceName(LastLevel(name, isLeadByte));
+}

@@ -1,0 +1,67 @@
+// Blocks, directories, the alert and the console of the Win32 back end. The
+// tests' fake back end replaces this file.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+void* ObtainLocalBlock(std::size_t size) {
+  return LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, size);
+}
+
+void ReleaseLocalBlock(void* block) {
+  if (block == nullptr) return;
+  LocalFree(LocalHandle(block));
+}
+
+void* ObtainGlobalBlock(std::size_t size) {
+  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
+}
+
+void ReleaseGlobalBlock(void* block) {
+  if (block == nullptr) return;
+  GlobalFree(GlobalHandle(block));
+}
+
+void MakeDirectory(const char* path) { CreateDirectoryA(path, nullptr); }
+
+bool NamesIgnoreCase() { return true; }
+
+bool PathsResolveByWindowsRules() { return true; }
+
+void ShowAlertBox(const char* text, const char* caption) {
+  // With one OK button the answer is IDOK once the box has been seen. Any
+  // other answer means no box came up (no desktop to show it on): the
+  // failure then goes to standard error rather than to no one.
+  if (MessageBoxA(nullptr, text, caption, MB_ICONWARNING | MB_OK) == IDOK) {
+    return;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "[%s] %s\n", caption, text);
+  std::fflush(stderr);
+}
+
+// The bytes go out as they are: the console's code page is the user's.
+void WriteConsoleText(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+int ReadConsoleByte() {
+  // Text mode drops the carriage return of each CR LF; a runtime started in
+  // binary mode (_fmode, binmode.o) would hand it to the answer.
+  static const bool textMode = _setmode(_fileno(stdin), _O_TEXT) != -1;
+  (void)textMode;
+  const int byte = std::getchar();
+  return byte == EOF ? -1 : byte;
+}
+
+}  // namespace platform
