@@ -1,0 +1,22 @@
+// Lays out a filled pack table and writes it as an archive, all or nothing.
+#pragma once
+
+#include "pack/pack_table.h"
+
+/// Bytes of the copy buffer.
+constexpr std::size_t PackBufferSize = 65536;
+
+/// Sets each entry's `placed` offset: the index first, ending exactly where
+/// entry 0's data begins, then the data in index order. False, after
+/// reporting the entry that passes it, when the archive would outgrow
+/// ArchiveLimit.
+bool PlaceEntries(PackTable* table);
+
+/// Writes the table (placed by PlaceEntries) to `target`: header, index,
+/// data. File entries are read from `root` joined with their native path,
+/// the others from `original` (nullptr when there is none). The bytes go
+/// to a new file beside `target`, which replaces `target` only once all is
+/// written; on any failure it is removed, the cause reported, and false
+/// returned. With `progress`, one line per entry goes to the console.
+bool WriteArchive(const PackTable* table, const char* root,
+                  const char* original, const char* target, bool progress);

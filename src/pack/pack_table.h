@@ -1,0 +1,77 @@
+// The entries of an archive being packed: where each one's bytes come from,
+// under which stored name, and where they land.
+#pragma once
+
+#include <cstdint>
+
+#include "archive/entry_table.h"
+#include "pack/stored_name.h"
+#include "platform/platform.h"
+
+/// Bytes of the archive header, and of the lead bytes before entry 0's
+/// fields and before every later entry's.
+constexpr int HeaderLength = 3;
+constexpr int FirstLeadLength = 5;
+constexpr int LeadLength = 4;
+/// Width of the offset and the size field.
+constexpr int EntryFieldWidth = 4;
+/// The greatest archive length: every entry's end, one past its last byte,
+/// must be a 32-bit value as the reader adds offset and size.
+constexpr std::uint64_t ArchiveLimit = 0xFFFFFFFFu;
+
+/// Why a file, or the whole job, is refused.
+enum class Refusal {
+  None,
+  NameTooShort,
+  NameHoldsZero,
+  NameLeadsOutside,
+  NameTooLong,
+  NoCodePageForm,   // a character without a code page 932 form that comes back
+  HoldsBackslash,   // a native name with a '\', which would split it
+  NativePathTooLong,
+  NotRegularFile,
+  DirectoryUnreadable,
+  SameStoredName,   // another file got this stored name too
+  TooManyEntries,
+  ArchiveTooLarge,
+  NotInOriginal,
+};
+
+enum class Source { File, Original };
+
+struct PackEntry {
+  char stored[PathCapacity];  ///< stored name, zero-ended
+  std::uint32_t storedLength;
+  /// Leading bytes of `stored` that name its directory, backslash included.
+  std::uint32_t directoryLength;
+  /// The file's path below the packed directory; empty for bytes taken
+  /// from the original archive.
+  char native[platform::NativePathLimit];
+  unsigned char lead[FirstLeadLength];
+  Source source;
+  std::uint64_t size;
+  std::uint32_t originalOffset;  ///< for Source::Original
+  std::uint32_t placed;          ///< offset in the archive being written
+  Refusal problem;               ///< found while walking the directory
+  bool taken;                    ///< a file that an original entry uses
+};
+
+struct PackTable {
+  unsigned char header[HeaderLength];
+  int count;
+  PackEntry entries[TableCapacity];
+};
+
+/// A zero-filled table (no header bytes, no entries), or nullptr.
+PackTable* ObtainPackTable();
+/// Gives the table back; nullptr is ignored.
+void ReleasePackTable(PackTable* table);
+
+/// Names the reason, in a few words.
+const char* DescribeRefusal(Refusal refusal);
+/// Writes "arcpack: WHAT: reason" to standard error.
+void ReportRefusal(const char* what, Refusal refusal);
+/// Writes "arcpack: WHAT: TEXT" to standard error.
+void ReportFailure(const char* what, const char* text);
+/// The refusal for a name problem.
+Refusal RefusalFor(NameProblem problem);

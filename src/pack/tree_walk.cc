@@ -1,0 +1,147 @@
+#include "pack/tree_walk.h"
+
+#include <cstring>
+
+namespace {
+
+struct Walk {
+  PackTable* table;
+  std::size_t rootLength;
+  char full[platform::NativePathLimit];  // root, separator, relative path
+  // A stored name is never longer than the native path it came from.
+  char stored[platform::NativePathLimit];
+  char level[platform::NativePathLimit];
+  platform::DirectoryItem item;
+  bool refused;
+  bool stopped;
+};
+
+// What a report calls the item at hand: its path below the root, as the
+// entries' own paths are, or the root itself.
+const char* Shown(const Walk* walk) {
+  const std::size_t length = std::strlen(walk->full);
+  return length > walk->rootLength ? walk->full + walk->rootLength + 1
+                                   : walk->full;
+}
+
+// A backslash standing as a character of its own, not a trail byte.
+bool HoldsBackslash(const char* level) {
+  for (std::size_t i = 0; level[i] != 0; ++i) {
+    if (platform::IsLeadByte(static_cast<unsigned char>(level[i])) &&
+        level[i + 1] != 0) {
+      ++i;
+    } else if (level[i] == '\\') {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
+             std::size_t directoryLength, Refusal problem) {
+  PackTable* table = walk->table;
+  if (table->count == TableCapacity) {
+    ReportRefusal(Shown(walk), Refusal::TooManyEntries);
+    walk->refused = true;
+    walk->stopped = true;
+    return;
+  }
+  PackEntry& entry = table->entries[table->count++];
+  const std::size_t kept =
+      storedLength < PathCapacity - 1 ? storedLength : PathCapacity - 1;
+  std::memcpy(entry.stored, walk->stored, kept);
+  entry.stored[kept] = 0;
+  entry.storedLength = static_cast<std::uint32_t>(kept);
+  entry.directoryLength = static_cast<std::uint32_t>(directoryLength);
+  const std::size_t relativeStart = walk->rootLength + 1;
+  std::memcpy(entry.native, walk->full + relativeStart,
+              fullLength - relativeStart + 1);
+  entry.source = Source::File;
+  entry.size = walk->item.size;
+  if (problem == Refusal::None) {
+    problem = RefusalFor(CheckStoredName(walk->stored, storedLength));
+  }
+  entry.problem = problem;
+}
+
+// One directory level. The listing stays open while the levels below are
+// walked; the paths grow and shrink in place in `walk`.
+void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
+               Refusal inherited) {
+  walk->full[fullLength] = 0;
+  platform::DirectoryListing* listing =
+      platform::OpenDirectoryListing(walk->full);
+  if (listing == nullptr) {
+    ReportRefusal(Shown(walk), Refusal::DirectoryUnreadable);
+    walk->refused = true;
+    return;
+  }
+  while (!walk->stopped && platform::NextDirectoryItem(listing, &walk->item)) {
+    const char* name = walk->item.name;
+    const std::size_t nameLength = std::strlen(name);
+    const std::size_t childFull = fullLength + 1 + nameLength;
+    walk->full[fullLength] = platform::NativeSeparator();
+    if (childFull >= sizeof walk->full) {
+      walk->full[fullLength + 1] = 0;
+      ReportFailure(Shown(walk), DescribeRefusal(Refusal::NativePathTooLong));
+      walk->refused = true;
+      continue;
+    }
+    std::memcpy(walk->full + fullLength + 1, name, nameLength + 1);
+
+    Refusal problem = inherited;
+    const std::size_t levelLength =
+        platform::NativeNameToStored(name, walk->level, sizeof walk->level);
+    if (levelLength == 0) {
+      if (problem == Refusal::None) problem = Refusal::NoCodePageForm;
+      walk->level[0] = 0;
+    } else if (HoldsBackslash(walk->level) && problem == Refusal::None) {
+      problem = Refusal::HoldsBackslash;
+    }
+    const std::size_t directoryLength = storedLength == 0 ? 0 : storedLength + 1;
+    std::size_t childStored = directoryLength + levelLength;
+    if (childStored >= sizeof walk->stored) {
+      // Guards the buffer only: no stored name outgrows its native path.
+      childStored = storedLength;
+      problem = Refusal::NativePathTooLong;
+    } else {
+      if (storedLength != 0) walk->stored[storedLength] = '\\';
+      std::memcpy(walk->stored + directoryLength, walk->level, levelLength);
+    }
+    walk->stored[childStored] = 0;
+
+    switch (walk->item.kind) {
+      case platform::ItemKind::File:
+        AddFile(walk, childFull, childStored, directoryLength, problem);
+        break;
+      case platform::ItemKind::Directory:
+        WalkLevel(walk, childFull, childStored, problem);
+        break;
+      case platform::ItemKind::Other:
+        ReportRefusal(Shown(walk), Refusal::NotRegularFile);
+        walk->refused = true;
+        break;
+    }
+    walk->full[fullLength] = 0;
+    walk->stored[storedLength] = 0;
+  }
+  platform::CloseDirectoryListing(listing);
+}
+
+}  // namespace
+
+bool WalkTree(const char* root, PackTable* table) {
+  Walk walk;
+  walk.table = table;
+  walk.rootLength = std::strlen(root);
+  walk.refused = false;
+  walk.stopped = false;
+  if (walk.rootLength + 1 >= sizeof walk.full) {
+    ReportRefusal(root, Refusal::NativePathTooLong);
+    return false;
+  }
+  std::memcpy(walk.full, root, walk.rootLength + 1);
+  walk.stored[0] = 0;
+  WalkLevel(&walk, walk.rootLength, 0, Refusal::None);
+  return !walk.refused;
+}

@@ -1,0 +1,14 @@
+// Gathers the files below a directory as entries to pack.
+#pragma once
+
+#include "pack/pack_table.h"
+
+/// Appends every regular file below `root` (a native path) to `table`, in no
+/// particular order: source File, its native path relative to `root`, its
+/// size, its stored name (levels converted to code page 932, joined by
+/// backslashes) and, in `problem`, why that name could not be written.
+/// Files may be refused later, by whoever knows whether they are needed.
+/// What stops a file being packed at all (an item that is no regular file,
+/// a directory that cannot be read, a path too long, a file past the 3000th)
+/// is reported here; false after any such report.
+bool WalkTree(const char* root, PackTable* table);
