@@ -4,8 +4,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(ARCUNPACK_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${ARCUNPACK_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${ARCUNPACK_MINGW_PREFIX}-g++)
+# The POSIX thread model: GoogleTest needs std::mutex, which the win32
+# model's runtime lacks. The program itself starts no thread.
+set(CMAKE_C_COMPILER ${ARCUNPACK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ARCUNPACK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${ARCUNPACK_MINGW_PREFIX}-windres)
 
 # Headers and libraries from the mingw-w64 sysroot only; programs from the
@@ -15,3 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The test programs run under Wine (see .ci/windows for its prefix and code
+# page).
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

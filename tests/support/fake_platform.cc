@@ -1,11 +1,9 @@
 #include "support/fake_platform.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/posix/native_path.h"
+#include "support/real_directory.h"
 
 namespace {
 
@@ -89,8 +87,7 @@ void MakeDirectory(const char* path) {
   state.directories.push_back(path);
   state.events.push_back(std::string("dir:") + path);
   if (!state.realDirectories) return;
-  char native[posix::NativePathCapacity];
-  if (posix::MapToNativePath(path, native, sizeof native)) mkdir(native, 0777);
+  fake::MakeRealDirectory(path);
 }
 
 bool NamesIgnoreCase() { return state.namesIgnoreCase; }
