@@ -16,16 +16,45 @@ namespace {
 
 int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
+bool IsWindowsProgram(const std::string& binary) {
+  return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
+}
+
+// A Windows program runs through Wine, which takes its prefix and code page
+// from the environment.
 [[noreturn]] void Exec(const std::string& binary,
                        const std::vector<std::string>& arguments) {
+  const bool windows = IsWindowsProgram(binary);
+  static char wine[] = "wine";
   std::vector<char*> argv;
+  if (windows) argv.push_back(wine);
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& argument : arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  execv(binary.c_str(), argv.data());
+  if (windows) {
+    execvp(wine, argv.data());
+  } else {
+    execv(binary.c_str(), argv.data());
+  }
   _exit(127);
+}
+
+// The Windows runtime writes standard output and error in text mode: each
+// line feed goes out as CR LF. Undone here so the texts compare with what the
+// tool wrote, but only when every line feed came with its carriage return;
+// otherwise the bytes stay as they are and the comparison shows them.
+std::string FromTextMode(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return bytes;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      continue;
+    }
+    text += bytes[i];
+  }
+  return text;
 }
 
 double Now() {
@@ -64,6 +93,10 @@ RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
   result.exitStatus = StatusOf(raw);
   result.out = ReadWholeFile(outPath);
   result.err = ReadWholeFile(errPath);
+  if (IsWindowsProgram(binary)) {
+    result.out = FromTextMode(result.out);
+    result.err = FromTextMode(result.err);
+  }
   return result;
 }
 

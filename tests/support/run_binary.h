@@ -13,6 +13,9 @@ struct RunResult {
 /// Runs `binary` in `workingDir` with `input` as its standard input and
 /// both outputs captured, in a session of its own so no alert can wait on
 /// the terminal of whoever runs the tests. `arguments` follow the name.
+/// A `binary` ending in .exe runs through wine; the CR LF its text-mode
+/// outputs make of each line feed is turned back into the line feed, as
+/// long as no line feed came without one.
 RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
                        const std::string& input,
                        const std::vector<std::string>& arguments = {});

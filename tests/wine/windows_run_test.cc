@@ -1,0 +1,172 @@
+// Whole runs of the Windows program under wine where Windows answers
+// differently from Linux: the shared end-to-end tests hold the Linux answers
+// and leave these cases out under wine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "support/expected_texts.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using archive_writer::Entry;
+using expected::CountLine;
+using expected::Prompts;
+
+std::string Progress(const std::string& numbers, const std::string& path) {
+  return "Loading : No." + numbers + " -->" + path + "\n";
+}
+
+void WriteArchive(const TempDir& dir, const std::vector<Entry>& entries) {
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"),
+                                        archive_writer::BuildArchive(entries)));
+}
+
+const std::vector<Entry> WorkedExample = {
+    {"cg\\a.bmp", std::string(100, 'a')},
+    {"se\\b.wav", std::string(20, 'b')},
+};
+
+// On a pipe the runtime's text mode makes CR LF of every line feed the tool
+// writes, as any Windows console program's output: that is what a script
+// reading it gets, and nothing else changes.
+TEST(WindowsRun, StandardOutputEndsEveryLineWithCrLf) {
+  TempDir dir;
+  WriteArchive(dir, WorkedExample);
+  const RunResult raw =
+      RunWithInput(WINE_PROGRAM, dir.path(), "a.arc\nout\n0\n", {ARCUNPACK_BINARY});
+  std::string expected;
+  for (const char byte :
+       Prompts + CountLine("2") + Progress("   1/   2", "out\\cg\\a.bmp") +
+           Progress("   2/   2", "out\\se\\b.wav")) {
+    if (byte == '\n') expected += '\r';
+    expected += byte;
+  }
+  EXPECT_EQ(raw.out, expected);
+  EXPECT_EQ(raw.exitStatus, 1);
+  // The files themselves are raw bytes.
+  EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/a.bmp")), std::string(100, 'a'));
+}
+
+struct WindowsCase {
+  const char* what;
+  std::vector<Entry> entries;
+  std::string input;
+  std::string progress;
+  std::string tree;
+};
+
+TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
+  const WindowsCase cases[] = {
+      // One directory for both: Windows takes CG for cg, and the directory
+      // pass asks for it once.
+      {"directories differing only in ASCII case",
+       {{"cg\\a.bmp", "1"}, {"CG\\b.bmp", "2"}},
+       "a.arc\nout\n0\n",
+       Progress("   1/   2", "out\\cg\\a.bmp") +
+           Progress("   2/   2", "out\\CG\\b.bmp"),
+       "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/cg/b.bmp\n"},
+      // Windows takes no line feed in a file name: that entry alone is lost.
+      {"a line feed inside a name",
+       {{"empty.bin", ""}, {"line\nfeed.bin", "x"}},
+       "a.arc\nout\n0\n",
+       Progress("   1/   2", "out\\empty.bin") +
+           Progress("   2/   2", "out\\line\nfeed.bin"),
+       "a.arc\nout/\nout/empty.bin\n"},
+      // Trailing blanks of a last level are dropped, so the archive is found.
+      {"a blank after the archive path",
+       WorkedExample,
+       "a.arc \nout\n0\n",
+       Progress("   1/   2", "out\\cg\\a.bmp") +
+           Progress("   2/   2", "out\\se\\b.wav"),
+       "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n"},
+      // Names that Windows would send to a device get no path and no line;
+      // the same names are files on Linux.
+      {"device names",
+       {{"cg\\a.bmp", "1"},
+        {"NUL.bin", "2"},
+        {"cg\\CON.txt", "3"},
+        {"COM1.dat", "4"},
+        {"cg\\CONOUT$", "5"},
+        {"CON\\x.bin", "6"},
+        {"NULxx.bin", "7"}},
+       "a.arc\nout\n0\n",
+       Progress("   1/   7", "out\\cg\\a.bmp") +
+           Progress("   6/   7", "out\\CON\\x.bin") +
+           Progress("   7/   7", "out\\NULxx.bin"),
+       "a.arc\nout/\nout/CON/\nout/CON/x.bin\nout/NULxx.bin\nout/cg/\n"
+       "out/cg/a.bmp\n"},
+  };
+  for (const WindowsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteArchive(dir, c.entries);
+    const RunResult run = RunWithInput(ARCUNPACK_BINARY, dir.path(), c.input);
+    EXPECT_EQ(run.out,
+              Prompts + CountLine(std::to_string(c.entries.size())) + c.progress);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(ListTree(dir.path()), c.tree);
+  }
+}
+
+// After an empty save path, \.\C:\... would make \\.\C:\..., a path on
+// wine's drive C, outside the drive the run is on.
+TEST(WindowsRun, DevicePathAfterAnEmptySavePathWritesNothing) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix == nullptr || *prefix == 0) GTEST_SKIP() << "WINEPREFIX not set";
+  TempDir dir;
+  const std::string name = "arcunpack-escape-" +
+                           dir.path().substr(dir.path().rfind('-') + 1) + ".bin";
+  WriteArchive(dir, {{"\\.\\C:\\" + name, "escaped"}});
+  const std::string onDriveC = std::string(prefix) + "/drive_c/" + name;
+  const RunResult run = RunWithInput(ARCUNPACK_BINARY, dir.path(), "a.arc\n\n0\n");
+  const bool escaped = PathExists(onDriveC);
+  std::remove(onDriveC.c_str());
+  EXPECT_FALSE(escaped) << onDriveC;
+  EXPECT_EQ(run.out, Prompts + CountLine("1"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(ListTree(dir.path()), "a.arc\n");
+}
+
+// Without a desktop the message box cannot come up; the alert then goes to
+// standard error.
+TEST(WindowsRun, AlertsWithoutADesktopGoToStandardError) {
+  const struct {
+    const char* what;
+    bool directory;
+    std::string bytes;
+    std::string alert;
+  } cases[] = {
+      // Windows opens no directory as a file: not found, where Linux finds
+      // it broken.
+      {"a directory as the archive", true, "", "[Error!] File Not Found!\n"},
+      {"a missing archive", false, "", "[Error!] File Not Found!\n"},
+      {"a cut archive", false,
+       archive_writer::BuildArchive(WorkedExample).substr(0, 20),
+       "[Error!] Broken Archive!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.directory) {
+      ASSERT_EQ(mkdir(dir.Join("a.arc").c_str(), 0777), 0);
+    } else if (!c.bytes.empty()) {
+      ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), c.bytes));
+    }
+    const RunResult run = RunWithInput(ARCUNPACK_BINARY, dir.path(), "a.arc\nout\n0\n");
+    EXPECT_EQ(run.out, Prompts);
+    EXPECT_EQ(run.err, c.alert);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(PathExists(dir.Join("out")));
+  }
+}
+
+}  // namespace
