@@ -1,60 +1,190 @@
 // Streams, the code page and path mapping: the part of the POSIX back end
 // that the tests' fake back end links as it is.
+//
+// A stream is a descriptor and a position, not a stdio FILE: the copier
+// positions before every chunk and reads whole chunks into its own buffer,
+// so a second buffer would only copy every byte twice and cost an fstat per
+// open. Positioning is bookkeeping; reads are positioned reads. Only byte
+// reads (the index walk) get a small read-ahead, made on first use.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
 
 namespace platform {
+
+struct Stream {
+  int descriptor;
+  bool writing;
+  // Cleared when a positioned read meets a pipe or the like: such a file is
+  // then read in sequence and has no position to tell, as with stdio.
+  bool seekable;
+  // Reading: where the next read starts. Writing: bytes written so far.
+  std::uint64_t position;
+  unsigned char* ahead;  // nullptr until the first byte read
+  std::uint64_t aheadStart;
+  std::size_t aheadLength;
+};
+
 namespace {
 
-FILE* AsFile(Stream* stream) { return reinterpret_cast<FILE*>(stream); }
+constexpr std::size_t ReadAheadSize = 4096;
 
-Stream* Open(const char* path, const char* mode) {
+Stream* Open(const char* path, int flags, bool writing) {
   char native[posix::NativePathCapacity];
   if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
-  return reinterpret_cast<Stream*>(std::fopen(native, mode));
+  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  auto* stream = static_cast<Stream*>(std::malloc(sizeof(Stream)));
+  if (stream == nullptr) {
+    close(descriptor);
+    return nullptr;
+  }
+  *stream = Stream{descriptor, writing, true, 0, nullptr, 0, 0};
+  return stream;
+}
+
+// Reads at `position` until `count` bytes, the end of the file or an error;
+// with `once`, takes what one read gives, as a pipe may never give more.
+std::size_t ReadAt(Stream* stream, std::uint64_t position,
+                   unsigned char* buffer, std::size_t count, bool once) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        stream->seekable
+            ? pread(stream->descriptor, buffer + done, count - done,
+                    static_cast<off_t>(position + done))
+            : read(stream->descriptor, buffer + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == ESPIPE && stream->seekable) {
+      stream->seekable = false;
+      continue;
+    }
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+    if (once) break;
+  }
+  return done;
+}
+
+// Copies what the read-ahead holds at the stream's position.
+std::size_t TakeFromAhead(Stream* stream, unsigned char* buffer,
+                          std::size_t count) {
+  if (stream->ahead == nullptr || stream->position < stream->aheadStart ||
+      stream->position >= stream->aheadStart + stream->aheadLength) {
+    return 0;
+  }
+  const std::size_t at =
+      static_cast<std::size_t>(stream->position - stream->aheadStart);
+  std::size_t length = stream->aheadLength - at;
+  if (length > count) length = count;
+  std::memcpy(buffer, stream->ahead + at, length);
+  stream->position += length;
+  return length;
+}
+
+bool FillAhead(Stream* stream) {
+  if (stream->ahead == nullptr) {
+    stream->ahead = static_cast<unsigned char*>(std::malloc(ReadAheadSize));
+    if (stream->ahead == nullptr) return false;
+  }
+  stream->aheadStart = stream->position;
+  stream->aheadLength =
+      ReadAt(stream, stream->position, stream->ahead, ReadAheadSize, true);
+  return stream->aheadLength > 0;
 }
 
 }  // namespace
 
-Stream* OpenTextForReading(const char* path) { return Open(path, "r"); }
+Stream* OpenTextForReading(const char* path) {
+  return Open(path, O_RDONLY, false);
+}
 
-Stream* OpenBytesForReading(const char* path) { return Open(path, "rb"); }
+Stream* OpenBytesForReading(const char* path) {
+  return Open(path, O_RDONLY, false);
+}
 
 Stream* CreateBytesForWriting(const char* path) {
   // A file-size limit must show up as a short write, not kill the process.
   static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignoring;
-  return Open(path, "wb");
+  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
-  return std::fread(buffer, 1, count, AsFile(stream));
+  if (stream->writing) return 0;
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = TakeFromAhead(stream, bytes, count);
+  if (done < count && stream->ahead != nullptr &&
+      count - done < ReadAheadSize && FillAhead(stream)) {
+    done += TakeFromAhead(stream, bytes + done, count - done);
+  }
+  if (done < count) {
+    const std::size_t got =
+        ReadAt(stream, stream->position, bytes + done, count - done, false);
+    stream->position += got;
+    done += got;
+  }
+  return done;
 }
 
 int ReadByte(Stream* stream) {
-  const int byte = std::getc(AsFile(stream));
-  return byte == EOF ? -1 : byte;
+  unsigned char byte = 0;
+  if (stream->writing) return -1;
+  if (TakeFromAhead(stream, &byte, 1) == 1) return byte;
+  if (FillAhead(stream)) return TakeFromAhead(stream, &byte, 1) == 1 ? byte : -1;
+  // No room for a read-ahead: one byte at a time still works.
+  if (stream->ahead == nullptr &&
+      ReadAt(stream, stream->position, &byte, 1, true) == 1) {
+    ++stream->position;
+    return byte;
+  }
+  return -1;
 }
 
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
-  return std::fwrite(buffer, 1, count, AsFile(stream));
+  if (!stream->writing) return 0;
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  // Plain writes, not positioned ones: the output may be a device or a pipe.
+  while (done < count) {
+    const ssize_t put = write(stream->descriptor, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  stream->position += done;
+  return done;
 }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  return fseeko(AsFile(stream), static_cast<off_t>(position), SEEK_SET) == 0;
+  if (!stream->seekable) return false;
+  if (stream->writing &&
+      lseek(stream->descriptor, static_cast<off_t>(position), SEEK_SET) < 0) {
+    return false;
+  }
+  stream->position = position;
+  return true;
 }
 
 std::uint64_t CurrentPosition(Stream* stream) {
-  const off_t position = ftello(AsFile(stream));
-  return position < 0 ? UINT64_MAX : static_cast<std::uint64_t>(position);
+  return stream->seekable ? stream->position : UINT64_MAX;
 }
 
-bool CloseStream(Stream* stream) { return std::fclose(AsFile(stream)) == 0; }
+bool CloseStream(Stream* stream) {
+  const bool closed = close(stream->descriptor) == 0;
+  std::free(stream->ahead);
+  std::free(stream);
+  return closed;
+}
 
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
 
