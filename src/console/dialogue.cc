@@ -11,6 +11,8 @@ int RunDialogue() {
   platform::WriteConsoleText(LoadFilePrompt);
   ReadAnswerLine(archivePath);
   platform::WriteConsoleText(SavePathPrompt);
-  ReadAnswerLine(savePath);
+  // An input that ends before the save path would leave it empty, and the
+  // entries' paths would then start at the root of the file system.
+  if (!ReadAnswerLine(savePath)) return 0;
   return ExtractArchive(archivePath, savePath) ? 1 : 0;
 }

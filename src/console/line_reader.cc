@@ -4,12 +4,13 @@
 
 #include "platform/platform.h"
 
-void ReadAnswerLine(char* field) {
+bool ReadAnswerLine(char* field) {
   std::memset(field, 0, LineFieldSize);
   std::size_t length = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     const int byte = platform::ReadConsoleByte();
-    if (byte < 0 || byte == '\n') return;
+    if (byte < 0) return !first;
+    if (byte == '\n') return true;
     if (length < LineFieldSize - 1) field[length++] = static_cast<char>(byte);
   }
 }

@@ -10,4 +10,5 @@ constexpr std::size_t LineFieldSize = 260;
 /// standard input, without its line feed. Bytes are kept as they come. Only
 /// the first LineFieldSize - 1 bytes of a longer line are kept; the rest of
 /// that line is read and dropped. The end of the input ends the line.
-void ReadAnswerLine(char* field);
+/// False when the input had ended before the line: nothing was answered.
+bool ReadAnswerLine(char* field);

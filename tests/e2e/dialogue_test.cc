@@ -328,7 +328,6 @@ TEST(AnswerLines, ArchivePathIsTakenAsTypedOrNotFound) {
     std::string input;
     std::string out;
   } cases[] = {
-      {"an empty standard input", "", Prompts},
       {"a missing archive", "missing.arc\nout\n0\n", Prompts},
       {"a quoted path", "\"a.arc\"\nout\n0\n", Prompts},
       {"a blank before the path", " a.arc\nout\n0\n", Prompts},

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -63,11 +64,28 @@ double Now() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-}  // namespace
+// Waits for `child` until `deadline`, then kills it.
+int WaitUntil(pid_t child, double deadline, bool* timedOut) {
+  int raw = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &raw, WNOHANG);
+    if (done == child) return raw;
+    if (done < 0) return -1;
+    if (Now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &raw, 0);
+      *timedOut = true;
+      return raw;
+    }
+    const timespec pause = {0, 2000000};
+    nanosleep(&pause, nullptr);
+  }
+}
 
-RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
-                       const std::string& input,
-                       const std::vector<std::string>& arguments) {
+RunResult RunChild(const std::string& binary, const std::string& workingDir,
+                   const std::string& input,
+                   const std::vector<std::string>& arguments,
+                   const RunLimits& limits) {
   TempDir io;
   const std::string inPath = io.Join("in"), outPath = io.Join("out"),
                     errPath = io.Join("err");
@@ -86,10 +104,15 @@ RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
     dup2(inFd, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (limits.fileSizeLimit >= 0) {
+      const rlim_t size = static_cast<rlim_t>(limits.fileSizeLimit);
+      const rlimit limit = {size, size};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     Exec(binary, arguments);
   }
-  int raw = 0;
-  waitpid(child, &raw, 0);
+  const int raw =
+      WaitUntil(child, Now() + limits.timeoutSeconds, &result.timedOut);
   result.exitStatus = StatusOf(raw);
   result.out = ReadWholeFile(outPath);
   result.err = ReadWholeFile(errPath);
@@ -97,6 +120,88 @@ RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
     result.out = FromTextMode(result.out);
     result.err = FromTextMode(result.err);
   }
+  return result;
+}
+
+}  // namespace
+
+RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
+                       const std::string& input,
+                       const std::vector<std::string>& arguments) {
+  return RunChild(binary, workingDir, input, arguments, RunLimits());
+}
+
+RunResult RunWithLimits(const std::string& binary,
+                        const std::string& workingDir, const std::string& input,
+                        const RunLimits& limits) {
+  return RunChild(binary, workingDir, input, {}, limits);
+}
+
+RunResult RunWithPipes(const std::string& binary, const std::string& workingDir,
+                       const std::vector<PipeStep>& steps,
+                       int timeoutSeconds) {
+  RunResult result;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+  // A child that is gone must not take the test with it on the next write.
+  signal(SIGPIPE, SIG_IGN);
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    if (chdir(workingDir.c_str()) != 0) _exit(126);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    Exec(binary, {});
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  int toChild = in[1];
+  const double deadline = Now() + timeoutSeconds;
+  std::size_t step = 0;
+  std::size_t searchFrom = 0;
+  bool outOpen = true, errOpen = true;
+  while (outOpen || errOpen) {
+    while (step < steps.size() && toChild >= 0) {
+      const std::size_t found = result.out.find(steps[step].waitFor, searchFrom);
+      if (found == std::string::npos) break;
+      searchFrom = found + steps[step].waitFor.size();
+      if (steps[step].then) steps[step].then();
+      const std::string& sent = steps[step].send;
+      if (!sent.empty() && write(toChild, sent.data(), sent.size()) < 0) break;
+      ++step;
+    }
+    if (step == steps.size() && toChild >= 0) {
+      close(toChild);
+      toChild = -1;
+    }
+    if (Now() > deadline) {
+      kill(child, SIGKILL);
+      result.timedOut = true;
+      break;
+    }
+    pollfd ready[2] = {{outOpen ? out[0] : -1, POLLIN, 0},
+                       {errOpen ? err[0] : -1, POLLIN, 0}};
+    if (poll(ready, 2, 100) <= 0) continue;
+    char chunk[4096];
+    for (int i = 0; i < 2; ++i) {
+      if (ready[i].revents == 0) continue;
+      const ssize_t got = read(ready[i].fd, chunk, sizeof chunk);
+      if (got <= 0) {
+        (i == 0 ? outOpen : errOpen) = false;
+      } else {
+        (i == 0 ? result.out : result.err)
+            .append(chunk, static_cast<std::size_t>(got));
+      }
+    }
+  }
+  if (toChild >= 0) close(toChild);
+  close(out[0]);
+  close(err[0]);
+  const int raw = WaitUntil(child, deadline + 5, &result.timedOut);
+  result.exitStatus = StatusOf(raw);
   return result;
 }
 

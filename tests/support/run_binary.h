@@ -1,6 +1,7 @@
 // Runs the real arcunpack binary the way a user or a script would.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ struct RunResult {
   int exitStatus = -1;  // -1 when the process did not exit normally
   std::string out;
   std::string err;
+  bool timedOut = false;  // killed for running too long
 };
 
 /// Runs `binary` in `workingDir` with `input` as its standard input and
@@ -19,6 +21,33 @@ struct RunResult {
 RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
                        const std::string& input,
                        const std::vector<std::string>& arguments = {});
+
+/// What RunWithLimits imposes on the child.
+struct RunLimits {
+  long long fileSizeLimit = -1;  ///< bytes any file may grow to; -1: none
+  int timeoutSeconds = 60;       ///< then the child is killed
+};
+
+/// RunWithInput under `limits`: a file-size limit (writes past it fail, as
+/// on a full disk) and a time after which the child is killed.
+RunResult RunWithLimits(const std::string& binary,
+                        const std::string& workingDir, const std::string& input,
+                        const RunLimits& limits);
+
+/// One step of a run over pipes: wait until standard output holds
+/// `waitFor`, call `then` when set, then send `send`.
+struct PipeStep {
+  std::string waitFor;
+  std::function<void()> then;
+  std::string send;
+};
+
+/// Runs `binary` in `workingDir` with standard input and output on pipes,
+/// so that a test can act between the answers. Standard input is closed
+/// after the last step; the child is killed after `timeoutSeconds`.
+RunResult RunWithPipes(const std::string& binary, const std::string& workingDir,
+                       const std::vector<PipeStep>& steps,
+                       int timeoutSeconds = 60);
 
 /// One step of a terminal session: wait until the output holds `waitFor`,
 /// then type `type`.
