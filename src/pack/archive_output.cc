@@ -111,16 +111,16 @@ void ShowProgress(int index, int count, const PackEntry& entry) {
 
 // Everything but the final move. Reports what went wrong.
 bool WriteContents(const PackTable* table, Sources* sources,
-                   platform::NativeFile* out, const char* temporary,
+                   platform::NativeFile* out, const char* target,
                    bool progress) {
   if (!WriteIndex(table, out)) {
-    ReportFailure(temporary, "cannot write");
+    ReportFailure(target, "cannot write");
     return false;
   }
   auto* buffer =
       static_cast<unsigned char*>(platform::ObtainLocalBlock(PackBufferSize));
   if (buffer == nullptr) {
-    ReportFailure(temporary, "no memory for the copy buffer");
+    ReportFailure(nullptr, "not enough memory for the copy buffer");
     return false;
   }
   bool written = true;
@@ -142,7 +142,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
         written = false;
         break;
       case Copy::WriteFailed:
-        ReportFailure(temporary, "cannot write");
+        ReportFailure(target, "cannot write");
         written = false;
         break;
     }
@@ -191,10 +191,10 @@ bool WriteArchive(const PackTable* table, const char* root,
     if (sources.original != nullptr) platform::CloseNative(sources.original);
     return false;
   }
-  bool written = WriteContents(table, &sources, out, temporary, progress);
+  bool written = WriteContents(table, &sources, out, target, progress);
   if (sources.original != nullptr) platform::CloseNative(sources.original);
   if (!platform::CloseNative(out) && written) {
-    ReportFailure(temporary, "cannot write");
+    ReportFailure(target, "cannot write");
     written = false;
   }
   if (written && !platform::MoveIntoPlace(temporary, target)) {

@@ -180,7 +180,7 @@ bool ObtainTables(PackTable** table, PackTable** files) {
   if (*table != nullptr && *files != nullptr) return true;
   ReleasePackTable(*table);
   ReleasePackTable(*files);
-  ReportFailure("arcpack", "not enough memory for the entry tables");
+  ReportFailure(nullptr, "not enough memory for the entry tables");
   return false;
 }
 
@@ -211,7 +211,7 @@ bool RepackLike(const char* original, const char* root, const char* target,
 bool ListArchive(const char* archive) {
   PackTable* table = ObtainPackTable();
   if (table == nullptr) {
-    ReportFailure("arcpack", "not enough memory for the entry table");
+    ReportFailure(nullptr, "not enough memory for the entry table");
     return false;
   }
   const OriginalRead read = ReadOriginalIndex(archive, table);

@@ -22,6 +22,9 @@ const char* DescribeRefusal(Refusal refusal) {
     case Refusal::NameTooLong:
       return "stored name longer than 124 bytes does not fit under any "
              "save path";
+    case Refusal::DeviceName:
+      return "names a device on Windows (CON, NUL, COM1 and the like), so "
+             "unpacking there would skip it";
     case Refusal::NoCodePageForm:
       return "name has a character with no code page 932 form";
     case Refusal::HoldsBackslash:
@@ -47,7 +50,11 @@ const char* DescribeRefusal(Refusal refusal) {
 
 void ReportFailure(const char* what, const char* text) {
   char line[platform::NativePathLimit + 256];
-  std::snprintf(line, sizeof line, "arcpack: %s: %s\n", what, text);
+  if (what == nullptr) {
+    std::snprintf(line, sizeof line, "arcpack: %s\n", text);
+  } else {
+    std::snprintf(line, sizeof line, "arcpack: %s: %s\n", what, text);
+  }
   platform::WriteErrorText(line);
 }
 
@@ -67,6 +74,8 @@ Refusal RefusalFor(NameProblem problem) {
       return Refusal::NameLeadsOutside;
     case NameProblem::TooLong:
       return Refusal::NameTooLong;
+    case NameProblem::DeviceName:
+      return Refusal::DeviceName;
   }
   return Refusal::None;
 }

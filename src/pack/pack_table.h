@@ -26,6 +26,7 @@ enum class Refusal {
   NameHoldsZero,
   NameLeadsOutside,
   NameTooLong,
+  DeviceName,
   NoCodePageForm,   // a character without a code page 932 form that comes back
   HoldsBackslash,   // a native name with a '\', which would split it
   NativePathTooLong,
@@ -71,7 +72,8 @@ void ReleasePackTable(PackTable* table);
 const char* DescribeRefusal(Refusal refusal);
 /// Writes "arcpack: WHAT: reason" to standard error.
 void ReportRefusal(const char* what, Refusal refusal);
-/// Writes "arcpack: WHAT: TEXT" to standard error.
+/// Writes "arcpack: WHAT: TEXT" to standard error; without `what`,
+/// "arcpack: TEXT".
 void ReportFailure(const char* what, const char* text);
 /// The refusal for a name problem.
 Refusal RefusalFor(NameProblem problem);

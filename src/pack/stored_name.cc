@@ -1,5 +1,8 @@
 #include "pack/stored_name.h"
 
+#include "archive/stored_name.h"
+#include "platform/platform.h"
+
 namespace {
 
 bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
@@ -34,6 +37,10 @@ NameProblem CheckStoredName(const char* name, std::size_t length) {
   if (HoldsDotDotComponent(name, length)) return NameProblem::LeadsOutside;
   if (length > static_cast<std::size_t>(StoredNameLimit)) {
     return NameProblem::TooLong;
+  }
+  // Any save path will do: the name never begins with a separator here.
+  if (LeadsOutsideByWindowsRules("x", name, platform::IsLeadByte)) {
+    return NameProblem::DeviceName;
   }
   return NameProblem::None;
 }

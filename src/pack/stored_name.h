@@ -18,10 +18,13 @@ enum class NameProblem {
   HoldsZero,     // the reader would end or shorten it there
   LeadsOutside,  // a ".." component: the reader leaves it out
   TooLong,       // over StoredNameLimit
+  DeviceName,    // Windows would take its last level for a device
 };
 
-/// Checks `length` bytes of a stored name (backslash-separated, code page
-/// 932) against the reader's rules, by the same byte-wise ".." test.
+/// Checks the `length` bytes of a stored name (backslash-separated, code
+/// page 932, a zero after them) against the reader's rules, by the same
+/// byte-wise ".." test, and against those it keeps on Windows, wherever
+/// the packing is done.
 NameProblem CheckStoredName(const char* name, std::size_t length);
 
 /// True when `name`, byte-wise, holds the component "..", separators being

@@ -1,0 +1,172 @@
+// arcpack's refusals, each once: exit status 1, a line that names the file
+// and the reason, and the target left as it was, with nothing beside it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct File {
+  std::string path;  // below the tree, '/'-separated, UTF-8
+  std::string bytes;
+};
+
+void WriteTree(const std::string& root, const std::vector<File>& files) {
+  mkdir(root.c_str(), 0777);
+  for (const File& file : files) {
+    for (std::size_t slash = file.path.find('/'); slash != std::string::npos;
+         slash = file.path.find('/', slash + 1)) {
+      mkdir((root + "/" + file.path.substr(0, slash)).c_str(), 0777);
+    }
+    ASSERT_TRUE(archive_writer::WriteFile(root + "/" + file.path, file.bytes));
+  }
+}
+
+std::vector<File> NumberedFiles(int count) {
+  std::vector<File> files;
+  for (int i = 0; i < count; ++i) {
+    files.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
+  }
+  return files;
+}
+
+// The target's bytes, unless it has grown too big to hold.
+std::string TargetBytes(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return "(missing)";
+  if (info.st_size > 4096) return std::to_string(info.st_size) + " bytes";
+  return ReadWholeFile(path);
+}
+
+const std::string Original = archive_writer::BuildArchive(
+    {{"cg\\a.bmp", "picture"}, {"se\\b.wav", "sound"}});
+
+struct RefusalCase {
+  const char* label;
+  std::vector<File> files;  // in "tree", beside an ordinary file
+  std::string expected;     // the whole line on standard error
+  std::vector<std::string> options;  // before "tree game.arc"
+  void (*prepare)(const std::string& dir) = nullptr;
+};
+
+std::vector<RefusalCase> RefusalCases() {
+  return {
+      {"a name under 5 bytes", {{"a.bm", ""}},
+       "arcpack: a.bm: stored name shorter than 5 bytes would not read back\n",
+       {}},
+      // 表 is 95 5C: "表..\\x.txt" holds ".." to the reader's byte-wise rule.
+      {"a '..' behind a 0x5C trail byte", {{"表../x.txt", ""}},
+       "arcpack: 表../x.txt: stored name holds a '..' component (0x5C trail bytes "
+       "count as backslashes), so unpacking would skip it\n",
+       {}},
+      {"a character without a code page 932 form", {{"cg/\xf0\x9f\x98\x80.bmp", ""}},
+       "arcpack: cg/\xf0\x9f\x98\x80.bmp: name has a character with no code "
+       "page 932 form\n",
+       {}},
+      // The yen sign converts to 0x5C and would come back as a backslash.
+      {"a character that does not come back", {{"\xc2\xa5" "100.txt", ""}},
+       "arcpack: \xc2\xa5" "100.txt: name has a character with no code page 932 "
+       "form\n",
+       {}},
+      {"a backslash in a name", {{"cg\\a.bmp", ""}},
+       "arcpack: cg\\a.bmp: name holds a backslash, which the archive takes "
+       "for a directory separator\n",
+       {}},
+      {"a name too long for any save path",
+       {{"d/" + std::string(119, 'n') + ".bin", ""}},
+       "arcpack: d/" + std::string(119, 'n') +
+           ".bin: stored name longer than 124 bytes does not fit under any "
+           "save path\n",
+       {}},
+      {"a device's name", {{"se/aux.wav", ""}},
+       "arcpack: se/aux.wav: names a device on Windows (CON, NUL, COM1 and "
+       "the like), so unpacking there would skip it\n",
+       {}},
+      {"a link to a directory", {},
+       "arcpack: loop: neither a regular file nor a directory\n", {},
+       [](const std::string& dir) {
+         ASSERT_EQ(symlink(".", (dir + "/tree/loop").c_str()), 0);
+       }},
+      {"more than 3000 entries", NumberedFiles(3000),
+       "an archive holds at most 3000 entries\n", {}},
+      {"an archive past 4 GiB - 1", {},
+       "arcpack: big.bin: the archive would pass 4 GiB - 1 bytes\n", {},
+       [](const std::string& dir) {
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/tree/big.bin", ""));
+         ASSERT_EQ(truncate((dir + "/tree/big.bin").c_str(), 0xFFFFFFFFll), 0);
+       }},
+      {"a file the original does not hold", {},
+       "arcpack: ordinary.txt: not in the original archive (--add appends "
+       "it)\n",
+       {"--like", "original.arc"},
+       [](const std::string& dir) {
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc", Original));
+       }},
+      {"an original that is no archive", {},
+       "arcpack: original.arc: not an archive of this format, or its index "
+       "is damaged\n",
+       {"--like", "original.arc"},
+       [](const std::string& dir) {
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc",
+                                               Original.substr(0, 30)));
+       }},
+  };
+}
+
+TEST(ArcpackRefusal, EachNamesTheFileAndLeavesNothingBehind) {
+  for (const RefusalCase& c : RefusalCases()) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteTree(dir.Join("tree"), c.files);
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/ordinary.txt"), "o"));
+    if (c.prepare != nullptr) c.prepare(dir.path());
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), "old"));
+    const std::string before = ListTree(dir.path());
+
+    std::vector<std::string> args = c.options;
+    args.push_back("tree");
+    args.push_back("game.arc");
+    const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", args);
+    EXPECT_EQ(run.exitStatus, 1);
+    // More than 3000: which file is the 3001st depends on the directory.
+    if (c.files.size() == 3000) {
+      EXPECT_EQ(run.err.substr(run.err.find(": ", 9) + 2), c.expected);
+    } else {
+      EXPECT_EQ(run.err, c.expected);
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
+    EXPECT_EQ(ListTree(dir.path()), before);
+  }
+}
+
+// A write that fails half-way (here at a file size limit) removes the new
+// file, and the old archive stays.
+TEST(ArcpackRefusal, AFailedWriteLeavesNothingBehind) {
+  TempDir dir;
+  WriteTree(dir.Join("tree"), {{"large.bin", std::string(100000, 'L')}});
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), "old"));
+  const std::string before = ListTree(dir.path());
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 50000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const RunResult run =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "game.arc"});
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "arcpack: game.arc: cannot write\n");
+  EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
+  EXPECT_EQ(ListTree(dir.path()), before);
+}
+
+}  // namespace

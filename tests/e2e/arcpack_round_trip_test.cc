@@ -1,0 +1,172 @@
+// arcpack and arcunpack together, as a modder uses them: pack a tree and
+// unpack it, unpack the sample and repack it like the original.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct File {
+  std::string path;  // '/'-separated, UTF-8
+  std::string bytes;
+};
+
+void WriteTree(const std::string& root, const std::vector<File>& files) {
+  mkdir(root.c_str(), 0777);
+  for (const File& file : files) {
+    for (std::size_t slash = file.path.find('/'); slash != std::string::npos;
+         slash = file.path.find('/', slash + 1)) {
+      mkdir((root + "/" + file.path.substr(0, slash)).c_str(), 0777);
+    }
+    ASSERT_TRUE(archive_writer::WriteFile(root + "/" + file.path, file.bytes));
+  }
+}
+
+// Every file below `root` with its bytes, directories marked.
+std::string TreeWithBytes(const std::string& root) {
+  std::string all;
+  const std::string listing = ListTree(root);
+  for (std::size_t start = 0; start < listing.size();) {
+    const std::size_t end = listing.find('\n', start);
+    const std::string name = listing.substr(start, end - start);
+    all += name + "\n";
+    if (name.back() != '/') all += ReadWholeFile(root + "/" + name) + "\n";
+    start = end + 1;
+  }
+  return all;
+}
+
+RunResult Pack(const std::string& dir, const std::vector<std::string>& args) {
+  return RunWithInput(ARCPACK_BINARY, dir, "", args);
+}
+
+RunResult Unpack(const std::string& dir, const std::string& archive,
+                 const std::string& save) {
+  return RunWithInput(ARCUNPACK_BINARY, dir, archive + "\n" + save + "\n0\n");
+}
+
+// Names whose code page 932 form holds 0x5C trail bytes: ソ (83 5C),
+// 表 (95 5C), 能 (94 5C), 十 (8F 5C), 予 (97 5C).
+TEST(ArcpackRoundTrip, ATreeComesBackByteForByte) {
+  TempDir dir;
+  const std::vector<File> files = {
+      {"readme.txt", "read me\r\n"},
+      {"ソフト/表紙.txt", "cover"},
+      {"ソフト/能力/十字.bin", std::string("\0\x5c\xff\x00zero", 8)},
+      {"予定/a..b.txt", ""},
+      {"cg/chara/face01.bmp", std::string(70000, 'F')},
+      {"cg/title.bmp", "BM title"},
+  };
+  WriteTree(dir.Join("tree"), files);
+  const RunResult pack = Pack(dir.path(), {"tree", "game.arc"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+  EXPECT_EQ(pack.out, "") << "no progress lines without a terminal";
+  EXPECT_EQ(pack.err, "");
+
+  const RunResult unpack = Unpack(dir.path(), "game.arc", "out");
+  ASSERT_EQ(unpack.exitStatus, 1) << unpack.err;
+  EXPECT_EQ(unpack.err, "");
+  EXPECT_EQ(TreeWithBytes(dir.Join("out")), TreeWithBytes(dir.Join("tree")));
+}
+
+class ArcpackSampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult unpack = Unpack(dir_.path(), SAMPLE_ARCHIVE, "sample");
+    ASSERT_EQ(unpack.exitStatus, 1) << unpack.err;
+    original_ = ReadWholeFile(SAMPLE_ARCHIVE);
+    ASSERT_FALSE(original_.empty());
+  }
+
+  std::string Repack(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--like", SAMPLE_ARCHIVE};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("sample");
+    args.push_back("new.arc");
+    const RunResult run = Pack(dir_.path(), args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return ReadWholeFile(dir_.Join("new.arc"));
+  }
+
+  TempDir dir_;
+  std::string original_;
+};
+
+TEST_F(ArcpackSampleTest, RepackedUnchangedItIsTheOriginal) {
+  EXPECT_TRUE(Repack() == original_);
+}
+
+// Entry 4 of 6 (se\click.wav) grows by 5 bytes: its size field, the offset
+// fields of entries 5 and 6, and its data change; nothing else does.
+TEST_F(ArcpackSampleTest, AnEditedFileChangesOnlyItsEntryAndLaterOffsets) {
+  const std::string edited = "RIFF a longer click sound\n";
+  ASSERT_TRUE(archive_writer::WriteFile(dir_.Join("sample/se/click.wav"), edited));
+  const std::string repacked = Repack();
+  ASSERT_EQ(repacked.size(), original_.size() + edited.size() - 23);
+
+  // Where each entry's fields stand in the sample's index.
+  std::vector<std::size_t> fields;
+  for (std::size_t at = 3 + 5, i = 0; i < 6; ++i) {
+    fields.push_back(at);
+    at += 8 + original_.find('\0', at + 8) - (at + 8) + 1 + 4;
+  }
+  const std::size_t indexEnd = archive_writer::FieldAt(original_, fields[0]);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::uint32_t offset = archive_writer::FieldAt(original_, fields[i]);
+    const std::uint32_t size = archive_writer::FieldAt(original_, fields[i] + 4);
+    const std::uint32_t newOffset = archive_writer::FieldAt(repacked, fields[i]);
+    const std::uint32_t newSize = archive_writer::FieldAt(repacked, fields[i] + 4);
+    EXPECT_EQ(newOffset, i <= 3 ? offset : offset + 3) << "entry " << i + 1;
+    EXPECT_EQ(newSize, i == 3 ? 26u : size) << "entry " << i + 1;
+    const std::string data = repacked.substr(newOffset, newSize);
+    EXPECT_EQ(data, i == 3 ? edited : original_.substr(offset, size))
+        << "entry " << i + 1;
+  }
+  // Outside the fields that had to change, the index is the original's.
+  std::string index = repacked.substr(0, indexEnd);
+  std::string expectedIndex = original_.substr(0, indexEnd);
+  for (std::size_t i = 3; i < 6; ++i) {
+    index.replace(fields[i] + (i == 3 ? 4 : 0), 4, "____");
+    expectedIndex.replace(fields[i] + (i == 3 ? 4 : 0), 4, "____");
+  }
+  EXPECT_TRUE(index == expectedIndex);
+}
+
+TEST_F(ArcpackSampleTest, AddAppendsNewFilesAtTheEnd) {
+  ASSERT_TRUE(archive_writer::WriteFile(dir_.Join("sample/se/new.wav"), "new"));
+  ASSERT_TRUE(archive_writer::WriteFile(dir_.Join("sample/added.txt"), "add"));
+  const std::string repacked = Repack({"--add"});
+  const RunResult list = Pack(dir_.path(), {"--list", "new.arc"});
+  ASSERT_EQ(list.exitStatus, 0) << list.err;
+  const std::string unpackedAgain = dir_.Join("again");
+  ASSERT_EQ(Unpack(dir_.path(), "new.arc", "again").exitStatus, 1);
+  EXPECT_EQ(TreeWithBytes(unpackedAgain), TreeWithBytes(dir_.Join("sample")));
+  // The original's six first, then the new ones, root first.
+  EXPECT_NE(list.out.find("    7 "), std::string::npos);
+  EXPECT_LT(list.out.find("scenario\\chapter1.txt"), list.out.find("added.txt"));
+  EXPECT_LT(list.out.find("added.txt"), list.out.find("se\\new.wav"));
+  EXPECT_NE(list.out.find("\n8 entries\n"), std::string::npos);
+}
+
+TEST_F(ArcpackSampleTest, ListsEveryEntry) {
+  const RunResult list = Pack(dir_.path(), {"--list", SAMPLE_ARCHIVE});
+  ASSERT_EQ(list.exitStatus, 0) << list.err;
+  // Through a pipe the stored names pass as their code page 932 bytes.
+  EXPECT_EQ(list.out,
+            "    1        173         53 readme.txt\n"
+            "    2        226         27 cg\\title.bmp\n"
+            "    3        253         22 cg\\chara\\face01.bmp\n"
+            "    4        275         23 se\\click.wav\n"
+            "    5        298         32 scenario\\\x95\x5c\x8e\x86.txt\n"
+            "    6        330         13 scenario\\chapter1.txt\n"
+            "6 entries\n");
+  EXPECT_EQ(list.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Packing a directory tree: the layout written, what the reader makes of
+// it, the limits, and that a refusal leaves nothing behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive/index_reader.h"
+#include "archive_writer.h"
+#include "pack/archive_output.h"
+#include "pack/pack_run.h"
+#include "pack/pack_table.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+#include "pack_tree.h"
+
+namespace {
+
+using archive_writer::Entry;
+
+// Stored name and bytes of each entry, in index order.
+using Named = std::vector<std::pair<std::string, std::string>>;
+
+Named AsNamed(const std::vector<Entry>& entries) {
+  Named named;
+  for (const Entry& entry : entries) named.emplace_back(entry.name, entry.data);
+  return named;
+}
+
+class PackDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::Reset();
+    ASSERT_EQ(mkdir(Root().c_str(), 0777), 0);
+  }
+  void TearDown() override { EXPECT_EQ(fake::LocalBlocksHeld(), 0); }
+
+  std::string Root() const { return dir_.Join("tree"); }
+  std::string Target() const { return dir_.Join("out.arc"); }
+
+  bool Pack(bool progress = false) {
+    return PackDirectory(Root().c_str(), Target().c_str(), progress);
+  }
+
+  // The reader's view of the target, as stored name and bytes per entry.
+  Named ReadBack() {
+    Named entries;
+    EntryTable table;
+    if (!PrepareEntryTable(&table)) return entries;
+    const int count = ReadArchiveIndex(Target().c_str(), "x", &table);
+    const std::string bytes = ReadWholeFile(Target());
+    for (int i = 0; i < count; ++i) {
+      const ArchiveEntry& entry = table.entries[i];
+      entries.emplace_back(std::string(entry.path).substr(2),
+                           bytes.substr(entry.offset, entry.end - entry.offset));
+    }
+    ReleaseEntryTable(&table);
+    return entries;
+  }
+
+  TempDir dir_;
+};
+
+
+// Each directory's files together, directories in byte order of their
+// converted names, root first: plain byte order of whole names would put
+// a\b\c.txt between a\a.txt and a\c.txt.
+TEST_F(PackDirectoryTest, WritesTheIndexAndDataGroupedByDirectory) {
+  ASSERT_TRUE(pack_tree::Write(
+      Root(), {{"se/click.wav", "RIFF click"},
+               {"a/c.txt", "c"},
+               {"a/b/c.txt", std::string("with\0zero\xff", 10)},
+               {"a/a.txt", ""},
+               {"readme.txt", "read me\n"},
+               {"ソフト/表紙.txt", "cover"},
+               {"ソフト/chapter.txt", "one"}}));
+  ASSERT_TRUE(Pack());
+  // ソフト is 83 5C 83 74 83 67, 表紙 95 5C 8E 86: trail bytes of 0x5C.
+  const std::vector<Entry> expected = {
+      {"readme.txt", "read me\n"},
+      {"a\\a.txt", ""},
+      {"a\\c.txt", "c"},
+      {"a\\b\\c.txt", std::string("with\0zero\xff", 10)},
+      {"se\\click.wav", "RIFF click"},
+      {"\x83\x5c\x83\x74\x83\x67\\chapter.txt", "one"},
+      {"\x83\x5c\x83\x74\x83\x67\\\x95\x5c\x8e\x86.txt", "cover"},
+  };
+  archive_writer::Layout zeros;
+  zeros.header = std::string(3, '\0');
+  EXPECT_TRUE(ReadWholeFile(Target()) ==
+              archive_writer::BuildArchive(expected, zeros));
+  EXPECT_EQ(ReadBack(), AsNamed(expected));
+  EXPECT_TRUE(fake::Alerts().empty());
+}
+
+TEST_F(PackDirectoryTest, WritesOneProgressLinePerEntryWhenAsked) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"b/two.bin", "2"}, {"one.bin", "1"}}));
+  ASSERT_TRUE(Pack(false));
+  EXPECT_EQ(fake::ConsoleOutput(), "");
+  ASSERT_TRUE(Pack(true));
+  EXPECT_EQ(fake::ConsoleOutput(),
+            "Packing : No.   1/   2 <--one.bin\n"
+            "Packing : No.   2/   2 <--b\\two.bin\n");
+}
+
+std::vector<pack_tree::File> NumberedFiles(int count) {
+  std::vector<pack_tree::File> files;
+  for (int i = 0; i < count; ++i) {
+    files.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin",
+                     std::to_string(i)});
+  }
+  return files;
+}
+
+TEST_F(PackDirectoryTest, PacksTableCapacityEntries) {
+  ASSERT_TRUE(pack_tree::Write(Root(), NumberedFiles(TableCapacity)));
+  ASSERT_TRUE(Pack());
+  const Named back = ReadBack();
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(TableCapacity));
+  EXPECT_EQ(back.back(), Named::value_type("f2999.bin", "2999"));
+}
+
+// A refusal leaves the old archive as it was and nothing beside it.
+TEST_F(PackDirectoryTest, RefusesOneEntryTooManyAndKeepsTheOldArchive) {
+  ASSERT_TRUE(pack_tree::Write(Root(), NumberedFiles(TableCapacity + 1)));
+  ASSERT_TRUE(archive_writer::WriteFile(Target(), "old"));
+  const std::string before = ListTree(dir_.path());
+  EXPECT_FALSE(Pack());
+  EXPECT_EQ(ReadWholeFile(Target()), "old");
+  EXPECT_EQ(ListTree(dir_.path()), before);
+}
+
+TEST_F(PackDirectoryTest, RefusesAnEmptyTree) {
+  EXPECT_FALSE(Pack());
+  EXPECT_FALSE(PathExists(Target()));
+}
+
+// Sizes only: a sparse file stands in, and nothing is written.
+TEST_F(PackDirectoryTest, RefusesAnArchivePastFourGibibytes) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"small.bin", "x"}, {"big.bin", ""}}));
+  ASSERT_EQ(truncate((Root() + "/big.bin").c_str(), 0xFFFFFFFFll), 0);
+  EXPECT_FALSE(Pack());
+  EXPECT_FALSE(PathExists(Target()));
+  EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/big.bin\ntree/small.bin\n");
+}
+
+// Placing alone, at the last length the fields can hold and one past it.
+TEST(PlaceEntries, FillsTheFieldsToTheirLastValue) {
+  fake::Reset();
+  PackTable* table = ObtainPackTable();
+  ASSERT_NE(table, nullptr);
+  table->count = 2;
+  for (PackEntry& entry : table->entries) {
+    std::memcpy(entry.stored, "a.bin", 6);
+    entry.storedLength = 5;
+  }
+  const std::uint64_t index = HeaderLength + 2 * (2 * EntryFieldWidth + 6) +
+                              FirstLeadLength + LeadLength;
+  table->entries[0].size = 10;
+  table->entries[1].size = ArchiveLimit - index - 10;
+  EXPECT_TRUE(PlaceEntries(table));
+  EXPECT_EQ(table->entries[0].placed, index);
+  EXPECT_EQ(table->entries[1].placed, index + 10);
+  table->entries[1].size += 1;
+  EXPECT_FALSE(PlaceEntries(table));
+  ReleasePackTable(table);
+}
+
+// Every block is given back, whichever one could not be had.
+TEST_F(PackDirectoryTest, GivesUpCleanlyWithoutMemory) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"file1.bin", "1"}}));
+  for (int k = 1; k <= 3; ++k) {
+    fake::Reset();
+    fake::FailLocalBlockRequest(k);
+    EXPECT_FALSE(Pack()) << "block " << k;
+    EXPECT_EQ(fake::LocalBlocksHeld(), 0) << "block " << k;
+    EXPECT_FALSE(PathExists(Target())) << "block " << k;
+    EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/file1.bin\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The packer's name check against what the index reader reads back: a name
+// is written only when it comes back as itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/index_reader.h"
+#include "archive_writer.h"
+#include "pack/stored_name.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct NameCase {
+  const char* label;
+  std::string name;
+  NameProblem problem;
+};
+
+std::vector<NameCase> NameCases() {
+  return {
+      {"five bytes", "a.bmp", NameProblem::None},
+      {"four bytes", "a.bm", NameProblem::TooShort},
+      {"four bytes with a directory", "c\\ab", NameProblem::TooShort},
+      {"a zero byte early", std::string("ab\0cdef.bin", 11),
+       NameProblem::HoldsZero},
+      {"a zero byte late", std::string("abcdef\0g.bin", 12),
+       NameProblem::HoldsZero},
+      {"'..' first", "..\\x.bmp", NameProblem::LeadsOutside},
+      {"'..' inside", "cg\\..\\..\\x.bmp", NameProblem::LeadsOutside},
+      {"'..' last", "cg\\x\\..", NameProblem::LeadsOutside},
+      {"'..' between slashes", "cg/../x.bmp", NameProblem::LeadsOutside},
+      // 表 is 95 5C: its trail byte is a separator to the byte-wise rule.
+      {"'..' after a 0x5C trail byte", "\x95\x5c..\\a.txt",
+       NameProblem::LeadsOutside},
+      {"dots that do not stand alone", "cg\\a..b.bmp", NameProblem::None},
+      {"three dots", "cg\\...\\a.bmp", NameProblem::None},
+      {"0x5C trail bytes", "\x83\x5c\x83\x74\x83\x67\\\x95\x5c\x8e\x86.txt",
+       NameProblem::None},
+      {"a line feed", "cg\\a\nb.bmp", NameProblem::None},
+      {"124 bytes", std::string(120, 'n') + ".bin", NameProblem::None},
+      {"125 bytes", std::string(121, 'n') + ".bin", NameProblem::TooLong},
+      {"a device's name", "se\\con.wav", NameProblem::DeviceName},
+      {"a numbered device", "COM1.txt", NameProblem::DeviceName},
+      {"not a device", "com10.txt", NameProblem::None},
+  };
+}
+
+TEST(PackNames, EachNameGetsItsProblem) {
+  for (const NameCase& c : NameCases()) {
+    EXPECT_EQ(CheckStoredName(c.name.c_str(), c.name.size()), c.problem)
+        << c.label;
+  }
+}
+
+// True when the reader, with the shortest save path, gives `name` back as
+// the first of two entries, with its bytes.
+bool ReadsBack(const std::string& name, const TempDir& dir) {
+  const std::string path = dir.Join("names.arc");
+  const std::string bytes =
+      archive_writer::BuildArchive({{name, "first"}, {"after.bin", "second"}});
+  if (!archive_writer::WriteFile(path, bytes)) return false;
+  EntryTable table;
+  if (!PrepareEntryTable(&table)) return false;
+  const int count = ReadArchiveIndex(path.c_str(), "x", &table);
+  const ArchiveEntry& first = table.entries[0];
+  const bool back = count == 2 && std::string(first.path) == "x\\" + name &&
+                    bytes.substr(first.offset, first.end - first.offset) ==
+                        "first";
+  ReleaseEntryTable(&table);
+  return back;
+}
+
+// The check must not refuse what reads back, nor let through what does
+// not; device names read back here and are skipped only by Windows rules.
+TEST(PackNames, AcceptedExactlyWhenTheReaderGivesThemBack) {
+  TempDir dir;
+  for (const bool windows : {false, true}) {
+    fake::Reset();
+    fake::SetPathsResolveByWindowsRules(windows);
+    for (const NameCase& c : NameCases()) {
+      const bool expected =
+          c.problem == NameProblem::None ||
+          (c.problem == NameProblem::DeviceName && !windows);
+      EXPECT_EQ(ReadsBack(c.name, dir), expected)
+          << c.label << (windows ? ", Windows rules" : "");
+    }
+  }
+}
+
+}  // namespace

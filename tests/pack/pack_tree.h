@@ -1,0 +1,32 @@
+// Builds small file trees for the packer's tests.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+
+namespace pack_tree {
+
+struct File {
+  std::string path;  // below the root, '/'-separated, UTF-8
+  std::string bytes;
+};
+
+/// Writes each file below `root`, making its directories.
+inline bool Write(const std::string& root, const std::vector<File>& files) {
+  for (const File& file : files) {
+    for (std::size_t slash = file.path.find('/'); slash != std::string::npos;
+         slash = file.path.find('/', slash + 1)) {
+      mkdir((root + "/" + file.path.substr(0, slash)).c_str(), 0777);
+    }
+    if (!archive_writer::WriteFile(root + "/" + file.path, file.bytes)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pack_tree
