@@ -50,6 +50,7 @@ const Form Forms[] = {
     {"out", "cg\\con.a.b", true},
     {"out", "nul:x.bin", true},
     {"out", "CON:abc", true},
+    {"out", "NUL :", true},
     {"out", "CONIN$", true},
     {"out", "CONOUT$", true},
     {"out", "cg\\CONOUT$", true},
@@ -64,6 +65,8 @@ const Form Forms[] = {
     {"out", "COM10.x", false},
     {"out", "CLOCK$", false},
     {"out", "CON\\x.bin", false},  // a device only as the last level
+    {"out", "C:NUL", false},       // a colon before the name: a stream of C
+    {"out", "a:CON.txt", false},
     {"out", "cg\\NUL\\.", false},  // the level is looked at before "." goes
     {"out", "\x95\x5cNUL.txt", false},  // one level: 0x5C is a trail byte
     // After an empty save path a leading separator makes a path that begins
