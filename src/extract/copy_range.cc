@@ -7,13 +7,13 @@ namespace {
 
 // Positions absolutely before every chunk: the copy never trusts where the
 // previous read left the stream. A short read is not looked at, so the
-// buffer keeps what it held there.
+// buffer keeps what it held there. One call reads and writes the chunk, so
+// the back end may move it without the buffer.
 bool CopyChunk(platform::Stream* archive, platform::Stream* output,
                unsigned char* buffer, std::uint64_t position,
                std::uint32_t length) {
   platform::SeekTo(archive, position);
-  platform::ReadBytes(archive, buffer, length);
-  return platform::WriteBytes(output, buffer, length) == length;
+  return platform::CopyBytes(archive, output, buffer, length) == length;
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count);
 int ReadByte(Stream* stream);
 /// Writes `count` bytes; returns how many were written.
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count);
+/// ReadBytes of `count` bytes from `from` into `buffer`, then WriteBytes of
+/// `count` bytes from `buffer` to `to`: the same bytes reach `to`, the
+/// buffer's leftovers where the read falls short. Returns how many were
+/// written. A back end may move bytes that `from` holds without passing
+/// them through `buffer`; the buffer then holds what the read would have
+/// left there only for later CopyBytes and ReadBytes calls on `from`.
+std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
+                      std::size_t count);
 /// Positions the stream at an absolute byte offset; false on failure.
 bool SeekTo(Stream* stream, std::uint64_t position);
 /// The current byte position, or UINT64_MAX when it cannot be had.

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive_writer.h"
@@ -78,6 +80,92 @@ TEST(FileStreams, ReadsMatchTheFileAcrossReadAheadEdges) {
     EXPECT_EQ(platform::CurrentPosition(stream), at);
   }
   EXPECT_TRUE(platform::CloseStream(stream));
+}
+
+// What a read then a write through one buffer gives: the model CopyBytes
+// must match, whether the bytes pass through the buffer or not.
+struct CopyModel {
+  const std::string& file;
+  std::string buffer;
+  std::string output;
+  void Copy(std::uint64_t position, std::size_t count) {
+    if (position < file.size()) {
+      const std::string got = file.substr(position, count);
+      buffer.replace(0, got.size(), got);
+    }
+    output += buffer.substr(0, count);
+  }
+};
+
+// Positions and counts of a 3000-byte buffer's copies from a 10000-byte
+// file. Counts shrink so that owed ranges pile up; the copies that fall
+// short must show every earlier chunk's leftovers.
+const std::vector<std::pair<std::uint64_t, std::size_t>> Copies = {
+    {0, 3000},    {5000, 3000}, {9000, 2500}, {100, 2000}, {200, 1500},
+    {300, 1000},  {400, 500},   {9800, 3000}, {20000, 3000}, {10, 10},
+    {9995, 2999}, {0, 0},
+};
+
+void RunCopies(const std::string& archivePath, const std::string& file,
+               platform::Stream* output, const char* what) {
+  SCOPED_TRACE(what);
+  constexpr std::size_t BufferSize = 3000;
+  CopyModel model{file, std::string(BufferSize, '\x7f'), ""};
+  std::string buffer(BufferSize, '\x7f');
+  platform::Stream* archive = platform::OpenBytesForReading(archivePath.c_str());
+  ASSERT_NE(archive, nullptr);
+  for (const auto& copy : Copies) {
+    SCOPED_TRACE("copy at " + std::to_string(copy.first));
+    EXPECT_TRUE(platform::SeekTo(archive, copy.first));
+    EXPECT_EQ(platform::CopyBytes(archive, output, &buffer[0], copy.second),
+              copy.second);
+    model.Copy(copy.first, copy.second);
+    const std::uint64_t readUpTo = copy.first + copy.second;
+    EXPECT_EQ(platform::CurrentPosition(archive),
+              copy.first >= file.size() ? copy.first
+                                        : std::min<std::uint64_t>(readUpTo,
+                                                                  file.size()));
+  }
+  // A read on the archive sees the buffer as the plain reads left it.
+  EXPECT_EQ(platform::ReadBytes(archive, &buffer[0], 0), 0u);
+  EXPECT_TRUE(buffer == model.buffer);
+  EXPECT_TRUE(platform::CloseStream(archive));
+  EXPECT_EQ(platform::CurrentPosition(output), model.output.size());
+  EXPECT_TRUE(platform::CloseStream(output));
+}
+
+std::string ExpectedCopyOutput(const std::string& file) {
+  CopyModel model{file, std::string(3000, '\x7f'), ""};
+  for (const auto& copy : Copies) model.Copy(copy.first, copy.second);
+  return model.output;
+}
+
+TEST(FileStreams, CopiesMatchAReadThenAWriteThroughTheBuffer) {
+  TempDir dir;
+  const std::string archivePath = dir.Join("data.bin");
+  const std::string file = Pattern(10000);
+  ASSERT_TRUE(archive_writer::WriteFile(archivePath, file));
+  const std::string expected = ExpectedCopyOutput(file);
+
+  // A file takes the bytes within the kernel where it can.
+  const std::string outputPath = dir.Join("out.bin");
+  RunCopies(archivePath, file,
+            platform::CreateBytesForWriting(outputPath.c_str()), "file");
+  EXPECT_TRUE(ReadWholeFile(outputPath) == expected);
+
+  // A pipe refuses that: the same bytes, through the buffer.
+  const std::string pipePath = dir.Join("pipe");
+  ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+  const int reader = open(pipePath.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  RunCopies(archivePath, file,
+            platform::CreateBytesForWriting(pipePath.c_str()), "pipe");
+  std::string piped(expected.size() + 1, '\0');
+  const ssize_t got = read(reader, &piped[0], piped.size());
+  close(reader);
+  ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
+  piped.resize(static_cast<std::size_t>(got));
+  EXPECT_TRUE(piped == expected);
 }
 
 TEST(FileStreams, WritesAppendAndCreationCutsTheFile) {

@@ -6,6 +6,12 @@
 // so a second buffer would only copy every byte twice and cost an fstat per
 // open. Positioning is bookkeeping; reads are positioned reads. Only byte
 // reads (the index walk) get a small read-ahead, made on first use.
+//
+// CopyBytes moves a chunk that lies inside the archive within the kernel
+// (copy_file_range), one copy instead of two. The buffer is then owed those
+// bytes: they are read into it only when a later read on the same stream
+// could show them, a chunk past the end of the archive, whose leftovers must
+// be what a plain read would have left.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,9 +26,23 @@
 
 namespace platform {
 
+namespace {
+
+// A range of the file that a buffer is owed, in the order the reads came.
+struct Owed {
+  unsigned char* buffer;
+  std::uint64_t position;
+  std::size_t length;
+};
+constexpr int OwedCapacity = 4;
+
+}  // namespace
+
 struct Stream {
   int descriptor;
   bool writing;
+  // Writing: cleared once the system refuses to copy into this file.
+  bool kernelCopy;
   // Cleared when a positioned read meets a pipe or the like: such a file is
   // then read in sequence and has no position to tell, as with stdio.
   bool seekable;
@@ -31,6 +51,8 @@ struct Stream {
   unsigned char* ahead;  // nullptr until the first byte read
   std::uint64_t aheadStart;
   std::size_t aheadLength;
+  Owed owed[OwedCapacity];
+  int owedCount;
 };
 
 namespace {
@@ -47,7 +69,11 @@ Stream* Open(const char* path, int flags, bool writing) {
     close(descriptor);
     return nullptr;
   }
-  *stream = Stream{descriptor, writing, true, 0, nullptr, 0, 0};
+  *stream = Stream{};
+  stream->descriptor = descriptor;
+  stream->writing = writing;
+  stream->kernelCopy = true;
+  stream->seekable = true;
   return stream;
 }
 
@@ -101,6 +127,56 @@ bool FillAhead(Stream* stream) {
   return stream->aheadLength > 0;
 }
 
+// Reads every owed range into its buffer, oldest first, so later ranges
+// cover earlier ones where they meet.
+void PayOwed(Stream* stream) {
+  for (int i = 0; i < stream->owedCount; ++i) {
+    const Owed& owed = stream->owed[i];
+    ReadAt(stream, owed.position, owed.buffer, owed.length, false);
+  }
+  stream->owedCount = 0;
+}
+
+void Owe(Stream* stream, unsigned char* buffer, std::uint64_t position,
+         std::size_t length) {
+  // A range that the new one covers is never seen again.
+  int kept = 0;
+  for (int i = 0; i < stream->owedCount; ++i) {
+    const Owed& owed = stream->owed[i];
+    const auto first = reinterpret_cast<std::uintptr_t>(owed.buffer);
+    const auto newFirst = reinterpret_cast<std::uintptr_t>(buffer);
+    const bool covered =
+        first >= newFirst && first + owed.length <= newFirst + length;
+    if (!covered) stream->owed[kept++] = owed;
+  }
+  stream->owedCount = kept;
+  if (stream->owedCount == OwedCapacity) PayOwed(stream);
+  stream->owed[stream->owedCount++] = Owed{buffer, position, length};
+}
+
+bool RefusesCopy(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS ||
+         error == EOPNOTSUPP || error == EBADF || error == EPERM ||
+         error == ESPIPE || error == ETXTBSY;
+}
+
+// Moves up to `count` bytes from the stream's position to the end of `to`
+// within the kernel; fewer where the file ends or the system refuses.
+std::size_t MoveInKernel(Stream* from, Stream* to, std::size_t count) {
+  std::size_t moved = 0;
+  while (moved < count) {
+    auto position = static_cast<off_t>(from->position + moved);
+    const ssize_t done = copy_file_range(from->descriptor, &position,
+                                         to->descriptor, nullptr,
+                                         count - moved, 0);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && RefusesCopy(errno)) to->kernelCopy = false;
+    if (done <= 0) break;
+    moved += static_cast<std::size_t>(done);
+  }
+  return moved;
+}
+
 }  // namespace
 
 Stream* OpenTextForReading(const char* path) {
@@ -120,6 +196,7 @@ Stream* CreateBytesForWriting(const char* path) {
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
   if (stream->writing) return 0;
+  PayOwed(stream);
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = TakeFromAhead(stream, bytes, count);
   if (done < count && stream->ahead != nullptr &&
@@ -162,6 +239,30 @@ std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
   }
   stream->position += done;
   return done;
+}
+
+std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
+                      std::size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  if (from->writing || !to->writing || from->ahead != nullptr ||
+      !from->seekable || !to->kernelCopy) {
+    ReadBytes(from, bytes, count);
+    return WriteBytes(to, bytes, count);
+  }
+  const std::uint64_t start = from->position;
+  const std::size_t moved = MoveInKernel(from, to, count);
+  to->position += moved;
+  if (moved == count) {
+    Owe(from, bytes, start, count);
+    from->position = start + count;
+    return count;
+  }
+  // The file ended inside the chunk (or the move failed): the rest goes as
+  // a plain read and write over what the buffer would hold by now.
+  PayOwed(from);
+  const std::size_t got = ReadAt(from, start, bytes, count, false);
+  from->position = start + got;
+  return moved + WriteBytes(to, bytes + moved, count - moved);
 }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
