@@ -4,6 +4,10 @@
 
 namespace {
 
+// The longest name the index reader takes: after an empty save path and
+// its backslash, 125 bytes fill the path buffer.
+constexpr std::uint32_t OriginalNameLimit = PathCapacity - 2;
+
 // The index walk in one forward pass, counting where it stands.
 struct Reader {
   platform::NativeFile* file;
@@ -44,7 +48,7 @@ OriginalRead GatherName(Reader* reader, PackEntry* entry) {
       if (byte < 0) return OriginalRead::Broken;
       continue;
     }
-    if (length == PathCapacity - 1) return OriginalRead::NameTooLong;
+    if (length == OriginalNameLimit) return OriginalRead::NameTooLong;
     entry->stored[length++] = static_cast<char>(byte);
   }
   entry->stored[length] = 0;
@@ -98,7 +102,7 @@ const char* DescribeOriginalRead(OriginalRead result) {
     case OriginalRead::TooManyEntries:
       return "holds more than 3000 entries";
     case OriginalRead::NameTooLong:
-      return "holds a stored name longer than 126 bytes";
+      return "holds a stored name longer than 125 bytes, which no save path takes";
   }
   return "cannot be read";
 }

@@ -9,7 +9,7 @@ enum class OriginalRead {
   NotOpened,
   Broken,          // ends, or passes entry 0's data, inside the index
   TooManyEntries,  // more than TableCapacity entries
-  NameTooLong,     // a name longer than any path buffer takes
+  NameTooLong,     // a name longer than the reader takes after any save path
 };
 
 /// Reads the archive at `nativePath` into an empty `table`, by the index

@@ -7,25 +7,17 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "pack/pack_tree.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct File {
-  std::string path;  // '/'-separated, UTF-8
-  std::string bytes;
-};
+using pack_tree::File;
 
 void WriteTree(const std::string& root, const std::vector<File>& files) {
   mkdir(root.c_str(), 0777);
-  for (const File& file : files) {
-    for (std::size_t slash = file.path.find('/'); slash != std::string::npos;
-         slash = file.path.find('/', slash + 1)) {
-      mkdir((root + "/" + file.path.substr(0, slash)).c_str(), 0777);
-    }
-    ASSERT_TRUE(archive_writer::WriteFile(root + "/" + file.path, file.bytes));
-  }
+  ASSERT_TRUE(pack_tree::Write(root, files));
 }
 
 // Every file below `root` with its bytes, directories marked.

@@ -1,4 +1,4 @@
-// Builds small file trees for the packer's tests.
+// Builds small file trees for the packer's unit and end-to-end tests.
 #pragma once
 
 #include <sys/stat.h>

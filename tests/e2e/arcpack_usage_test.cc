@@ -1,0 +1,125 @@
+// arcpack's command line: help, usage errors, and progress lines that go to
+// a terminal only.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const UsageLines =
+    "usage: arcpack DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
+    "       arcpack --list ARCHIVE\n"
+    "       arcpack --help\n";
+
+TEST(ArcpackUsage, HelpGoesToStandardOutput) {
+  TempDir dir;
+  const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--help"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out.find(UsageLines), 0u);
+  EXPECT_NE(run.out.find("--add"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string why;
+};
+
+TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
+  const std::vector<UsageCase> cases = {
+      {{}, "give the directory and the archive"},
+      {{"tree"}, "give the directory and the archive"},
+      {{"tree", "a.arc", "b.arc"}, "too many arguments"},
+      {{"--like"}, "--like needs the original archive"},
+      {{"--like", "o.arc"}, "give the directory and the archive"},
+      {{"--like", "o.arc", "--like", "p.arc", "tree", "a.arc"},
+       "--like given twice"},
+      {{"--add", "tree", "a.arc"}, "--add goes with --like"},
+      {{"--list"}, "--list takes one archive"},
+      {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
+      {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
+      {{"-x", "tree", "a.arc"}, "unknown option"},
+  };
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/file.txt"), "f"));
+  for (const UsageCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += " " + arg;
+    SCOPED_TRACE("arcpack" + shown);
+    const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", c.args);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "arcpack: " + c.why + "\n" + UsageLines);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ListTree(dir.path()), "tree/\ntree/file.txt\n");
+  }
+}
+
+// "--" ends the options, so a directory may be called "--list".
+TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  mkdir(dir.Join("--list").c_str(), 0777);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("--list/file.txt"), "f"));
+  const RunResult run =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--", "--list", "a.arc"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(PathExists(dir.Join("a.arc")));
+}
+
+// Runs arcpack with `args` on a pseudo-terminal; what the terminal showed.
+std::string OnTerminal(const std::string& dir,
+                       const std::vector<std::string>& args) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  if (child < 0) return "(no terminal)";
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<char*> argv = {const_cast<char*>(ARCPACK_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(ARCPACK_BINARY, argv.data());
+    _exit(127);
+  }
+  std::string shown;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(master, chunk, sizeof chunk)) > 0) {
+    shown.append(chunk, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  return shown;
+}
+
+TEST(ArcpackUsage, ShowsProgressOnATerminal) {
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  mkdir(dir.Join("tree/ソフト").c_str(), 0777);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/ソフト/表紙.txt"), "c"));
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/readme.txt"), "r"));
+  // The terminal turns each line feed into a carriage return and a line
+  // feed, and gets the names in its own character set.
+  EXPECT_EQ(OnTerminal(dir.path(), {"tree", "game.arc"}),
+            "Packing : No.   1/   2 <--readme.txt\r\n"
+            "Packing : No.   2/   2 <--ソフト\\表紙.txt\r\n");
+  EXPECT_TRUE(PathExists(dir.Join("game.arc")));
+  const RunResult piped =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "again.arc"});
+  EXPECT_EQ(piped.exitStatus, 0);
+  EXPECT_EQ(piped.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Repacking like an original archive, and reading an original's index with
+// what a repack keeps: header, lead bytes, order, byte ranges.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/index_reader.h"
+#include "archive_writer.h"
+#include "pack/original_index.h"
+#include "pack/pack_run.h"
+#include "pack/pack_table.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+#include "pack_tree.h"
+
+namespace {
+
+using archive_writer::AppendField;
+
+class PackLikeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::Reset();
+    ASSERT_EQ(mkdir(Root().c_str(), 0777), 0);
+  }
+  void TearDown() override { EXPECT_EQ(fake::LocalBlocksHeld(), 0); }
+
+  std::string Root() const { return dir_.Join("tree"); }
+  std::string Original() const { return dir_.Join("original.arc"); }
+  std::string Target() const { return dir_.Join("new.arc"); }
+
+  bool Repack(const std::string& original, bool add = false) {
+    EXPECT_TRUE(archive_writer::WriteFile(Original(), original));
+    return RepackLike(Original().c_str(), Root().c_str(), Target().c_str(), add,
+                      false);
+  }
+
+  TempDir dir_;
+};
+
+// Header "HDR" and lead bytes of many values for the first `kept` entries;
+// those after keep lead bytes of zero.
+std::string Decorated(const std::vector<archive_writer::Entry>& entries,
+                      std::size_t kept = 99) {
+  std::string bytes = archive_writer::BuildArchive(entries);
+  bytes.replace(0, 3, "HDR");
+  bytes.replace(3, 5, "\x01\x02\x03\x04\x05");
+  std::size_t at = 3 + 5;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    at += 8 + entries[i - 1].name.size() + 1;
+    if (i < kept) bytes.replace(at, 4, std::string(4, static_cast<char>(0xF0 + i)));
+    at += 4;
+  }
+  return bytes;
+}
+
+const std::vector<archive_writer::Entry> ThreeEntries = {
+    {"se\\b.wav", "sound"}, {"cg\\a.bmp", "picture"}, {"readme.txt", "text"}};
+
+TEST_F(PackLikeTest, KeepsHeaderLeadBytesAndOrder) {
+  const std::string original = Decorated(ThreeEntries);
+  ASSERT_TRUE(Repack(original));
+  EXPECT_TRUE(ReadWholeFile(Target()) == original);
+}
+
+TEST_F(PackLikeTest, TakesTheFilesThatAreThere) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"cg/a.bmp", "a new picture"}}));
+  ASSERT_TRUE(Repack(Decorated(ThreeEntries)));
+  EXPECT_TRUE(ReadWholeFile(Target()) ==
+              Decorated({ThreeEntries[0],
+                         {"cg\\a.bmp", "a new picture"},
+                         ThreeEntries[2]}));
+}
+
+// Where the file system ignores case, the file an entry was unpacked to
+// may carry another directory's case: it is still that entry's.
+TEST_F(PackLikeTest, MatchesFilesAsTheFileSystemNamesThem) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"CG/A.bmp", "new"}}));
+  EXPECT_FALSE(Repack(Decorated(ThreeEntries)));
+  EXPECT_FALSE(PathExists(Target()));
+  fake::SetNamesIgnoreCase(true);
+  ASSERT_TRUE(Repack(Decorated(ThreeEntries)));
+  EXPECT_TRUE(ReadWholeFile(Target()) ==
+              Decorated({ThreeEntries[0], {"cg\\a.bmp", "new"}, ThreeEntries[2]}));
+}
+
+TEST_F(PackLikeTest, AddsNewFilesAtTheEndWithZeroLeadBytes) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"se/c.wav", "new sound"},
+                                        {"added.txt", "added"}}));
+  EXPECT_FALSE(Repack(Decorated(ThreeEntries)));
+  EXPECT_FALSE(PathExists(Target()));
+  ASSERT_TRUE(Repack(Decorated(ThreeEntries), true));
+  std::string expected = Decorated(
+      {ThreeEntries[0], ThreeEntries[1], ThreeEntries[2],
+       {"added.txt", "added"}, {"se\\c.wav", "new sound"}},
+      3);
+  EXPECT_TRUE(ReadWholeFile(Target()) == expected);
+}
+
+// Zero bytes that vanish from a name are not kept: the name is written as
+// the reader gathered it, and the entries read back the same.
+TEST_F(PackLikeTest, WritesNamesAsTheReaderGathersThem) {
+  std::string original("ARC\0\0\0\0\0", 8);
+  const std::string name("ab\0cdef.bin", 11);
+  AppendField(&original, static_cast<std::uint32_t>(16 + name.size() + 1));
+  AppendField(&original, 4);
+  original += name;
+  original.push_back('\0');
+  original += "data";
+  ASSERT_TRUE(Repack(original));
+  EXPECT_TRUE(ReadWholeFile(Target()) ==
+              archive_writer::BuildArchive({{"abcdef.bin", "data"}}));
+}
+
+TEST_F(PackLikeTest, ReplacesTheOriginalItself) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"readme.txt", "changed"}}));
+  ASSERT_TRUE(archive_writer::WriteFile(Original(), Decorated(ThreeEntries)));
+  ASSERT_TRUE(RepackLike(Original().c_str(), Root().c_str(), Original().c_str(),
+                         false, false));
+  EXPECT_TRUE(ReadWholeFile(Original()) ==
+              Decorated({ThreeEntries[0], ThreeEntries[1],
+                         {"readme.txt", "changed"}}));
+  EXPECT_EQ(ListTree(dir_.path()), "original.arc\ntree/\ntree/readme.txt\n");
+}
+
+// An entry kept from the original needs its bytes there; one that a file
+// replaces does not.
+TEST_F(PackLikeTest, RefusesAnEntryWhoseBytesAreMissing) {
+  std::string original = Decorated(ThreeEntries);
+  original.resize(original.size() - 1);
+  EXPECT_FALSE(Repack(original));
+  EXPECT_FALSE(PathExists(Target()));
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"readme.txt", "whole"}}));
+  EXPECT_TRUE(Repack(original));
+}
+
+// The original's index as the packer reads it, next to the project's
+// reader: the same entries, and the failures where the reader fails.
+struct IndexCase {
+  const char* label;
+  std::string bytes;
+  OriginalRead expected;
+};
+
+std::vector<IndexCase> IndexCases() {
+  const std::string good = Decorated(ThreeEntries);
+  std::string passing = good;
+  passing.replace(8, 4, std::string("\x1c\0\0\0", 4));  // inside entry 0's name
+  std::vector<archive_writer::Entry> many;
+  for (int i = 0; i <= TableCapacity; ++i) {
+    many.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
+  }
+  std::vector<archive_writer::Entry> most(many.begin(), many.end() - 1);
+  return {
+      {"three entries", good, OriginalRead::Read},
+      {"3000 entries", archive_writer::BuildArchive(most), OriginalRead::Read},
+      {"a name of 125 bytes",
+       archive_writer::BuildArchive({{std::string(125, 'n'), "x"}}),
+       OriginalRead::Read},
+      {"empty", "", OriginalRead::Broken},
+      {"cut in the header", good.substr(0, 2), OriginalRead::Broken},
+      {"cut in a field", good.substr(0, 14), OriginalRead::Broken},
+      {"cut in the index", good.substr(0, 40), OriginalRead::Broken},
+      {"index passing entry 0's data", passing, OriginalRead::Broken},
+      {"3001 entries", archive_writer::BuildArchive(many),
+       OriginalRead::TooManyEntries},
+      {"a name of 126 bytes",
+       archive_writer::BuildArchive({{std::string(126, 'n'), "x"}}),
+       OriginalRead::NameTooLong},
+  };
+}
+
+TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
+  TempDir dir;
+  const std::string path = dir.Join("original.arc");
+  for (const IndexCase& c : IndexCases()) {
+    SCOPED_TRACE(c.label);
+    fake::Reset();
+    ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
+    PackTable* table = ObtainPackTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(ReadOriginalIndex(path.c_str(), table), c.expected);
+    EntryTable entries;
+    ASSERT_TRUE(PrepareEntryTable(&entries));
+    const int count = ReadArchiveIndex(path.c_str(), "", &entries);
+    if (c.expected == OriginalRead::Read) {
+      ASSERT_EQ(table->count, count);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(table->header), 3),
+                c.bytes.substr(0, 3));
+      for (int i = 0; i < count; ++i) {
+        const PackEntry& entry = table->entries[i];
+        EXPECT_EQ("\\" + std::string(entry.stored), entries.entries[i].path);
+        EXPECT_EQ(entry.originalOffset, entries.entries[i].offset);
+        EXPECT_EQ(entry.originalOffset + entry.size, entries.entries[i].end);
+      }
+    } else {
+      EXPECT_EQ(count, 0);
+    }
+    ReleaseEntryTable(&entries);
+    ReleasePackTable(table);
+  }
+}
+
+}  // namespace
