@@ -16,6 +16,7 @@ if [ "$#" -gt 0 ]; then workloads=("$@"); else
 fi
 build=${ARCUNPACK_BENCH_BUILD:-$root/build-bench}
 tools=(arcunpack tar bsdtar cat floor)
+declare -A arcunpack_median=()
 
 for need in cmake tar bsdtar /usr/bin/time diff; do
   if ! command -v "$need" >/dev/null; then
@@ -144,5 +145,13 @@ for kind in "${workloads[@]}"; do
   awk -v r="${rss[arcunpack]}" 'BEGIN {
     printf "  arcunpack peak RSS %d KiB   target <= 3072 KiB: %s\n", r, (r <= 3072 ? "met" : "NOT MET") }'
   echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  arcunpack_median[$kind]=${med[arcunpack]}
   rm -rf "$wl"
 done
+
+# The same files, directories changing at every entry instead of 30 times.
+if [ -n "${arcunpack_median[small]:-}" ] && [ -n "${arcunpack_median[interleaved]:-}" ]; then
+  echo
+  awk -v s="${arcunpack_median[small]}" -v i="${arcunpack_median[interleaved]}" 'BEGIN {
+    printf "directory pass, interleaved minus small (arcunpack medians): %+.4f s\n", i - s }'
+fi
