@@ -36,8 +36,9 @@ cmake -S "$root" -B "$build" -DARCUNPACK_BENCH=ON -DBUILD_TESTING=OFF >"$work/bu
     >>"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 measure=$build/bench/measure
 
-echo "machine: $(nproc) cores, $(uname -sr), work directory on $base ($(df -h --output=fstype "$base" | tail -1 | tr -d ' '))"
-echo "runs: $runs after one warm-up; times are wall seconds from fork to wait"
+echo "machine: $(nproc) CPUs, $(uname -sr), work directory on $base ($(df -h --output=fstype "$base" | tail -1 | tr -d ' '))"
+echo "runs: $runs after one warm-up; times are wall seconds from fork to wait,"
+echo "cpu is user plus system seconds (steadier than wall on a busy machine)"
 
 # Sets cmd (the command), in and stdout for one tool.
 command_for() {
@@ -113,24 +114,25 @@ for kind in "${workloads[@]}"; do
     for tool in "${tools[@]}"; do
       fresh_output
       command_for "$tool"
-      read -r seconds _ status _ < <("$measure" "$in" "$stdout" "${cmd[@]}")
+      read -r seconds _ status cpu < <("$measure" "$in" "$stdout" "${cmd[@]}")
       if [ "$status" != "$(expected_status "$tool")" ]; then
         echo "FAIL: $tool ended with status $status" >&2
         exit 1
       fi
-      echo "$tool $seconds" >>"$wl/times"
+      echo "$tool $seconds $cpu" >>"$wl/times"
       if [ "$tool" = arcunpack ]; then check_tree arcunpack; fi
     done
   done
   rm -rf "$out"
 
-  printf '  %-10s %9s %19s %14s\n' tool "median s" "min-max s" "peak RSS KiB"
+  printf '  %-10s %9s %19s %9s %14s\n' tool "median s" "min-max s" "cpu s" "peak RSS KiB"
   for tool in "${tools[@]}"; do
     med[$tool]=$(awk -v t="$tool" '$1 == t {print $2}' "$wl/times" | median)
     low[$tool]=$(awk -v t="$tool" '$1 == t {print $2}' "$wl/times" | sort -g | head -1)
     high[$tool]=$(awk -v t="$tool" '$1 == t {print $2}' "$wl/times" | sort -g | tail -1)
-    printf '  %-10s %9.4f %9.4f-%-9.4f %14s\n' "$tool" "${med[$tool]}" \
-      "${low[$tool]}" "${high[$tool]}" "${rss[$tool]}"
+    cpu=$(awk -v t="$tool" '$1 == t {print $3}' "$wl/times" | median)
+    printf '  %-10s %9.4f %9.4f-%-9.4f %9.4f %14s\n' "$tool" "${med[$tool]}" \
+      "${low[$tool]}" "${high[$tool]}" "$cpu" "${rss[$tool]}"
   done
   case $kind in
     small) t_tar=0.9 t_bsd="" t_cat="" t_floor=1.3 ;;
