@@ -83,7 +83,7 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = platform::NativeSeparator();
     if (childFull >= sizeof walk->full) {
       walk->full[fullLength + 1] = 0;
-      ReportFailure(Shown(walk), DescribeRefusal(Refusal::NativePathTooLong));
+      ReportRefusal(Shown(walk), Refusal::NativePathTooLong);
       walk->refused = true;
       continue;
     }

@@ -125,6 +125,21 @@ TEST_F(PackLikeTest, ReplacesTheOriginalItself) {
   EXPECT_EQ(ListTree(dir_.path()), "original.arc\ntree/\ntree/readme.txt\n");
 }
 
+// The original's entries count towards the limit of the archive written.
+TEST_F(PackLikeTest, RefusesAnAddedFileBeyondTableCapacity) {
+  std::vector<archive_writer::Entry> full;
+  for (int i = 0; i < TableCapacity; ++i) {
+    full.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
+  }
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"added.txt", "one too many"}}));
+  EXPECT_FALSE(Repack(archive_writer::BuildArchive(full), true));
+  EXPECT_FALSE(PathExists(Target()));
+  full.pop_back();
+  ASSERT_TRUE(Repack(archive_writer::BuildArchive(full), true));
+  full.push_back({"added.txt", "one too many"});
+  EXPECT_TRUE(ReadWholeFile(Target()) == archive_writer::BuildArchive(full));
+}
+
 // An entry kept from the original needs its bytes there; one that a file
 // replaces does not.
 TEST_F(PackLikeTest, RefusesAnEntryWhoseBytesAreMissing) {
