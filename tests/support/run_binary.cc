@@ -108,6 +108,9 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
       const rlim_t size = static_cast<rlim_t>(limits.fileSizeLimit);
       const rlimit limit = {size, size};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+      // The POSIX tool ignores the signal itself; wine does not, and a write
+      // past the limit must fail there too rather than kill the program.
+      if (IsWindowsProgram(binary)) signal(SIGXFSZ, SIG_IGN);
     }
     Exec(binary, arguments);
   }

@@ -136,6 +136,36 @@ TEST(WindowsRun, DevicePathAfterAnEmptySavePathWritesNothing) {
   EXPECT_EQ(ListTree(dir.path()), "a.arc\n");
 }
 
+// Past a file-size limit writes fail as on a full disk (a symlink to
+// /dev/full takes them under wine). The limit stays above the size of wine's
+// own registry files, in case the run starts the wine server.
+TEST(WindowsRun, WriteFailureIsAlertedAndTheRunGoesOn) {
+  constexpr std::size_t Limit = 4 << 20;
+  const std::vector<Entry> entries = {
+      {"first.bin", "first"},
+      {"at_limit.bin", std::string(Limit, 'a')},
+      {"over.bin", std::string(Limit + 1, 'o')},
+      {"last.bin", "last"},
+  };
+  TempDir dir;
+  WriteArchive(dir, entries);
+  RunLimits limits;
+  limits.fileSizeLimit = static_cast<long long>(Limit);
+  const RunResult run =
+      RunWithLimits(ARCUNPACK_BINARY, dir.path(), "a.arc\nout\n0\n", limits);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.out, Prompts + CountLine("4") +
+                         Progress("   1/   4", "out\\first.bin") +
+                         Progress("   2/   4", "out\\at_limit.bin") +
+                         Progress("   3/   4", "out\\over.bin") +
+                         Progress("   4/   4", "out\\last.bin"));
+  EXPECT_EQ(run.err, "[Error] Write Failed!\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(ReadWholeFile(dir.Join("out/at_limit.bin")) == entries[1].data);
+  EXPECT_EQ(ReadWholeFile(dir.Join("out/over.bin")).size(), Limit);
+  EXPECT_EQ(ReadWholeFile(dir.Join("out/last.bin")), "last");
+}
+
 // Without a desktop the message box cannot come up; the alert then goes to
 // standard error.
 TEST(WindowsRun, AlertsWithoutADesktopGoToStandardError) {

@@ -54,7 +54,13 @@ std::uint64_t CurrentPosition(Stream* stream) {
   return position < 0 ? UINT64_MAX : static_cast<std::uint64_t>(position);
 }
 
-bool CloseStream(Stream* stream) { return std::fclose(AsFile(stream)) == 0; }
+// Flushed on its own first: wine's runtime closes with success even when
+// the last buffered bytes could not be written.
+bool CloseStream(Stream* stream) {
+  FILE* file = AsFile(stream);
+  const bool flushed = std::fflush(file) == 0;
+  return std::fclose(file) == 0 && flushed;
+}
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
