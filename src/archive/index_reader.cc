@@ -36,16 +36,21 @@ bool IsSeparator(int byte) { return byte == '\\' || byte == '/'; }
 
 // The name rule: zero bytes before MinNameLength gathered bytes are dropped;
 // after that a zero byte, or the end of the file, ends the name. False when
-// the file ends first. The ".." test looks at single bytes on purpose: a
-// 0x5C or 0x2F after a lead byte still counts as a separator, as it would
-// on a system of another code page.
-bool GatherName(platform::Stream* archive, StoredName* name) {
+// the file ends first, or when the name would take more than `room` bytes:
+// it would then end past the index end, so the walk is broken anyway, and a
+// file that never ends (a device of zeros) must not keep the walk going.
+// The ".." test looks at single bytes on purpose: a 0x5C or 0x2F after a
+// lead byte still counts as a separator, as it would on a system of another
+// code page.
+bool GatherName(platform::Stream* archive, std::uint64_t room,
+                StoredName* name) {
   name->length = 0;
   name->leadsOutside = false;
   std::uint64_t componentLength = 0;
   bool componentAllDots = true;
-  for (;;) {
+  for (std::uint64_t taken = 1;; ++taken) {
     const int byte = platform::ReadByte(archive);
+    if (byte >= 0 && taken > room) return false;
     if (byte <= 0) {
       if (name->length >= MinNameLength) break;
       if (byte < 0) return false;
@@ -88,8 +93,12 @@ Walk WalkIndex(platform::Stream* archive, const char* savePath,
       return Walk::Broken;
     }
     if (i == 0) indexEnd = offset;
+    const std::uint64_t nameStart = fieldStart + 2 * EntryFieldWidth;
     StoredName name;
-    if (!GatherName(archive, &name)) return Walk::Broken;
+    if (!GatherName(archive, indexEnd > nameStart ? indexEnd - nameStart : 0,
+                    &name)) {
+      return Walk::Broken;
+    }
     // A name not kept whole cannot fit a path: the walk fails below.
     if (!name.leadsOutside && name.length < PathCapacity &&
         platform::PathsResolveByWindowsRules()) {

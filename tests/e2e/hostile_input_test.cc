@@ -187,6 +187,9 @@ std::vector<HostileCase> HostileCases() {
        WithField(WithField(example, 29, 0x10000), 33, 5), plain, exampleLines,
        "", 1, {std::begin(exampleTree), std::end(exampleTree)},
        {{"out/se/b.wav", std::string(5, '\0')}}},
+      // Its index end is 0, so the first name byte is already past it.
+      {"a device of endless zeros as the archive", example,
+       "/dev/zero\nout\n0\n", "", "[Error!] Broken Archive!\n", 0, {"a.arc"}},
       {"an archive path of 10 000 bytes naming the archive",
        example, longArchivePath + std::string(10000 - 259, 'z') + "\nout\n0\n",
        exampleLines, "", 1, {std::begin(exampleTree), std::end(exampleTree)}},
