@@ -81,20 +81,21 @@ TEST(CopyFaults, FileSizeLimitFailsTheEntriesPastItAndTheRunGoesOn) {
 // A tmpfs of 64 KiB: the first entry fits, the second fills the file system
 // and fails, and so does every entry after it while it stays full.
 TEST(CopyFaults, FullFileSystemFailsEachEntryThatDoesNotFit) {
+  const std::vector<Entry> entries = {
+      {"first.bin", Pattern(1000, 'a')},
+      {"huge.bin", Pattern(200000, 'b')},
+      {"last.bin", Pattern(10, 'c')},
+  };
   TempDir dir;
+  ASSERT_TRUE(
+      archive_writer::WriteFile(dir.Join("a.arc"), BuildArchive(entries)));
   const std::string mountPoint = dir.Join("small");
   ASSERT_EQ(mkdir(mountPoint.c_str(), 0777), 0);
   if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (" << std::strerror(errno)
                  << "); the file-size limit test covers short writes";
   }
-  const std::vector<Entry> entries = {
-      {"first.bin", Pattern(1000, 'a')},
-      {"huge.bin", Pattern(200000, 'b')},
-      {"last.bin", Pattern(10, 'c')},
-  };
-  ASSERT_TRUE(
-      archive_writer::WriteFile(dir.Join("a.arc"), BuildArchive(entries)));
+  // Nothing may return between the mount and its undoing.
   const RunResult run = RunWithLimits(ARCUNPACK_BINARY, dir.path(),
                                       "a.arc\nsmall\\out\n0\n", RunLimits());
   const std::string first = ReadWholeFile(mountPoint + "/out/first.bin");
