@@ -28,6 +28,13 @@ int CopyByteRange(std::uint32_t offset, std::uint32_t end,
     return CopyNoBuffer;
   }
   platform::Stream* archive = platform::OpenBytesForReading(archivePath);
+  // An entry stored under the archive's own place would cut the archive to
+  // nothing, and with it this entry and every later one.
+  if (archive != nullptr && platform::NamesOpenFile(archive, outputPath)) {
+    platform::CloseStream(archive);
+    platform::ReleaseLocalBlock(buffer);
+    return CopyOutputNotCreated;
+  }
   platform::Stream* output = platform::CreateBytesForWriting(outputPath);
   if (archive == nullptr) {
     if (output != nullptr) platform::CloseStream(output);

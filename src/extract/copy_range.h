@@ -21,6 +21,8 @@ constexpr int CopyNoBuffer = -100;
 /// the rest. Returns CopyDone, or one of the failures above; CopyNoBuffer
 /// and CopyWriteFailed come after their alert. A reversed range is refused
 /// before anything is opened. Both files are opened before either outcome is
-/// looked at, so a missing archive still leaves an empty output file.
+/// looked at, so a missing archive still leaves an empty output file. An
+/// output path that names the archive itself is not created: the archive
+/// stays whole and the result is CopyOutputNotCreated.
 int CopyByteRange(std::uint32_t offset, std::uint32_t end,
                   const char* archivePath, const char* outputPath);

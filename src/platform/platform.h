@@ -56,6 +56,10 @@ bool SeekTo(Stream* stream, std::uint64_t position);
 std::uint64_t CurrentPosition(Stream* stream);
 /// Closes the stream; false when buffered bytes could not be written out.
 bool CloseStream(Stream* stream);
+/// True when `path` names the very file that `stream` has open, under this
+/// name or another (a link, another spelling). False when it names another
+/// file or none.
+bool NamesOpenFile(Stream* stream, const char* path);
 
 // --- Directories ---------------------------------------------------------------
 

@@ -237,6 +237,30 @@ TEST_F(CopyByteRangeTest, OutputThatCannotBeCreatedReadsNothing) {
   close(pipeEnd);
 }
 
+TEST_F(CopyByteRangeTest, OutputNamingTheArchiveItselfLeavesItWhole) {
+  const std::string link = dir_.Join("linked.arc");
+  ASSERT_EQ(::link(archivePath().c_str(), link.c_str()), 0);
+  const std::string sameFile[] = {archivePath(), dir_.Join("./data.arc"),
+                                  link};
+  for (const std::string& output : sameFile) {
+    SCOPED_TRACE(output);
+    EXPECT_EQ(CopyByteRange(dataOffset_, dataOffset_ + 1000,
+                            archivePath().c_str(), output.c_str()),
+              CopyOutputNotCreated);
+    EXPECT_TRUE(SameBytes(archive_, ReadWholeFile(archivePath())));
+  }
+  EXPECT_TRUE(fake::Alerts().empty());
+  EXPECT_EQ(fake::LocalBlocksHeld(), 0);
+
+  // A copy of the archive is another file: it is cut and written.
+  const std::string copy = dir_.Join("copy.arc");
+  ASSERT_TRUE(archive_writer::WriteFile(copy, archive_));
+  EXPECT_EQ(CopyByteRange(dataOffset_, dataOffset_ + 1000,
+                          archivePath().c_str(), copy.c_str()),
+            CopyDone);
+  EXPECT_TRUE(SameBytes(Slice(dataOffset_, 1000), ReadWholeFile(copy)));
+}
+
 TEST_F(CopyByteRangeTest, ReversedRangeIsRefusedBeforeAnythingIsTouched) {
   const struct {
     std::uint32_t offset;

@@ -13,6 +13,7 @@
 // could show them, a chunk past the end of the archive, whose leftovers must
 // be what a plain read would have left.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -285,6 +286,16 @@ bool CloseStream(Stream* stream) {
   std::free(stream->ahead);
   std::free(stream);
   return closed;
+}
+
+bool NamesOpenFile(Stream* stream, const char* path) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return false;
+  struct stat named;
+  struct stat open;
+  // The path is asked first: it names nothing in the common case.
+  return stat(native, &named) == 0 && fstat(stream->descriptor, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }

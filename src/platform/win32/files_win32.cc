@@ -5,6 +5,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <io.h>
 #include <share.h>
 
 #include <cstdio>
@@ -60,6 +61,25 @@ bool CloseStream(Stream* stream) {
   FILE* file = AsFile(stream);
   const bool flushed = std::fflush(file) == 0;
   return std::fclose(file) == 0 && flushed;
+}
+
+bool NamesOpenFile(Stream* stream, const char* path) {
+  const auto open =
+      reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(AsFile(stream))));
+  // No access asked: only the file's identity is read.
+  const HANDLE named = CreateFileA(
+      path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  const bool same = GetFileInformationByHandle(named, &a) != FALSE &&
+                    GetFileInformationByHandle(open, &b) != FALSE &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh &&
+                    a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(named);
+  return same;
 }
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
