@@ -205,6 +205,12 @@ std::vector<HostileCase> HostileCases() {
       {"standard input closed inside the first answer",
        example, "a.arc", "", "", 0, {"a.arc"}},
       {"an empty standard input", example, "", "", "", 0, {"a.arc"}},
+      // Saved beside itself, the archive would be cut by its own entry.
+      {"an entry stored under the archive's own name",
+       BuildArchive({{"a.arc", "1"}, {"later.bin", "2"}}), "a.arc\n.\n0\n",
+       CountLine("2") + Progress("   1/   2", ".\\a.arc") +
+           Progress("   2/   2", ".\\later.bin"),
+       "", 1, {"a.arc", "later.bin"}, {{"later.bin", "2"}}},
       {"standard input closed inside the save path",
        example, "a.arc\nout", exampleLines, "", 1,
        {std::begin(exampleTree), std::end(exampleTree)}},
