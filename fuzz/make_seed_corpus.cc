@@ -65,6 +65,9 @@ std::vector<Seed> Archives() {
        WithField(BuildArchive({{"one.bin", "0123456789"}, {"two.bin", "abc"}}),
                  28, 46)},
       {"forty_entries", BuildArchive(many)},
+      // Saved beside itself, it holds an entry of its own name.
+      {"entry_named_like_the_archive",
+       BuildArchive({{"a.arc", "1"}, {"later.bin", "2"}})},
   };
 }
 
@@ -107,20 +110,22 @@ int main(int argc, char** argv) {
   for (const Seed& seed : Archives()) {
     written = Write(indexDir + "/" + seed.name, seed.archive) && written;
   }
-  // Every dialogue over the worked example, and the plain one over each.
+  // Every dialogue over the worked example, the plain one over each, and
+  // the save path beside the archive over the archive that names itself.
   const std::vector<Seed> archives = Archives();
   for (const Dialogue& dialogue : Dialogues()) {
     for (const Seed& seed : archives) {
+      const std::string pair = std::string(dialogue.name) + "-" + seed.name;
       if (std::string(dialogue.name) != "plain" &&
-          std::string(seed.name) != "worked_example") {
+          std::string(seed.name) != "worked_example" &&
+          pair != "save_here-entry_named_like_the_archive") {
         continue;
       }
       std::string input;
       archive_writer::AppendField(
           &input, static_cast<std::uint32_t>(dialogue.console.size()), 2);
       input += dialogue.console + seed.archive;
-      written = Write(runDir + "/" + dialogue.name + "-" + seed.name, input) &&
-                written;
+      written = Write(runDir + "/" + pair, input) && written;
     }
   }
   return written ? 0 : 1;

@@ -141,15 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     return 0;
   }
 
-  // Saved beside itself, the archive would be cut by an entry stored under
-  // its own name: the back ends do not refuse that yet, so such runs are
-  // left out until they do.
-  char native[platform::posix::NativePathCapacity];
-  const bool mapped = platform::posix::MapToNativePath(
-      answers[1].text.c_str(), native, sizeof native);
-  const std::vector<std::string> save = Components(mapped ? native : "");
-  if (answers[1].given && mapped && save.empty()) return 0;
-
   LimitFileSize();
   sandbox::Enter();
   sandbox::Clear();
@@ -185,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Check(alert.text == WriteFailedText && alert.caption == ErrorCaption);
   }
   // Everything made lies in the save directory or on the way to it.
+  char native[platform::posix::NativePathCapacity];
+  const bool mapped = platform::posix::MapToNativePath(
+      answers[1].text.c_str(), native, sizeof native);
+  const std::vector<std::string> save = Components(mapped ? native : "");
   for (const std::string& name : made) {
     if (name == ArchiveName) continue;
     const std::vector<std::string> item = Components(name);
