@@ -23,13 +23,10 @@ using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
 using expected::CountLine;
+using expected::Progress;
 using expected::Prompts;
 
 const std::string WriteFailed = "[Error] Write Failed!\n";
-
-std::string Progress(const std::string& numbers, const std::string& path) {
-  return "Loading : No." + numbers + " -->" + path + "\n";
-}
 
 std::string Pattern(std::size_t length, char seed) {
   std::string bytes(length, '\0');

@@ -18,12 +18,8 @@ namespace {
 using archive_writer::Entry;
 
 using expected::CountLine;
+using expected::Progress;
 using expected::Prompts;
-
-// `numbers` as the line shows them, e.g. "   1/   2".
-std::string Progress(const std::string& numbers, const std::string& path) {
-  return "Loading : No." + numbers + " -->" + path + "\n";
-}
 
 // Right-aligned in four characters, for the numbers of up to two digits the
 // larger tables use; the wider ones are spelled out where they are tested.

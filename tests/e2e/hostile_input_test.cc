@@ -22,13 +22,10 @@ using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
 using expected::CountLine;
+using expected::Progress;
 using expected::Prompts;
 
 const std::string Levels = "n/n/n/";
-
-std::string Progress(const std::string& numbers, const std::string& path) {
-  return "Loading : No." + numbers + " -->" + path + "\n";
-}
 
 // The listing ListTree gives for these names, in its order.
 std::string Tree(std::vector<std::string> names) {

@@ -34,4 +34,11 @@ inline std::string CountLine(const std::string& count) {
          "\n";
 }
 
+/// One progress line, with `numbers` as the line shows them, e.g.
+/// "   1/   2".
+inline std::string Progress(const std::string& numbers,
+                            const std::string& path) {
+  return "Loading : No." + numbers + " -->" + path + "\n";
+}
+
 }  // namespace expected

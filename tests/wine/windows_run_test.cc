@@ -18,11 +18,8 @@ namespace {
 
 using archive_writer::Entry;
 using expected::CountLine;
+using expected::Progress;
 using expected::Prompts;
-
-std::string Progress(const std::string& numbers, const std::string& path) {
-  return "Loading : No." + numbers + " -->" + path + "\n";
-}
 
 void WriteArchive(const TempDir& dir, const std::vector<Entry>& entries) {
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"),
