@@ -1,0 +1,20 @@
+// Shows the control bytes of a name in a form that cannot move a terminal's
+// cursor, retitle it or forge a line.
+#pragma once
+
+#include <cstddef>
+
+/// Room for the escaped form of `length` bytes and its zero: every byte may
+/// become four.
+constexpr std::size_t EscapedCapacity(std::size_t length) {
+  return 4 * length + 1;
+}
+
+/// Copies `text` into `out` (room for `capacity` bytes, `capacity` > 0),
+/// zero-ended, with every byte below 0x20 and the byte 0x7F written as
+/// "\xHH" in lower-case hex; all other bytes pass unchanged. Such bytes are
+/// never the second byte of a code page 932 or UTF-8 character, so a
+/// character is never split. Stops before an escape that would not fit.
+/// Returns the length written.
+std::size_t EscapeControlBytes(const char* text, char* out,
+                               std::size_t capacity);
