@@ -1,9 +1,9 @@
-# Cross-builds the Windows program from the source tree into BINARY_DIR, so
+# Cross-builds the Windows programs from the source tree into BINARY_DIR, so
 # the Win32 back end cannot rot unseen. Skipped where mingw-w64 is missing.
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -P check_windows_build.cmake
-find_program(MINGW_CXX i686-w64-mingw32-g++-posix)
+find_program(MINGW_CXX i686-w64-mingw32-g++-win32)
 if(NOT MINGW_CXX)
-  message("SKIPPED: i686-w64-mingw32-g++-posix is not installed")
+  message("SKIPPED: i686-w64-mingw32-g++-win32 is not installed")
   return()
 endif()
 execute_process(
@@ -14,12 +14,15 @@ execute_process(
 if(NOT configured EQUAL 0)
   message(FATAL_ERROR "configuring the Windows build failed")
 endif()
-# The program alone: its tests need Wine and run from .ci/windows.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR} --target arcunpack
+# The programs alone: their tests need Wine and run from .ci/windows.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR}
+                        --target arcunpack arcpack
                 RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
   message(FATAL_ERROR "the Windows build failed")
 endif()
-if(NOT EXISTS ${BINARY_DIR}/arcunpack.exe)
-  message(FATAL_ERROR "the Windows build made no arcunpack.exe")
-endif()
+foreach(program arcunpack.exe arcpack.exe)
+  if(NOT EXISTS ${BINARY_DIR}/${program})
+    message(FATAL_ERROR "the Windows build made no ${program}")
+  endif()
+endforeach()
