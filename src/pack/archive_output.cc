@@ -7,15 +7,11 @@ namespace {
 
 constexpr const char* ProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 
-std::uint64_t LeadLengthOf(int index) {
-  return index == 0 ? FirstLeadLength : LeadLength;
-}
-
 std::uint64_t IndexLength(const PackTable* table) {
   std::uint64_t length = HeaderLength;
   for (int i = 0; i < table->count; ++i) {
-    length += LeadLengthOf(i) + 2 * EntryFieldWidth +
-              table->entries[i].storedLength + 1;
+    length += static_cast<std::uint64_t>(LeadLengthOf(i)) +
+              2 * EntryFieldWidth + table->entries[i].storedLength + 1;
   }
   return length;
 }

@@ -152,9 +152,10 @@ bool PackTables(PackTable* table, PackTable* files, const char* root,
 bool RepackTables(PackTable* table, PackTable* files, const char* original,
                   const char* root, const char* target, bool add,
                   bool progress) {
-  const OriginalRead read = ReadOriginalIndex(original, table);
+  OriginalTrouble trouble;
+  const OriginalRead read = ReadOriginalIndex(original, table, &trouble);
   if (read != OriginalRead::Read) {
-    ReportFailure(original, DescribeOriginalRead(read));
+    ReportOriginalRead(original, read, trouble);
     return false;
   }
   if (!WalkTree(root, files)) return false;
@@ -214,9 +215,10 @@ bool ListArchive(const char* archive) {
     ReportFailure(nullptr, "not enough memory for the entry table");
     return false;
   }
-  const OriginalRead read = ReadOriginalIndex(archive, table);
+  OriginalTrouble trouble;
+  const OriginalRead read = ReadOriginalIndex(archive, table, &trouble);
   if (read != OriginalRead::Read) {
-    ReportFailure(archive, DescribeOriginalRead(read));
+    ReportOriginalRead(archive, read, trouble);
     ReleasePackTable(table);
     return false;
   }

@@ -5,19 +5,9 @@
 #include <cstdint>
 
 #include "archive/entry_table.h"
-#include "pack/stored_name.h"
+#include "archive/format.h"
+#include "archive/stored_name.h"
 #include "platform/platform.h"
-
-/// Bytes of the archive header, and of the lead bytes before entry 0's
-/// fields and before every later entry's.
-constexpr int HeaderLength = 3;
-constexpr int FirstLeadLength = 5;
-constexpr int LeadLength = 4;
-/// Width of the offset and the size field.
-constexpr int EntryFieldWidth = 4;
-/// The greatest archive length: every entry's end, one past its last byte,
-/// must be a 32-bit value as the reader adds offset and size.
-constexpr std::uint64_t ArchiveLimit = 0xFFFFFFFFu;
 
 /// Why a file, or the whole job, is refused.
 enum class Refusal {

@@ -59,7 +59,8 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
   entry.source = Source::File;
   entry.size = walk->item.size;
   if (problem == Refusal::None) {
-    problem = RefusalFor(CheckStoredName(walk->stored, storedLength));
+    problem = RefusalFor(
+        CheckStoredName(walk->stored, storedLength, platform::IsLeadByte));
   }
   entry.problem = problem;
 }

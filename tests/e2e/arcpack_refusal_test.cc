@@ -104,7 +104,7 @@ std::vector<RefusalCase> RefusalCases() {
        }},
       {"an original that is no archive", {},
        "arcpack: original.arc: not an archive of this format, or its index "
-       "is damaged\n",
+       "is damaged (at byte 30: the file ends inside the index)\n",
        {"--like", "original.arc"},
        [](const std::string& dir) {
          ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc",

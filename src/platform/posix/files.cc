@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
 
@@ -60,9 +60,7 @@ namespace {
 
 constexpr std::size_t ReadAheadSize = 4096;
 
-Stream* Open(const char* path, int flags, bool writing) {
-  char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
+Stream* OpenNative(const char* native, int flags, bool writing) {
   const int descriptor = open(native, flags | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   auto* stream = static_cast<Stream*>(std::malloc(sizeof(Stream)));
@@ -76,6 +74,12 @@ Stream* Open(const char* path, int flags, bool writing) {
   stream->kernelCopy = true;
   stream->seekable = true;
   return stream;
+}
+
+Stream* Open(const char* path, int flags, bool writing) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
+  return OpenNative(native, flags, writing);
 }
 
 // Reads at `position` until `count` bytes, the end of the file or an error;
@@ -286,6 +290,10 @@ bool CloseStream(Stream* stream) {
   std::free(stream->ahead);
   std::free(stream);
   return closed;
+}
+
+Stream* OpenNativeBytesForReading(const char* nativePath) {
+  return OpenNative(nativePath, O_RDONLY, false);
 }
 
 bool NamesOpenFile(Stream* stream, const char* path) {
