@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "common/texts.h"
 
-constexpr const char* ProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
+namespace {
 
 std::uint64_t IndexLength(const PackTable* table) {
   std::uint64_t length = HeaderLength;
@@ -100,7 +100,7 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources,
 
 void ShowProgress(int index, int count, const PackEntry& entry) {
   char line[PathCapacity + 64];
-  std::snprintf(line, sizeof line, ProgressLineFormat, index + 1, count,
+  std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
                 entry.stored);
   platform::WriteConsoleText(line);
 }
@@ -110,13 +110,13 @@ bool WriteContents(const PackTable* table, Sources* sources,
                    platform::NativeFile* out, const char* target,
                    bool progress) {
   if (!WriteIndex(table, out)) {
-    ReportFailure(target, "cannot write");
+    ReportFailure(target, CannotWriteText);
     return false;
   }
   auto* buffer =
       static_cast<unsigned char*>(platform::ObtainLocalBlock(PackBufferSize));
   if (buffer == nullptr) {
-    ReportFailure(nullptr, "not enough memory for the copy buffer");
+    ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
   bool written = true;
@@ -127,18 +127,18 @@ bool WriteContents(const PackTable* table, Sources* sources,
       case Copy::Done:
         break;
       case Copy::SourceMissing:
-        ReportFailure(NameOf(entry), "cannot read its bytes");
+        ReportFailure(NameOf(entry), CannotReadBytesText);
         written = false;
         break;
       case Copy::SourceChanged:
         ReportFailure(NameOf(entry),
                       entry.source == Source::File
-                          ? "changed while it was being packed"
-                          : "its bytes run past the end of the original");
+                          ? FileChangedText
+                          : PastOriginalEndText);
         written = false;
         break;
       case Copy::WriteFailed:
-        ReportFailure(target, "cannot write");
+        ReportFailure(target, CannotWriteText);
         written = false;
         break;
     }
@@ -152,7 +152,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
 bool PlaceEntries(PackTable* table) {
   std::uint64_t position = IndexLength(table);
   if (position > ArchiveLimit) {
-    ReportRefusal("the index", Refusal::ArchiveTooLarge);
+    ReportRefusal(IndexWhat, Refusal::ArchiveTooLarge);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
@@ -175,7 +175,7 @@ bool WriteArchive(const PackTable* table, const char* root,
   if (original != nullptr) {
     sources.original = platform::OpenNativeForReading(original);
     if (sources.original == nullptr) {
-      ReportFailure(original, "cannot open the archive");
+      ReportFailure(original, CannotOpenArchiveText);
       return false;
     }
   }
@@ -183,18 +183,18 @@ bool WriteArchive(const PackTable* table, const char* root,
   platform::NativeFile* out =
       platform::CreateTemporaryBeside(target, temporary, sizeof temporary);
   if (out == nullptr) {
-    ReportFailure(target, "cannot create a new file beside it");
+    ReportFailure(target, CannotCreateBesideText);
     if (sources.original != nullptr) platform::CloseNative(sources.original);
     return false;
   }
   bool written = WriteContents(table, &sources, out, target, progress);
   if (sources.original != nullptr) platform::CloseNative(sources.original);
   if (!platform::CloseNative(out) && written) {
-    ReportFailure(target, "cannot write");
+    ReportFailure(target, CannotWriteText);
     written = false;
   }
   if (written && !platform::MoveIntoPlace(temporary, target)) {
-    ReportFailure(target, "cannot put the new archive in its place");
+    ReportFailure(target, CannotPutInPlaceText);
     written = false;
   }
   if (!written) platform::RemoveNativeFile(temporary);

@@ -1,6 +1,7 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
 #include <cstring>
 
+#include "common/texts.h"
 #include "pack/pack_run.h"
 #include "platform/platform.h"
 
@@ -9,26 +10,6 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-
-constexpr const char* UsageText =
-    "usage: arcpack DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack --list ARCHIVE\n"
-    "       arcpack --help\n";
-
-constexpr const char* HelpText =
-    "\n"
-    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE\n"
-    "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
-    "                     take each entry from DIR where the file is there,\n"
-    "                     from ORIGINAL otherwise\n"
-    "  --add              with --like: append files ORIGINAL does not hold\n"
-    "  --list ARCHIVE     list the entries: number, offset, size, name\n"
-    "\n"
-    "Stored names are the paths below DIR with backslashes, in code page 932.\n"
-    "ARCHIVE is written beside itself first and replaces any old one only\n"
-    "when complete; nothing is left behind when a file is refused.\n"
-    "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
 
 struct Arguments {
   bool help = false;
@@ -40,10 +21,10 @@ struct Arguments {
 };
 
 int UsageError(const char* why) {
-  platform::WriteErrorText("arcpack: ");
+  platform::WriteErrorText(PackReportPrefix);
   platform::WriteErrorText(why);
   platform::WriteErrorText("\n");
-  platform::WriteErrorText(UsageText);
+  platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
 
@@ -98,8 +79,8 @@ int main(int argc, char** argv) {
   const int usage = ParseArguments(argc, argv, &arguments);
   if (usage != ExitDone) return usage;
   if (arguments.help) {
-    platform::WriteConsoleText(UsageText);
-    platform::WriteConsoleText(HelpText);
+    platform::WriteConsoleText(PackUsageText);
+    platform::WriteConsoleText(PackHelpText);
     return ExitDone;
   }
   bool done;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/texts.h"
 #include "pack/archive_output.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
@@ -120,7 +121,7 @@ void TakeFiles(PackTable* table, PackTable* files) {
 bool CheckOriginalRanges(const PackTable* table, const char* original) {
   std::uint64_t length = 0;
   if (!platform::NativeFileSize(original, &length)) {
-    ReportFailure(original, "cannot tell its size");
+    ReportFailure(original, CannotTellSizeText);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
@@ -128,9 +129,9 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
     if (entry.source != Source::Original) continue;
     if (entry.originalOffset + entry.size > length) {
       char what[PathCapacity + 64];
-      std::snprintf(what, sizeof what, "%s, entry %d (%s)", original, i + 1,
+      std::snprintf(what, sizeof what, OriginalEntryFormat, original, i + 1,
                     entry.stored);
-      ReportFailure(what, "its bytes run past the end of the archive");
+      ReportFailure(what, PastArchiveEndText);
       return false;
     }
   }
@@ -142,7 +143,7 @@ bool PackTables(PackTable* table, PackTable* files, const char* root,
   if (!WalkTree(root, files)) return false;
   if (!AppendInOrder(files, AnyFile, table)) return false;
   if (table->count == 0) {
-    ReportFailure(root, "holds no file to pack");
+    ReportFailure(root, NoFileToPackText);
     return false;
   }
   return PlaceEntries(table) &&
@@ -181,7 +182,7 @@ bool ObtainTables(PackTable** table, PackTable** files) {
   if (*table != nullptr && *files != nullptr) return true;
   ReleasePackTable(*table);
   ReleasePackTable(*files);
-  ReportFailure(nullptr, "not enough memory for the entry tables");
+  ReportFailure(nullptr, NoMemoryForTablesText);
   return false;
 }
 
@@ -212,7 +213,7 @@ bool RepackLike(const char* original, const char* root, const char* target,
 bool ListArchive(const char* archive) {
   PackTable* table = ObtainPackTable();
   if (table == nullptr) {
-    ReportFailure(nullptr, "not enough memory for the entry table");
+    ReportFailure(nullptr, NoMemoryForTableText);
     return false;
   }
   OriginalTrouble trouble;
@@ -225,13 +226,13 @@ bool ListArchive(const char* archive) {
   char line[PathCapacity + 64];
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    std::snprintf(line, sizeof line, "%5d %10lu %10lu %s\n", i + 1,
+    std::snprintf(line, sizeof line, ListLineFormat, i + 1,
                   static_cast<unsigned long>(entry.originalOffset),
                   static_cast<unsigned long>(entry.size), entry.stored);
     platform::WriteConsoleText(line);
   }
-  std::snprintf(line, sizeof line, "%d %s\n", table->count,
-                table->count == 1 ? "entry" : "entries");
+  std::snprintf(line, sizeof line, ListCountFormat, table->count,
+                table->count == 1 ? ListOneEntry : ListEntries);
   platform::WriteConsoleText(line);
   ReleasePackTable(table);
   return true;
