@@ -100,6 +100,9 @@ constexpr const char* NotRegularFileText =
 constexpr const char* DirectoryUnreadableText = "cannot read the directory";
 constexpr const char* SameStoredNameText =
     "another file has the same stored name";
+constexpr const char* SameNameButCaseText =
+    "another file's stored name differs only in ASCII case, and unpacking on "
+    "Windows would write both to one file";
 constexpr const char* PackTooManyEntriesText =
     "an archive holds at most 3000 entries";
 constexpr const char* ArchiveTooLargeText =
@@ -108,6 +111,10 @@ constexpr const char* NotInOriginalText =
     "not in the original archive (--add appends it)";
 constexpr const char* AcceptedText = "accepted";
 constexpr const char* RefusedText = "refused";
+
+/// A note, not a refusal: the archive being written lies in the directory.
+constexpr const char* TargetLeftOutText =
+    "left out: it is the archive being written";
 
 // Failures.
 constexpr const char* CannotWriteText = "cannot write";

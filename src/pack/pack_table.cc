@@ -36,6 +36,8 @@ const char* DescribeRefusal(Refusal refusal) {
       return DirectoryUnreadableText;
     case Refusal::SameStoredName:
       return SameStoredNameText;
+    case Refusal::SameNameButCase:
+      return SameNameButCaseText;
     case Refusal::TooManyEntries:
       return PackTooManyEntriesText;
     case Refusal::ArchiveTooLarge:
@@ -47,14 +49,28 @@ const char* DescribeRefusal(Refusal refusal) {
 }
 
 void ReportFailure(const char* what, const char* text) {
-  char line[platform::NativePathLimit + 256];
+  char shown[EscapedCapacity(platform::NativePathLimit + 256)];
+  char line[sizeof shown + 512];
   if (what == nullptr) {
     std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
   } else {
-    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, what,
+    EscapeControlBytes(what, shown, sizeof shown);
+    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, shown,
                   text);
   }
   platform::WriteErrorText(line);
+}
+
+void ReportStoredFailure(const char* stored, const char* text) {
+  char shown[4 * PathCapacity];
+  platform::StoredNameForDisplay(stored, shown, sizeof shown);
+  ReportFailure(shown, text);
+}
+
+void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
+  char converted[4 * PathCapacity];
+  platform::StoredNameForDisplay(stored, converted, sizeof converted);
+  EscapeControlBytes(converted, out, capacity);
 }
 
 void ReportRefusal(const char* what, Refusal refusal) {
