@@ -53,7 +53,7 @@ constexpr const char* PackUsageText =
     "usage: arcpack DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
     "       arcpack --list ARCHIVE\n"
-    "       arcpack --help\n";
+    "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
     "\n"
@@ -63,6 +63,8 @@ constexpr const char* PackHelpText =
     "                     from ORIGINAL otherwise\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
     "  --list ARCHIVE     list the entries: number, offset, size, name\n"
+    "  -h, --help         show this help\n"
+    "  --version          show the version\n"
     "\n"
     "Stored names are the paths below DIR with backslashes, in code page 932.\n"
     "ARCHIVE is written beside itself first and replaces any old one only\n"
@@ -70,6 +72,19 @@ constexpr const char* PackHelpText =
     "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
 
 constexpr const char* PackReportPrefix = "arcpack: ";
+/// --version: the version the build gives.
+constexpr const char* PackVersionFormat = "arcpack %s\n";
+
+// Usage errors: "arcpack: TEXT", or "arcpack: TEXT: ARGUMENT".
+constexpr const char* UnknownOptionText = "unknown option";
+constexpr const char* LikeNeedsOriginalText = "--like needs the original archive";
+constexpr const char* LikeTwiceText = "--like given twice";
+constexpr const char* TooManyArgumentsText = "too many arguments";
+constexpr const char* ListAloneText = "--list takes no other option";
+constexpr const char* ListOneArchiveText = "--list takes one archive";
+constexpr const char* AddWithLikeText = "--add goes with --like";
+constexpr const char* GiveDirectoryAndArchiveText =
+    "give the directory and the archive";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";

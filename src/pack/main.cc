@@ -1,8 +1,11 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
+#include <cstdio>
 #include <cstring>
 
+#include "common/control_escape.h"
 #include "common/texts.h"
 #include "pack/pack_run.h"
+#include "pack/pack_table.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,6 +16,7 @@ constexpr int ExitUsage = 2;
 
 struct Arguments {
   bool help = false;
+  bool version = false;
   bool list = false;
   bool add = false;
   const char* like = nullptr;
@@ -20,10 +24,17 @@ struct Arguments {
   int positionalCount = 0;
 };
 
-int UsageError(const char* why) {
-  platform::WriteErrorText(PackReportPrefix);
-  platform::WriteErrorText(why);
-  platform::WriteErrorText("\n");
+// "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
+int UsageError(const char* why, const char* argument = nullptr) {
+  if (argument == nullptr) {
+    ReportFailure(nullptr, why);
+  } else {
+    char shown[EscapedCapacity(platform::NativePathLimit)];
+    EscapeControlBytes(argument, shown, sizeof shown);
+    char text[sizeof shown + 64];
+    std::snprintf(text, sizeof text, "%s: %s", why, shown);
+    ReportFailure(nullptr, text);
+  }
   platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
@@ -35,39 +46,42 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
     const char* argument = argv[i];
     if (options && std::strcmp(argument, "--") == 0) {
       options = false;
-    } else if (options && std::strcmp(argument, "--help") == 0) {
+    } else if (options && (std::strcmp(argument, "--help") == 0 ||
+                           std::strcmp(argument, "-h") == 0)) {
       arguments->help = true;
+    } else if (options && std::strcmp(argument, "--version") == 0) {
+      arguments->version = true;
     } else if (options && std::strcmp(argument, "--list") == 0) {
       arguments->list = true;
     } else if (options && std::strcmp(argument, "--add") == 0) {
       arguments->add = true;
     } else if (options && std::strcmp(argument, "--like") == 0) {
-      if (i + 1 == argc) return UsageError("--like needs the original archive");
-      if (arguments->like != nullptr) return UsageError("--like given twice");
+      if (i + 1 == argc) return UsageError(LikeNeedsOriginalText);
+      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
       arguments->like = argv[++i];
     } else if (options && argument[0] == '-' && argument[1] != 0) {
-      return UsageError("unknown option");
+      return UsageError(UnknownOptionText, argument);
     } else if (arguments->positionalCount == 2) {
-      return UsageError("too many arguments");
+      return UsageError(TooManyArgumentsText);
     } else {
       arguments->positional[arguments->positionalCount++] = argument;
     }
   }
-  if (arguments->help) return ExitDone;
+  if (arguments->help || arguments->version) return ExitDone;
   if (arguments->list) {
     if (arguments->like != nullptr || arguments->add) {
-      return UsageError("--list takes no other option");
+      return UsageError(ListAloneText);
     }
     if (arguments->positionalCount != 1) {
-      return UsageError("--list takes one archive");
+      return UsageError(ListOneArchiveText);
     }
     return ExitDone;
   }
   if (arguments->add && arguments->like == nullptr) {
-    return UsageError("--add goes with --like");
+    return UsageError(AddWithLikeText);
   }
   if (arguments->positionalCount != 2) {
-    return UsageError("give the directory and the archive");
+    return UsageError(GiveDirectoryAndArchiveText);
   }
   return ExitDone;
 }
@@ -78,6 +92,12 @@ int main(int argc, char** argv) {
   Arguments arguments;
   const int usage = ParseArguments(argc, argv, &arguments);
   if (usage != ExitDone) return usage;
+  if (arguments.version) {
+    char line[64];
+    std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
+    platform::WriteOutputText(line);
+    return ExitDone;
+  }
   if (arguments.help) {
     platform::WriteConsoleText(PackUsageText);
     platform::WriteConsoleText(PackHelpText);
