@@ -143,10 +143,12 @@ TEST(ArcpackTarget, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
   mkdir(dir.Join("tree").c_str(), 0777);
   ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
   const std::string trace = dir.Join("trace");
-  const std::string command = "cd '" + dir.path() +
-                              "' && strace -f -o trace -e trace=fsync,rename,"
-                              "renameat,renameat2 '" ARCPACK_BINARY
-                              "' tree game.arc >/dev/null 2>&1";
+  // The leak checker of a sanitized build cannot run under ptrace.
+  const std::string command =
+      "cd '" + dir.path() +
+      "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -o trace"
+      " -e trace=fsync,rename,renameat,renameat2 '" ARCPACK_BINARY
+      "' tree game.arc >/dev/null 2>&1";
   ASSERT_EQ(system(command.c_str()), 0);
   std::ifstream in(trace);
   std::vector<std::string> calls;
