@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
-/// Slots in every table, whatever the archive holds.
-constexpr int TableCapacity = 3000;
+#include "archive/format.h"
+
 /// Bytes of a slot's path buffer: at most 126 characters and a zero.
 constexpr int PathCapacity = 127;
-/// A zero byte ends a stored name only once the name holds this many bytes.
-constexpr int MinNameLength = 5;
 
 struct ArchiveEntry {
   std::uint32_t offset;  ///< first data byte in the archive
@@ -17,6 +15,7 @@ struct ArchiveEntry {
   char* path;  ///< save path, backslash, stored name; empty when skipped
 };
 
+/// One slot per entry an index may hold, whatever the archive holds.
 struct EntryTable {
   ArchiveEntry entries[TableCapacity];
 };

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
-
 char Upper(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A')
                                     : byte;
@@ -50,7 +48,7 @@ const char* LastLevel(const char* name, LeadByteTest isLeadByte) {
       cursor += 2;
       continue;
     }
-    if (IsSeparator(*cursor)) last = cursor + 1;
+    if (IsNameSeparator(static_cast<unsigned char>(*cursor))) last = cursor + 1;
     ++cursor;
   }
   return last;
@@ -58,8 +56,54 @@ const char* LastLevel(const char* name, LeadByteTest isLeadByte) {
 
 }  // namespace
 
+bool SameNameIgnoringCase(const char* a, const char* b,
+                          LeadByteTest isLeadByte) {
+  for (std::size_t i = 0;; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == 0 || y == 0) return x == y;
+    if (isLeadByte(x)) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      if (a[i + 1] == 0) return true;
+      ++i;
+    } else if (Upper(static_cast<char>(x)) != Upper(static_cast<char>(y))) {
+      return false;
+    }
+  }
+}
+
+bool HoldsDotDotComponent(const char* name, std::size_t length) {
+  DotDotScan scan;
+  for (std::size_t i = 0; i < length; ++i) {
+    scan.Take(static_cast<unsigned char>(name[i]));
+  }
+  return scan.LeadsOutside();
+}
+
 bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                                 LeadByteTest isLeadByte) {
-  if (savePath[0] == 0 && IsSeparator(name[0])) return true;
+  if (savePath[0] == 0 &&
+      IsNameSeparator(static_cast<unsigned char>(name[0]))) {
+    return true;
+  }
   return IsDeviceName(LastLevel(name, isLeadByte));
+}
+
+NameProblem CheckStoredName(const char* name, std::size_t length,
+                            LeadByteTest isLeadByte) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (name[i] == 0) return NameProblem::HoldsZero;
+  }
+  if (length < static_cast<std::size_t>(MinNameLength)) {
+    return NameProblem::TooShort;
+  }
+  if (HoldsDotDotComponent(name, length)) return NameProblem::LeadsOutside;
+  if (length > static_cast<std::size_t>(StoredNameLimit)) {
+    return NameProblem::TooLong;
+  }
+  // Any save path will do: the name never begins with a separator here.
+  if (LeadsOutsideByWindowsRules("x", name, isLeadByte)) {
+    return NameProblem::DeviceName;
+  }
+  return NameProblem::None;
 }

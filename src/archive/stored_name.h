@@ -1,9 +1,50 @@
-// Where Windows would take a stored name that the byte-wise ".." rule lets
-// through.
+// The rules for stored names: the byte-wise ".." rule, where Windows would
+// take a name the byte-wise rule lets through, and which names a writer may
+// store so that the index reader gives them back as themselves.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/entry_table.h"
 
 /// Tells whether `byte` begins a double-byte character of the code page.
 using LeadByteTest = bool (*)(unsigned char byte);
+
+/// What separates a stored name's levels, byte-wise.
+inline bool IsNameSeparator(unsigned char byte) {
+  return byte == '\\' || byte == '/';
+}
+
+/// The byte-wise ".." rule, fed one byte of a name at a time: a name leads
+/// outside when one of its components, between backslashes or slashes, is
+/// "..". Byte-wise on purpose: a 0x5C or 0x2F after a lead byte still counts
+/// as a separator, as it would on a system of another code page, so "表.."
+/// (95 5C 2E 2E) leads outside.
+class DotDotScan {
+ public:
+  void Take(unsigned char byte) {
+    if (IsNameSeparator(byte)) {
+      found_ = found_ || EndsDotDot();
+      componentLength_ = 0;
+      allDots_ = true;
+    } else {
+      ++componentLength_;
+      allDots_ = allDots_ && byte == '.';
+    }
+  }
+  /// Whether the bytes taken so far, as a whole name, lead outside.
+  bool LeadsOutside() const { return found_ || EndsDotDot(); }
+
+ private:
+  bool EndsDotDot() const { return componentLength_ == 2 && allDots_; }
+  std::uint64_t componentLength_ = 0;
+  bool allDots_ = true;
+  bool found_ = false;
+};
+
+/// The byte-wise ".." rule over the `length` bytes of `name`.
+bool HoldsDotDotComponent(const char* name, std::size_t length);
 
 /// True when Windows would resolve `savePath`, one backslash and `name` to
 /// a place outside the save directory:
@@ -19,3 +60,34 @@ using LeadByteTest = bool (*)(unsigned char byte);
 /// leading separators after a non-empty save path) stay inside.
 bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                                 LeadByteTest isLeadByte);
+
+/// True when Windows takes `a` and `b` for one name: equal but for the case
+/// of ASCII letters, which never counts inside a double-byte character, as
+/// `isLeadByte` tells them.
+bool SameNameIgnoringCase(const char* a, const char* b,
+                          LeadByteTest isLeadByte);
+
+/// The longest name the index reader takes at all: after an empty save path
+/// and its backslash, 125 bytes fill a slot's path.
+constexpr int ReadableNameLimit = PathCapacity - 2;
+/// Longest stored name a writer stores: the path buffer's 126 characters
+/// less the shortest save path worth the name, one character, and its
+/// backslash. An empty save path would leave room for one byte more, but
+/// puts the files at the root of the drive.
+constexpr int StoredNameLimit = PathCapacity - 1 - 2;
+
+enum class NameProblem {
+  None,
+  TooShort,      // under MinNameLength: the reader runs on past its zero
+  HoldsZero,     // the reader would end or shorten it there
+  LeadsOutside,  // a ".." component: the reader leaves it out
+  TooLong,       // over StoredNameLimit
+  DeviceName,    // Windows would take its last level for a device
+};
+
+/// Checks the `length` bytes of a stored name (backslash-separated, code
+/// page 932, a zero after them) against the reader's rules, by the same
+/// byte-wise ".." test, and against those it keeps on Windows, wherever the
+/// writing is done. `isLeadByte` tells the code page's lead bytes.
+NameProblem CheckStoredName(const char* name, std::size_t length,
+                            LeadByteTest isLeadByte);

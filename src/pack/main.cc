@@ -1,7 +1,11 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
+#include <cstdio>
 #include <cstring>
 
+#include "common/control_escape.h"
+#include "common/texts.h"
 #include "pack/pack_run.h"
+#include "pack/pack_table.h"
 #include "platform/platform.h"
 
 namespace {
@@ -10,28 +14,9 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-constexpr const char* UsageText =
-    "usage: arcpack DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack --list ARCHIVE\n"
-    "       arcpack --help\n";
-
-constexpr const char* HelpText =
-    "\n"
-    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE\n"
-    "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
-    "                     take each entry from DIR where the file is there,\n"
-    "                     from ORIGINAL otherwise\n"
-    "  --add              with --like: append files ORIGINAL does not hold\n"
-    "  --list ARCHIVE     list the entries: number, offset, size, name\n"
-    "\n"
-    "Stored names are the paths below DIR with backslashes, in code page 932.\n"
-    "ARCHIVE is written beside itself first and replaces any old one only\n"
-    "when complete; nothing is left behind when a file is refused.\n"
-    "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
-
 struct Arguments {
   bool help = false;
+  bool version = false;
   bool list = false;
   bool add = false;
   const char* like = nullptr;
@@ -39,11 +24,18 @@ struct Arguments {
   int positionalCount = 0;
 };
 
-int UsageError(const char* why) {
-  platform::WriteErrorText("arcpack: ");
-  platform::WriteErrorText(why);
-  platform::WriteErrorText("\n");
-  platform::WriteErrorText(UsageText);
+// "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
+int UsageError(const char* why, const char* argument = nullptr) {
+  if (argument == nullptr) {
+    ReportFailure(nullptr, why);
+  } else {
+    char shown[EscapedCapacity(platform::NativePathLimit)];
+    EscapeControlBytes(argument, shown, sizeof shown);
+    char text[sizeof shown + 64];
+    std::snprintf(text, sizeof text, "%s: %s", why, shown);
+    ReportFailure(nullptr, text);
+  }
+  platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
 
@@ -54,39 +46,42 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
     const char* argument = argv[i];
     if (options && std::strcmp(argument, "--") == 0) {
       options = false;
-    } else if (options && std::strcmp(argument, "--help") == 0) {
+    } else if (options && (std::strcmp(argument, "--help") == 0 ||
+                           std::strcmp(argument, "-h") == 0)) {
       arguments->help = true;
+    } else if (options && std::strcmp(argument, "--version") == 0) {
+      arguments->version = true;
     } else if (options && std::strcmp(argument, "--list") == 0) {
       arguments->list = true;
     } else if (options && std::strcmp(argument, "--add") == 0) {
       arguments->add = true;
     } else if (options && std::strcmp(argument, "--like") == 0) {
-      if (i + 1 == argc) return UsageError("--like needs the original archive");
-      if (arguments->like != nullptr) return UsageError("--like given twice");
+      if (i + 1 == argc) return UsageError(LikeNeedsOriginalText);
+      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
       arguments->like = argv[++i];
     } else if (options && argument[0] == '-' && argument[1] != 0) {
-      return UsageError("unknown option");
+      return UsageError(UnknownOptionText, argument);
     } else if (arguments->positionalCount == 2) {
-      return UsageError("too many arguments");
+      return UsageError(TooManyArgumentsText);
     } else {
       arguments->positional[arguments->positionalCount++] = argument;
     }
   }
-  if (arguments->help) return ExitDone;
+  if (arguments->help || arguments->version) return ExitDone;
   if (arguments->list) {
     if (arguments->like != nullptr || arguments->add) {
-      return UsageError("--list takes no other option");
+      return UsageError(ListAloneText);
     }
     if (arguments->positionalCount != 1) {
-      return UsageError("--list takes one archive");
+      return UsageError(ListOneArchiveText);
     }
     return ExitDone;
   }
   if (arguments->add && arguments->like == nullptr) {
-    return UsageError("--add goes with --like");
+    return UsageError(AddWithLikeText);
   }
   if (arguments->positionalCount != 2) {
-    return UsageError("give the directory and the archive");
+    return UsageError(GiveDirectoryAndArchiveText);
   }
   return ExitDone;
 }
@@ -97,9 +92,15 @@ int main(int argc, char** argv) {
   Arguments arguments;
   const int usage = ParseArguments(argc, argv, &arguments);
   if (usage != ExitDone) return usage;
+  if (arguments.version) {
+    char line[64];
+    std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
+    platform::WriteOutputText(line);
+    return ExitDone;
+  }
   if (arguments.help) {
-    platform::WriteConsoleText(UsageText);
-    platform::WriteConsoleText(HelpText);
+    platform::WriteConsoleText(PackUsageText);
+    platform::WriteConsoleText(PackHelpText);
     return ExitDone;
   }
   bool done;

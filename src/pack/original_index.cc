@@ -1,108 +1,82 @@
 #include "pack/original_index.h"
 
-#include "archive/field_decoding.h"
+#include <cstdio>
+#include <cstring>
+
+#include "archive/stored_name.h"
+#include "common/texts.h"
 
 namespace {
 
-// The longest name the index reader takes: after an empty save path and
-// its backslash, 125 bytes fill the path buffer.
-constexpr std::uint32_t OriginalNameLimit = PathCapacity - 2;
-
-// The index walk in one forward pass, counting where it stands.
-struct Reader {
-  platform::NativeFile* file;
-  std::uint64_t position;
-};
-
-bool ReadInto(Reader* reader, unsigned char* bytes, int count) {
-  const std::size_t got =
-      platform::ReadNative(reader->file, bytes, static_cast<std::size_t>(count));
-  reader->position += got;
-  return got == static_cast<std::size_t>(count);
-}
-
-int ReadOne(Reader* reader) {
-  unsigned char byte = 0;
-  return ReadInto(reader, &byte, 1) ? byte : -1;
-}
-
-bool ReadField(Reader* reader, std::uint32_t* value) {
-  unsigned char field[EntryFieldWidth];
-  if (!ReadInto(reader, field, EntryFieldWidth)) return false;
-  unsigned char reversed[EntryFieldWidth];
-  for (int i = 0; i < EntryFieldWidth; ++i) {
-    reversed[i] = field[EntryFieldWidth - 1 - i];
-  }
-  *value = DecodeFieldValue(reversed, EntryFieldWidth);
-  return true;
-}
-
-// The reader's name rule: zero bytes before MinNameLength gathered bytes
-// vanish; after that a zero byte, or the end of the file, ends the name.
-OriginalRead GatherName(Reader* reader, PackEntry* entry) {
-  std::uint32_t length = 0;
-  for (;;) {
-    const int byte = ReadOne(reader);
-    if (byte <= 0) {
-      if (length >= static_cast<std::uint32_t>(MinNameLength)) break;
-      if (byte < 0) return OriginalRead::Broken;
-      continue;
+OriginalRead WalkInto(platform::Stream* archive, PackTable* table,
+                      OriginalTrouble* trouble) {
+  IndexWalk walk;
+  StartIndexWalk(&walk, archive);
+  std::memcpy(table->header, walk.header, HeaderLength);
+  char name[PathCapacity];
+  IndexEntry raw{};
+  raw.name = name;
+  raw.nameCapacity = sizeof name;
+  while (NextIndexEntry(&walk, &raw)) {
+    if (raw.nameLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
+      return OriginalRead::NameTooLong;
     }
-    if (length == OriginalNameLimit) return OriginalRead::NameTooLong;
-    entry->stored[length++] = static_cast<char>(byte);
-  }
-  entry->stored[length] = 0;
-  entry->storedLength = length;
-  return OriginalRead::Read;
-}
-
-OriginalRead WalkIndex(Reader* reader, PackTable* table) {
-  if (!ReadInto(reader, table->header, HeaderLength)) {
-    return OriginalRead::Broken;
-  }
-  std::uint64_t indexEnd = 0;
-  for (int i = 0;; ++i) {
-    if (i == TableCapacity) return OriginalRead::TooManyEntries;
-    PackEntry* entry = &table->entries[i];
-    std::uint32_t size = 0;
-    if (!ReadInto(reader, entry->lead, i == 0 ? FirstLeadLength : LeadLength) ||
-        !ReadField(reader, &entry->originalOffset) ||
-        !ReadField(reader, &size)) {
-      return OriginalRead::Broken;
-    }
-    entry->size = size;
-    if (i == 0) indexEnd = entry->originalOffset;
-    const OriginalRead name = GatherName(reader, entry);
-    if (name != OriginalRead::Read) return name;
+    PackEntry* entry = &table->entries[walk.count - 1];
+    std::memcpy(entry->stored, name,
+                static_cast<std::size_t>(raw.nameLength + 1));
+    entry->storedLength = static_cast<std::uint32_t>(raw.nameLength);
+    std::memcpy(entry->lead, raw.lead, sizeof entry->lead);
+    entry->originalOffset = raw.offset;
+    entry->size = raw.size;
     entry->source = Source::Original;
-    table->count = i + 1;
-    if (reader->position == indexEnd) return OriginalRead::Read;
-    if (reader->position > indexEnd) return OriginalRead::Broken;
+    table->count = walk.count;
   }
+  trouble->flaw = walk.flaw;
+  trouble->offset = walk.stopOffset;
+  if (walk.state == WalkState::Complete) return OriginalRead::Read;
+  return walk.state == WalkState::TooManyEntries ? OriginalRead::TooManyEntries
+                                                 : OriginalRead::Broken;
 }
 
 }  // namespace
 
-OriginalRead ReadOriginalIndex(const char* nativePath, PackTable* table) {
-  Reader reader{platform::OpenNativeForReading(nativePath), 0};
-  if (reader.file == nullptr) return OriginalRead::NotOpened;
-  const OriginalRead result = WalkIndex(&reader, table);
-  platform::CloseNative(reader.file);
+OriginalRead ReadOriginalIndex(const char* nativePath, PackTable* table,
+                               OriginalTrouble* trouble) {
+  OriginalTrouble ignored;
+  if (trouble == nullptr) trouble = &ignored;
+  platform::Stream* archive = platform::OpenNativeBytesForReading(nativePath);
+  if (archive == nullptr) return OriginalRead::NotOpened;
+  const OriginalRead result = WalkInto(archive, table, trouble);
+  platform::CloseStream(archive);
   return result;
 }
 
-const char* DescribeOriginalRead(OriginalRead result) {
+void ReportOriginalRead(const char* archive, OriginalRead result,
+                        const OriginalTrouble& trouble) {
+  char text[256];
   switch (result) {
     case OriginalRead::Read:
-      return "read";
+      return;
     case OriginalRead::NotOpened:
-      return "cannot open the archive";
+      ReportFailure(archive, CannotOpenArchiveText);
+      return;
     case OriginalRead::Broken:
-      return "not an archive of this format, or its index is damaged";
+      std::snprintf(text, sizeof text,
+                    BrokenIndexFormat,
+                    static_cast<unsigned long long>(trouble.offset),
+                    DescribeWalkFlaw(trouble.flaw));
+      ReportFailure(archive, text);
+      return;
     case OriginalRead::TooManyEntries:
-      return "holds more than 3000 entries";
+      std::snprintf(text, sizeof text, OriginalTooManyFormat,
+                    TableCapacity);
+      ReportFailure(archive, text);
+      return;
     case OriginalRead::NameTooLong:
-      return "holds a stored name longer than 125 bytes, which no save path takes";
+      std::snprintf(text, sizeof text,
+                    OriginalNameTooLongFormat,
+                    ReadableNameLimit);
+      ReportFailure(archive, text);
+      return;
   }
-  return "cannot be read";
 }

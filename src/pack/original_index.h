@@ -2,6 +2,9 @@
 // header bytes, each entry's lead bytes, byte range and stored name.
 #pragma once
 
+#include <cstdint>
+
+#include "archive/index_walk.h"
 #include "pack/pack_table.h"
 
 enum class OriginalRead {
@@ -12,10 +15,20 @@ enum class OriginalRead {
   NameTooLong,     // a name longer than the reader takes after any save path
 };
 
-/// Reads the archive at `nativePath` into an empty `table`, by the index
-/// reader's rules (the same name rule, the same end test), each entry with
-/// source Original. Data ranges are not checked against the file.
-OriginalRead ReadOriginalIndex(const char* nativePath, PackTable* table);
+/// Why and where the index walk stopped short.
+struct OriginalTrouble {
+  WalkFlaw flaw = WalkFlaw::None;
+  std::uint64_t offset = 0;
+};
 
-/// Names the reason, in a few words.
-const char* DescribeOriginalRead(OriginalRead result);
+/// Reads the archive at `nativePath` into an empty `table` by the index
+/// walk, each entry with source Original; `trouble`, when given, says where
+/// a walk that did not complete stopped. Data ranges are not checked
+/// against the file.
+OriginalRead ReadOriginalIndex(const char* nativePath, PackTable* table,
+                               OriginalTrouble* trouble = nullptr);
+
+/// Writes "arcpack: ARCHIVE: reason" to standard error, with the byte
+/// offset where the index is broken.
+void ReportOriginalRead(const char* archive, OriginalRead result,
+                        const OriginalTrouble& trouble);

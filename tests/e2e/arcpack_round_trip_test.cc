@@ -9,6 +9,7 @@
 #include "archive_writer.h"
 #include "pack/pack_tree.h"
 #include "support/run_binary.h"
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,19 +147,50 @@ TEST_F(ArcpackSampleTest, AddAppendsNewFilesAtTheEnd) {
   EXPECT_NE(list.out.find("\n8 entries\n"), std::string::npos);
 }
 
-TEST_F(ArcpackSampleTest, ListsEveryEntry) {
-  const RunResult list = Pack(dir_.path(), {"--list", SAMPLE_ARCHIVE});
+// Through a pipe as on a terminal: a UTF-8 locale gets UTF-8 names, one
+// without an encoding of its own the stored bytes.
+TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
+  const struct {
+    const char* locale;
+    std::string name;
+  } cases[] = {{"C.UTF-8", "\xe8\xa1\xa8\xe7\xb4\x99"},
+               {"C", "\x95\x5c\x8e\x86"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const ScopedLocale locale(c.locale);
+    const RunResult list = Pack(dir_.path(), {"--list", SAMPLE_ARCHIVE});
+    ASSERT_EQ(list.exitStatus, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "    1        173         53 readme.txt\n"
+              "    2        226         27 cg\\title.bmp\n"
+              "    3        253         22 cg\\chara\\face01.bmp\n"
+              "    4        275         23 se\\click.wav\n"
+              "    5        298         32 scenario\\" + c.name + ".txt\n"
+              "    6        330         13 scenario\\chapter1.txt\n"
+              "6 entries\n");
+    EXPECT_EQ(list.err, "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored name cannot retitle the terminal or forge a line of the list.
+TEST(ArcpackList, ShowsControlBytesInStoredNamesEscaped) {
+  TempDir dir;
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("odd.arc"),
+      archive_writer::BuildArchive({{"cg\\\x1b]0;x\x07.bmp", "a"},
+                                    {"se\\a\nb\x7f.wav", "b"}})));
+  const ScopedLocale locale("C.UTF-8");
+  const RunResult list =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--list", "odd.arc"});
   ASSERT_EQ(list.exitStatus, 0) << list.err;
-  // Through a pipe the stored names pass as their code page 932 bytes.
   EXPECT_EQ(list.out,
-            "    1        173         53 readme.txt\n"
-            "    2        226         27 cg\\title.bmp\n"
-            "    3        253         22 cg\\chara\\face01.bmp\n"
-            "    4        275         23 se\\click.wav\n"
-            "    5        298         32 scenario\\\x95\x5c\x8e\x86.txt\n"
-            "    6        330         13 scenario\\chapter1.txt\n"
-            "6 entries\n");
-  EXPECT_EQ(list.err, "");
+            "    1         54          1 cg\\\\x1b]0;x\\x07.bmp\n"
+            "    2         55          1 se\\a\\x0ab\\x7f.wav\n"
+            "2 entries\n");
 }
 
 }  // namespace

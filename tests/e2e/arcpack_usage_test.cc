@@ -19,14 +19,26 @@ const char* const UsageLines =
     "usage: arcpack DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
     "       arcpack --list ARCHIVE\n"
-    "       arcpack --help\n";
+    "       arcpack --help | -h | --version\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {
   TempDir dir;
-  const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--help"});
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", {option});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out.find(UsageLines), 0u);
+    EXPECT_NE(run.out.find("--add"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(ArcpackUsage, VersionGoesToStandardOutput) {
+  TempDir dir;
+  const RunResult run =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--version"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out.find(UsageLines), 0u);
-  EXPECT_NE(run.out.find("--add"), std::string::npos);
+  EXPECT_EQ(run.out, "arcpack 1.0.0\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -48,7 +60,11 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"--list"}, "--list takes one archive"},
       {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
-      {{"-x", "tree", "a.arc"}, "unknown option"},
+      {{"-x", "tree", "a.arc"}, "unknown option: -x"},
+      {{"tree", "--versio", "a.arc"}, "unknown option: --versio"},
+      // An option that would retitle the terminal is shown escaped.
+      {{"-\x1b]0;t\x07", "tree", "a.arc"},
+       "unknown option: -\\x1b]0;t\\x07"},
   };
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);

@@ -1,7 +1,6 @@
 // Repacking like an original archive, and reading an original's index with
 // what a repack keeps: header, lead bytes, order, byte ranges.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ class PackLikeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::Reset();
-    ASSERT_EQ(mkdir(Root().c_str(), 0777), 0);
+    ASSERT_TRUE(MakeDir(Root()));
   }
   void TearDown() override { EXPECT_EQ(fake::LocalBlocksHeld(), 0); }
 
@@ -194,9 +193,9 @@ TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
     SCOPED_TRACE(c.label);
     fake::Reset();
     ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
-    PackTable* table = ObtainPackTable();
+    const PackTableGuard table(ObtainPackTable());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(ReadOriginalIndex(path.c_str(), table), c.expected);
+    EXPECT_EQ(ReadOriginalIndex(path.c_str(), table.get()), c.expected);
     EntryTable entries;
     ASSERT_TRUE(PrepareEntryTable(&entries));
     const int count = ReadArchiveIndex(path.c_str(), "", &entries);
@@ -214,7 +213,6 @@ TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
       EXPECT_EQ(count, 0);
     }
     ReleaseEntryTable(&entries);
-    ReleasePackTable(table);
   }
 }
 

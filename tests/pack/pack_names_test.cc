@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "archive/index_reader.h"
+#include "archive/stored_name.h"
 #include "archive_writer.h"
-#include "pack/stored_name.h"
+#include "platform/streams.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -50,7 +51,7 @@ std::vector<NameCase> NameCases() {
 
 TEST(PackNames, EachNameGetsItsProblem) {
   for (const NameCase& c : NameCases()) {
-    EXPECT_EQ(CheckStoredName(c.name.c_str(), c.name.size()), c.problem)
+    EXPECT_EQ(CheckStoredName(c.name.c_str(), c.name.size(), platform::IsLeadByte), c.problem)
         << c.label;
   }
 }

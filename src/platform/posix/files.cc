@@ -21,8 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
 #include "platform/posix/cp932.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/native_path.h"
 
 namespace platform {
@@ -60,22 +61,29 @@ namespace {
 
 constexpr std::size_t ReadAheadSize = 4096;
 
-Stream* Open(const char* path, int flags, bool writing) {
-  char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
-  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) return nullptr;
+Stream* OnDescriptor(int descriptor, bool writing) {
   auto* stream = static_cast<Stream*>(std::malloc(sizeof(Stream)));
-  if (stream == nullptr) {
-    close(descriptor);
-    return nullptr;
-  }
+  if (stream == nullptr) return nullptr;
   *stream = Stream{};
   stream->descriptor = descriptor;
   stream->writing = writing;
   stream->kernelCopy = true;
   stream->seekable = true;
   return stream;
+}
+
+Stream* OpenNative(const char* native, int flags, bool writing) {
+  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  Stream* stream = OnDescriptor(descriptor, writing);
+  if (stream == nullptr) close(descriptor);
+  return stream;
+}
+
+Stream* Open(const char* path, int flags, bool writing) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
+  return OpenNative(native, flags, writing);
 }
 
 // Reads at `position` until `count` bytes, the end of the file or an error;
@@ -288,6 +296,12 @@ bool CloseStream(Stream* stream) {
   return closed;
 }
 
+// Never waits for a writer: a FIFO or a device with nothing to read reads
+// as ended.
+Stream* OpenNativeBytesForReading(const char* nativePath) {
+  return OpenNative(nativePath, O_RDONLY | O_NONBLOCK, false);
+}
+
 bool NamesOpenFile(Stream* stream, const char* path) {
   char native[posix::NativePathCapacity];
   if (!posix::MapToNativePath(path, native, sizeof native)) return false;
@@ -299,5 +313,11 @@ bool NamesOpenFile(Stream* stream, const char* path) {
 }
 
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
+
+Stream* posix::StreamOnDescriptor(int descriptor, bool writing) {
+  return OnDescriptor(descriptor, writing);
+}
+
+int posix::DescriptorOf(const Stream* stream) { return stream->descriptor; }
 
 }  // namespace platform

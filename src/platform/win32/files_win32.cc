@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
 
 namespace platform {
 namespace {
@@ -29,6 +29,11 @@ Stream* OpenTextForReading(const char* path) { return Open(path, "r"); }
 Stream* OpenBytesForReading(const char* path) { return Open(path, "rb"); }
 
 Stream* CreateBytesForWriting(const char* path) { return Open(path, "wb"); }
+
+// Native paths are the tool's paths here.
+Stream* OpenNativeBytesForReading(const char* nativePath) {
+  return Open(nativePath, "rb");
+}
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
   return std::fread(buffer, 1, count, AsFile(stream));

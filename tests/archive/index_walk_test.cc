@@ -1,0 +1,198 @@
+// The index walk that every reader of the format drives: raw fields out,
+// and an end, with what is wrong and where, for every input.
+#include "archive/index_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "platform/guards.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using archive_writer::AppendField;
+using archive_writer::BuildArchive;
+using archive_writer::Entry;
+
+struct Walked {
+  std::string header;
+  std::vector<IndexEntry> entries;
+  std::vector<std::string> names;  // what each entry's buffer held
+  IndexWalk end;
+};
+
+// Walks the file at `path` with a name buffer of `capacity` bytes.
+Walked WalkFile(const std::string& path, std::size_t capacity = 256) {
+  Walked walked;
+  const platform::StreamGuard archive(
+      platform::OpenNativeBytesForReading(path.c_str()));
+  EXPECT_NE(archive, nullptr) << path;
+  if (archive == nullptr) return walked;
+  std::vector<char> name(capacity, 'X');
+  IndexEntry entry{};
+  entry.name = name.data();
+  entry.nameCapacity = capacity;
+  StartIndexWalk(&walked.end, archive.get());
+  walked.header.assign(reinterpret_cast<char*>(walked.end.header),
+                       HeaderLength);
+  while (NextIndexEntry(&walked.end, &entry)) {
+    walked.entries.push_back(entry);
+    walked.names.push_back(name.data());
+  }
+  return walked;
+}
+
+Walked WalkBytes(const TempDir& dir, const std::string& bytes,
+                 std::size_t capacity = 256) {
+  const std::string path = dir.Join("a.arc");
+  EXPECT_TRUE(archive_writer::WriteFile(path, bytes));
+  return WalkFile(path, capacity);
+}
+
+TEST(IndexWalk, YieldsEachEntrysRawFields) {
+  TempDir dir;
+  archive_writer::Layout layout;
+  layout.header = "HDR";
+  layout.leadByte = '\x7f';
+  const std::string bytes = BuildArchive(
+      {{"cg\\a.bmp", "abc"}, {"..\\up.txt", ""}, {"se\\\x95\x5c..", "xy"}},
+      layout);
+  const Walked walked = WalkBytes(dir, bytes);
+  EXPECT_EQ(walked.header, "HDR");
+  ASSERT_EQ(walked.entries.size(), 3u);
+  EXPECT_EQ(walked.end.state, WalkState::Complete);
+  EXPECT_EQ(walked.end.count, 3);
+  const std::uint32_t indexEnd = archive_writer::FieldAt(bytes, 8);
+  EXPECT_EQ(walked.end.indexEnd, indexEnd);
+  const char* names[] = {"cg\\a.bmp", "..\\up.txt", "se\\\x95\x5c.."};
+  const std::uint32_t sizes[] = {3, 0, 2};
+  const bool outside[] = {false, true, true};  // 0x5C trail bytes count
+  std::uint32_t offset = indexEnd;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const IndexEntry& entry = walked.entries[i];
+    EXPECT_EQ(entry.leadLength, i == 0 ? FirstLeadLength : LeadLength);
+    for (int k = 0; k < entry.leadLength; ++k) EXPECT_EQ(entry.lead[k], 0x7f);
+    EXPECT_EQ(entry.offset, offset);
+    EXPECT_EQ(entry.size, sizes[i]);
+    EXPECT_EQ(walked.names[i], names[i]);
+    EXPECT_EQ(entry.nameLength, std::string(names[i]).size());
+    EXPECT_EQ(entry.leadsOutside, outside[i]);
+    offset += sizes[i];
+  }
+}
+
+// Names of any length the index holds: cut to the buffer, measured whole.
+TEST(IndexWalk, LongNamesFillTheBufferAndReportTheirFullLength) {
+  TempDir dir;
+  const std::string longName = std::string(4000, 'n') + ".bin";
+  const std::string bytes = BuildArchive({{longName, "d"}, {"short.txt", ""}});
+  for (const std::size_t capacity : {std::size_t{1}, std::size_t{16},
+                                     longName.size(), longName.size() + 1}) {
+    SCOPED_TRACE(capacity);
+    const Walked walked = WalkBytes(dir, bytes, capacity);
+    ASSERT_EQ(walked.end.state, WalkState::Complete);
+    ASSERT_EQ(walked.entries.size(), 2u);
+    EXPECT_EQ(walked.entries[0].nameLength, longName.size());
+    EXPECT_EQ(walked.names[0], longName.substr(0, capacity - 1));
+    EXPECT_EQ(walked.entries[1].nameLength, 9u);
+  }
+}
+
+// The name rule: zero bytes before the fifth name byte are passed over.
+TEST(IndexWalk, ZerosBeforeTheFifthNameByteAreDropped) {
+  TempDir dir;
+  std::string bytes = "HDR" + std::string(5, '\0');
+  const std::string name = std::string("ab\0\0cd\0ef", 9);
+  AppendField(&bytes, static_cast<std::uint32_t>(3 + 5 + 8 + name.size() + 1));
+  AppendField(&bytes, 0);
+  bytes += name + '\0';
+  const Walked walked = WalkBytes(dir, bytes);
+  EXPECT_EQ(walked.end.state, WalkState::Complete);
+  ASSERT_EQ(walked.entries.size(), 1u);
+  // "abcd" is four bytes, so the zero after it is passed over too, and the
+  // zero after "ef" ends the name, exactly at the index end.
+  EXPECT_EQ(walked.names[0], "abcdef");
+  EXPECT_EQ(walked.entries[0].nameLength, 6u);
+}
+
+struct BrokenCase {
+  const char* label;
+  std::string bytes;
+  WalkState state;
+  WalkFlaw flaw;
+  std::uint64_t offset;
+  int count;  // entries yielded before the end
+};
+
+std::vector<BrokenCase> BrokenCases() {
+  const std::string good = BuildArchive({{"one.bin", "1"}, {"two.bin", "2"}});
+  const auto indexEnd = archive_writer::FieldAt(good, 8);
+  std::string passing = good;
+  passing.replace(8, 4, std::string("\x14\0\0\0", 4));  // inside the name
+  std::string entryPassing = good;
+  // Entry 0 ends at 24, inside the index; entry 1's name starts at 36.
+  entryPassing.replace(8, 4, std::string("\x19\0\0\0", 4));
+  std::vector<Entry> many;
+  for (int i = 0; i <= TableCapacity; ++i) {
+    many.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
+  }
+  const std::string tooMany = BuildArchive(many);
+  const std::vector<Entry> most(many.begin(), many.end() - 1);
+  return {
+      {"empty", "", WalkState::Broken, WalkFlaw::EndsEarly, 0, 0},
+      {"cut in the header", good.substr(0, 2), WalkState::Broken,
+       WalkFlaw::EndsEarly, 2, 0},
+      {"cut in the lead bytes", good.substr(0, 6), WalkState::Broken,
+       WalkFlaw::EndsEarly, 6, 0},
+      {"cut in a field", good.substr(0, 14), WalkState::Broken,
+       WalkFlaw::EndsEarly, 14, 0},
+      // "two" is under five bytes: the end of the file cannot end it.
+      {"cut in entry 1's name", good.substr(0, indexEnd - 5),
+       WalkState::Broken, WalkFlaw::EndsEarly, indexEnd - 5, 1},
+      {"a name past entry 0's data", passing, WalkState::Broken,
+       WalkFlaw::PassesIndexEnd, 20, 0},
+      {"an entry past entry 0's data", entryPassing, WalkState::Broken,
+       WalkFlaw::PassesIndexEnd, 36, 1},
+      {"3000 entries", BuildArchive(most), WalkState::Complete, WalkFlaw::None,
+       archive_writer::FieldAt(BuildArchive(most), 8), TableCapacity},
+      {"3001 entries", tooMany, WalkState::TooManyEntries, WalkFlaw::None,
+       // where the 3001st entry, 22 bytes, begins
+       archive_writer::FieldAt(tooMany, 8) - 22, TableCapacity},
+  };
+}
+
+TEST(IndexWalk, EachBrokenIndexEndsWithWhatIsWrongAndWhere) {
+  TempDir dir;
+  for (const BrokenCase& c : BrokenCases()) {
+    SCOPED_TRACE(c.label);
+    const Walked walked = WalkBytes(dir, c.bytes);
+    EXPECT_EQ(walked.end.state, c.state);
+    EXPECT_EQ(walked.end.flaw, c.flaw);
+    EXPECT_EQ(walked.end.stopOffset, c.offset);
+    EXPECT_EQ(static_cast<int>(walked.entries.size()), c.count);
+    EXPECT_EQ(walked.end.count, c.count);
+  }
+}
+
+// A device that never ends: the first name has no room before entry 0's
+// offset, zero, so the walk stops at its first byte.
+TEST(IndexWalk, EndlessZerosEndWithinTheFirstEntry) {
+  if (platform::StreamGuard(platform::OpenNativeBytesForReading("/dev/zero")) ==
+      nullptr) {
+    GTEST_SKIP() << "no /dev/zero on this system";
+  }
+  const Walked walked = WalkFile("/dev/zero");
+  EXPECT_EQ(walked.end.state, WalkState::Broken);
+  EXPECT_TRUE(walked.entries.empty());
+  // Under wine the device tells no position: the walk ends at the fields.
+  if (walked.end.flaw != WalkFlaw::NoPosition) {
+    EXPECT_EQ(walked.end.flaw, WalkFlaw::PassesIndexEnd);
+    EXPECT_EQ(walked.end.stopOffset, 16u);
+  }
+}
+
+}  // namespace
