@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "platform/streams.h"
+#include "platform/unpack_tree.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
 
@@ -307,5 +308,32 @@ bool NamesOpenFile(Stream* stream, const char* path) {
 }
 
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
+
+}  // namespace platform
+
+// --- Unpacking into a tree by native paths (platform/unpack_tree.h) ----------
+
+namespace platform {
+
+Stream* CreateNativeBytesForWriting(const char* nativePath) {
+  // A file-size limit must show up as a short write, not kill the process.
+  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)ignoring;
+  return OpenNative(nativePath, O_WRONLY | O_CREAT | O_TRUNC, true);
+}
+
+bool NativeNamesOpenFile(Stream* stream, const char* nativePath) {
+  struct stat named;
+  struct stat open;
+  return stat(nativePath, &named) == 0 &&
+         fstat(stream->descriptor, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+void DropReadAhead(Stream* stream) {
+  std::free(stream->ahead);
+  stream->ahead = nullptr;
+  stream->aheadLength = 0;
+}
 
 }  // namespace platform
