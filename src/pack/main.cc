@@ -1,8 +1,12 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
 #include <cstring>
+#include <vector>
 
+#include "pack/diff_tree.h"
+#include "pack/extract_tree.h"
 #include "pack/pack_run.h"
 #include "platform/platform.h"
+#include "platform/unpack_tree.h"
 
 namespace {
 
@@ -14,6 +18,8 @@ constexpr const char* UsageText =
     "usage: arcpack DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
     "       arcpack --list ARCHIVE\n"
+    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
+    "       arcpack --diff ARCHIVE DIR\n"
     "       arcpack --help\n";
 
 constexpr const char* HelpText =
@@ -24,6 +30,25 @@ constexpr const char* HelpText =
     "                     from ORIGINAL otherwise\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
     "  --list ARCHIVE     list the entries: number, offset, size, name\n"
+    "  -x, --extract ARCHIVE DIR [NAME...]\n"
+    "                     unpack every entry, or those NAME gives (a stored\n"
+    "                     name with \\ or /, or a directory of them), into\n"
+    "                     DIR, the same tree arcunpack makes; -v shows each\n"
+    "                     file written. Exit 1 when an entry was not written\n"
+    "  -d, --diff ARCHIVE DIR\n"
+    "                     show entries changed or missing under DIR, and files\n"
+    "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
+    "                     2 trouble\n"
+    "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
+    "\n"
+    "Examples:\n"
+    "  arcpack mods/data01 data01.arc          pack a tree\n"
+    "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
+    "                                          repack like the original\n"
+    "  arcpack --list data01.arc               list the entries\n"
+    "  arcpack --extract data01.arc mods/data01\n"
+    "                                          unpack every entry\n"
+    "  arcpack --diff data01.arc mods/data01   what was edited\n"
     "\n"
     "Stored names are the paths below DIR with backslashes, in code page 932.\n"
     "ARCHIVE is written beside itself first and replaces any old one only\n"
@@ -34,9 +59,11 @@ struct Arguments {
   bool help = false;
   bool list = false;
   bool add = false;
+  bool extract = false;
+  bool diff = false;
+  bool verbose = false;
   const char* like = nullptr;
-  const char* positional[2] = {nullptr, nullptr};
-  int positionalCount = 0;
+  std::vector<const char*> positional;
 };
 
 int UsageError(const char* why) {
@@ -60,24 +87,52 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
       arguments->list = true;
     } else if (options && std::strcmp(argument, "--add") == 0) {
       arguments->add = true;
+    } else if (options && (std::strcmp(argument, "--extract") == 0 ||
+                           std::strcmp(argument, "-x") == 0)) {
+      arguments->extract = true;
+    } else if (options && (std::strcmp(argument, "--diff") == 0 ||
+                           std::strcmp(argument, "-d") == 0)) {
+      arguments->diff = true;
+    } else if (options && std::strcmp(argument, "-v") == 0) {
+      arguments->verbose = true;
+    } else if (options && std::strncmp(argument, "--like=", 7) == 0) {
+      if (arguments->like != nullptr) return UsageError("--like given twice");
+      if (argument[7] == 0) return UsageError("--like needs the original archive");
+      arguments->like = argument + 7;
     } else if (options && std::strcmp(argument, "--like") == 0) {
       if (i + 1 == argc) return UsageError("--like needs the original archive");
       if (arguments->like != nullptr) return UsageError("--like given twice");
       arguments->like = argv[++i];
     } else if (options && argument[0] == '-' && argument[1] != 0) {
       return UsageError("unknown option");
-    } else if (arguments->positionalCount == 2) {
-      return UsageError("too many arguments");
     } else {
-      arguments->positional[arguments->positionalCount++] = argument;
+      arguments->positional.push_back(argument);
     }
   }
   if (arguments->help) return ExitDone;
+  const std::size_t count = arguments->positional.size();
+  const bool others = arguments->like != nullptr || arguments->add ||
+                      arguments->list;
+  if (arguments->extract || arguments->diff) {
+    if (arguments->extract && arguments->diff) {
+      return UsageError("--extract and --diff go alone");
+    }
+    if (others) return UsageError("--extract and --diff take no other mode");
+    if (count < 2 || (arguments->diff && count > 2)) {
+      return UsageError("give the archive and the directory");
+    }
+    if (arguments->positional[1][0] == 0) {
+      return UsageError("the directory may not be empty");
+    }
+    return ExitDone;
+  }
+  if (arguments->verbose) return UsageError("-v goes with --extract");
+  if (count > 2) return UsageError("too many arguments");
   if (arguments->list) {
     if (arguments->like != nullptr || arguments->add) {
       return UsageError("--list takes no other option");
     }
-    if (arguments->positionalCount != 1) {
+    if (count != 1) {
       return UsageError("--list takes one archive");
     }
     return ExitDone;
@@ -85,7 +140,7 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
   if (arguments->add && arguments->like == nullptr) {
     return UsageError("--add goes with --like");
   }
-  if (arguments->positionalCount != 2) {
+  if (count != 2) {
     return UsageError("give the directory and the archive");
   }
   return ExitDone;
@@ -101,6 +156,19 @@ int main(int argc, char** argv) {
     platform::WriteConsoleText(UsageText);
     platform::WriteConsoleText(HelpText);
     return ExitDone;
+  }
+  if (arguments.extract) {
+    ExtractRequest request;
+    request.archive = arguments.positional[0];
+    request.dir = arguments.positional[1];
+    request.names.assign(arguments.positional.begin() + 2,
+                         arguments.positional.end());
+    request.verbose = arguments.verbose;
+    request.progress = platform::ErrorOutputIsTerminal();
+    return ExtractTree(request) ? ExitDone : ExitFailed;
+  }
+  if (arguments.diff) {
+    return DiffTree(arguments.positional[0], arguments.positional[1]);
   }
   bool done;
   if (arguments.list) {

@@ -1,0 +1,218 @@
+#include "pack/extract_tree.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "pack/pack_table.h"
+#include "pack/progress_bar.h"
+#include "pack/unpacked_entries.h"
+#include "platform/tree.h"
+#include "platform/unpack_tree.h"
+
+namespace {
+
+// Bytes moved per CopyBytes call. The kernel copy never touches the
+// buffer, so only a back end without one makes it resident.
+constexpr std::size_t ChunkSize = 1 << 20;
+
+bool IsStoredSeparator(unsigned char byte) {
+  return byte == '\\' || byte == '/';
+}
+
+// Byte for byte, a backslash and a slash taken for one another where they
+// separate levels.
+bool SameStoredName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (platform::IsLeadByte(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (x != y && !(IsStoredSeparator(x) && IsStoredSeparator(y))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A NAME from the command line, in the forms entries are compared in.
+struct WantedName {
+  const std::string* given;
+  std::string stored;  // empty when it has no code page 932 form
+  std::string native;  // comparable, empty when it has none
+  bool found = false;
+};
+
+WantedName MakeWanted(const std::string& given) {
+  WantedName wanted{&given, {}, {}};
+  std::vector<char> stored(given.size() + 1);
+  if (platform::NativeNameToStored(given.c_str(), stored.data(),
+                                   stored.size()) == 0) {
+    return wanted;
+  }
+  wanted.stored.assign(stored.data());
+  std::vector<char> native(3 * wanted.stored.size() + 1);
+  if (platform::StoredNameToNative(stored.data(), native.data(),
+                                   native.size())) {
+    wanted.native = ComparableName(native.data());
+  }
+  return wanted;
+}
+
+bool Takes(const WantedName& wanted, const UnpackedEntry& entry) {
+  if (!wanted.stored.empty() && SameStoredName(wanted.stored, entry.stored)) {
+    return true;
+  }
+  if (wanted.native.empty() || entry.native.empty()) return false;
+  const std::string name = ComparableName(entry.native);
+  if (name == wanted.native) return true;
+  // A directory: every entry below it.
+  return name.size() > wanted.native.size() &&
+         name.compare(0, wanted.native.size(), wanted.native) == 0 &&
+         name[wanted.native.size()] == platform::NativeSeparator();
+}
+
+// Marks the entries the names take; all of them without names. Reports
+// each name that takes none; false when there is one.
+bool Select(const std::vector<std::string>& names,
+            const std::vector<UnpackedEntry>& entries,
+            std::vector<bool>* selected) {
+  selected->assign(entries.size(), names.empty());
+  bool allFound = true;
+  for (const std::string& given : names) {
+    WantedName wanted = MakeWanted(given);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (Takes(wanted, entries[i])) {
+        (*selected)[i] = true;
+        wanted.found = true;
+      }
+    }
+    if (!wanted.found) {
+      UnpackedEntry shown;
+      shown.stored = given;
+      ReportFailure(ShownName(shown).c_str(), "not in the archive");
+      allFound = false;
+    }
+  }
+  return allFound;
+}
+
+// The one place an entry's directories and file are made below `dirPath`:
+// the directories its native path names, then the file, open for writing.
+// nullptr, with `why` set, when no file was made. The archive itself is
+// never made anew, or every entry after this one would be lost with it.
+platform::Stream* CreateEntryOutput(const char* dirPath,
+                                    const UnpackedEntry& entry,
+                                    platform::Stream* archive,
+                                    std::string* why) {
+  const std::string path = OutputPathOf(dirPath, entry);
+  if (!platform::MakeNativeDirectories(path.c_str(), false)) {
+    *why = std::string("cannot make its directory: ") +
+           platform::LastNativeErrorText();
+    return nullptr;
+  }
+  if (platform::NativeNamesOpenFile(archive, path.c_str())) {
+    *why = "is the archive itself; not written";
+    return nullptr;
+  }
+  platform::Stream* output = platform::CreateNativeBytesForWriting(path.c_str());
+  if (output == nullptr) {
+    *why = std::string("cannot create the file: ") +
+           platform::LastNativeErrorText();
+  }
+  return output;
+}
+
+// Copies the entry's range into `output` chunk by chunk; false when a
+// write fell short.
+bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
+               platform::Stream* output, unsigned char* buffer,
+               ProgressBar* bar) {
+  std::uint64_t position = entry.offset;
+  std::uint64_t left = entry.size;
+  while (left > 0) {
+    const std::size_t chunk =
+        left < ChunkSize ? static_cast<std::size_t>(left) : ChunkSize;
+    if (!platform::SeekTo(archive, position) ||
+        platform::CopyBytes(archive, output, buffer, chunk) != chunk) {
+      return false;
+    }
+    position += chunk;
+    left -= chunk;
+    bar->AddBytes(chunk);
+  }
+  return true;
+}
+
+// Writes one entry; false, with `why` set, when it was not written whole.
+bool WriteEntry(const ExtractRequest& request, platform::Stream* archive,
+                const UnpackedEntry& entry, unsigned char* buffer,
+                ProgressBar* bar, std::string* why) {
+  platform::Stream* output =
+      CreateEntryOutput(request.dir, entry, archive, why);
+  if (output == nullptr) return false;
+  const bool copied = CopyEntry(archive, entry, output, buffer, bar);
+  const bool closed = platform::CloseStream(output);
+  if (copied && closed) return true;
+  *why = std::string("cannot write the file: ") +
+         platform::LastNativeErrorText();
+  // A cut-off file would pass for the entry.
+  platform::RemoveNativeFile(OutputPathOf(request.dir, entry).c_str());
+  return false;
+}
+
+}  // namespace
+
+bool ExtractTree(const ExtractRequest& request) {
+  // Declared first, so that it outlives the archive's stream, which may be
+  // owed bytes for it.
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
+  UnpackedArchive archive;
+  if (!ReadUnpackedArchive(request.archive, request.dir, &archive)) {
+    return false;
+  }
+  std::vector<bool> selected;
+  bool done = Select(request.names, archive.entries, &selected);
+  if (!platform::MakeNativeDirectories(request.dir, true)) {
+    ReportFailure(request.dir, (std::string("cannot make the directory: ") +
+                                platform::LastNativeErrorText())
+                                   .c_str());
+    return false;
+  }
+
+  std::uint64_t totalBytes = 0;
+  int totalEntries = 0;
+  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+    if (!selected[i]) continue;
+    ++totalEntries;
+    if (archive.entries[i].trouble == EntryTrouble::None) {
+      totalBytes += archive.entries[i].size;
+    }
+  }
+  ProgressBar bar(request.progress, totalBytes, totalEntries);
+  std::string why;
+  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+    if (!selected[i]) continue;
+    const UnpackedEntry& entry = archive.entries[i];
+    bool written = false;
+    if (entry.trouble != EntryTrouble::None) {
+      why = DescribeEntryTrouble(entry.trouble);
+    } else {
+      written = WriteEntry(request, archive.stream, entry, buffer.get(), &bar,
+                           &why);
+    }
+    bar.AddEntry();
+    if (written && !request.verbose) continue;
+    bar.Hide();
+    if (!written) {
+      ReportFailure(ShownName(entry).c_str(), why.c_str());
+      done = false;
+      continue;
+    }
+    UnpackedEntry shown = entry;
+    shown.native = OutputPathOf(request.dir, entry);
+    platform::WriteOutputText((ShownName(shown) + "\n").c_str());
+  }
+  return done;
+}

@@ -1,0 +1,61 @@
+// What each entry of an archive unpacks to: its byte range and the native
+// path below the directory it goes to, or why it has none. --extract and
+// --diff share it, so both take the same file for the same entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/streams.h"
+
+enum class EntryTrouble {
+  None,
+  LeadsOutside,   // a ".." level, or on Windows a device name
+  NameTooLong,    // longer than any system takes
+  RangeReversed,  // offset plus size passes 4 GiB: it ends before it starts
+  PastTheEnd,     // runs past the end of the archive
+};
+
+struct UnpackedEntry {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::string stored;  ///< the stored name's bytes, as far as they were kept
+  std::string native;  ///< the path below the directory, native form
+  EntryTrouble trouble = EntryTrouble::None;
+};
+
+/// The archive, open once for the whole job, and its entries in index order.
+struct UnpackedArchive {
+  platform::Stream* stream = nullptr;
+  std::uint64_t length = 0;
+  std::vector<UnpackedEntry> entries;
+
+  UnpackedArchive() = default;
+  UnpackedArchive(const UnpackedArchive&) = delete;
+  UnpackedArchive& operator=(const UnpackedArchive&) = delete;
+  ~UnpackedArchive();
+};
+
+/// Opens `archivePath` (native) and reads its whole index through the index
+/// walk, for entries to land below the directory `dirPath` (native). False,
+/// after "arcpack: ARCHIVE: reason" on standard error (with the byte offset
+/// of a broken index), when it cannot be opened or its index does not
+/// complete: nothing has then been written anywhere.
+bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
+                         UnpackedArchive* archive);
+
+/// `dirPath`, the native separator and `entry.native`.
+std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
+
+/// The entry's name as messages show it: the native path (the stored name's
+/// bytes where there is none), control bytes escaped.
+std::string ShownName(const UnpackedEntry& entry);
+
+/// Says why the entry has no file, in a few words.
+const char* DescribeEntryTrouble(EntryTrouble trouble);
+
+/// The form in which two native paths below a directory name one file
+/// where the system takes them for one: ASCII case folded where it ignores
+/// case.
+std::string ComparableName(const std::string& native);
