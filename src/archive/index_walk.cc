@@ -2,6 +2,7 @@
 
 #include "archive/field_decoding.h"
 #include "archive/stored_name.h"
+#include "common/texts.h"
 
 namespace {
 
@@ -110,4 +111,18 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
   walk->stopOffset = position;
   if (position == walk->indexEnd) walk->state = WalkState::Complete;
   return true;
+}
+
+const char* DescribeWalkFlaw(WalkFlaw flaw) {
+  switch (flaw) {
+    case WalkFlaw::None:
+      break;
+    case WalkFlaw::EndsEarly:
+      return IndexEndsEarlyText;
+    case WalkFlaw::PassesIndexEnd:
+      return IndexPassesEndText;
+    case WalkFlaw::NoPosition:
+      return IndexNoPositionText;
+  }
+  return IndexDamagedText;
 }

@@ -56,6 +56,22 @@ const char* LastLevel(const char* name, LeadByteTest isLeadByte) {
 
 }  // namespace
 
+bool SameNameIgnoringCase(const char* a, const char* b,
+                          LeadByteTest isLeadByte) {
+  for (std::size_t i = 0;; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == 0 || y == 0) return x == y;
+    if (isLeadByte(x)) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      if (a[i + 1] == 0) return true;
+      ++i;
+    } else if (Upper(static_cast<char>(x)) != Upper(static_cast<char>(y))) {
+      return false;
+    }
+  }
+}
+
 bool HoldsDotDotComponent(const char* name, std::size_t length) {
   DotDotScan scan;
   for (std::size_t i = 0; i < length; ++i) {

@@ -61,6 +61,12 @@ bool HoldsDotDotComponent(const char* name, std::size_t length);
 bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                                 LeadByteTest isLeadByte);
 
+/// True when Windows takes `a` and `b` for one name: equal but for the case
+/// of ASCII letters, which never counts inside a double-byte character, as
+/// `isLeadByte` tells them.
+bool SameNameIgnoringCase(const char* a, const char* b,
+                          LeadByteTest isLeadByte);
+
 /// The longest name the index reader takes at all: after an empty save path
 /// and its backslash, 125 bytes fill a slot's path.
 constexpr int ReadableNameLimit = PathCapacity - 2;

@@ -1,7 +1,7 @@
 #include "console/dialogue.h"
 
+#include "common/texts.h"
 #include "console/line_reader.h"
-#include "console/texts.h"
 #include "extract/extract_run.h"
 #include "platform/platform.h"
 

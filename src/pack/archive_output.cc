@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "common/texts.h"
+#include "platform/guards.h"
 
 namespace {
-
-constexpr const char* ProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 
 std::uint64_t IndexLength(const PackTable* table) {
   std::uint64_t length = HeaderLength;
@@ -16,55 +18,58 @@ std::uint64_t IndexLength(const PackTable* table) {
   return length;
 }
 
-// What to call an entry in a report: its file, or its stored name.
-const char* NameOf(const PackEntry& entry) {
-  return entry.source == Source::File ? entry.native : entry.stored;
-}
-
-bool WriteAll(platform::NativeFile* out, const void* bytes, std::size_t count) {
-  return platform::WriteNative(out, bytes, count) == count;
-}
-
-bool WriteField(platform::NativeFile* out, std::uint32_t value) {
-  unsigned char field[EntryFieldWidth];
-  for (int i = 0; i < EntryFieldWidth; ++i) {
-    field[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+// Reports a failure of `entry`, under its file's name or its stored name.
+void ReportEntryFailure(const PackEntry& entry, const char* text) {
+  if (entry.source == Source::File) {
+    ReportFailure(entry.native, text);
+  } else {
+    ReportStoredFailure(entry.stored, text);
   }
-  return WriteAll(out, field, sizeof field);
 }
 
-bool WriteIndex(const PackTable* table, platform::NativeFile* out) {
-  if (!WriteAll(out, table->header, HeaderLength)) return false;
+bool WriteAll(platform::Stream* out, const void* bytes, std::size_t count) {
+  return platform::WriteBytes(out, bytes, count) == count;
+}
+
+void AppendField(std::string* index, std::uint32_t value) {
+  for (int i = 0; i < EntryFieldWidth; ++i) {
+    index->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+}
+
+// The header and the index in one write.
+bool WriteIndex(const PackTable* table, platform::Stream* out) {
+  std::string index(reinterpret_cast<const char*>(table->header),
+                    HeaderLength);
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    if (!WriteAll(out, entry.lead, static_cast<std::size_t>(LeadLengthOf(i))) ||
-        !WriteField(out, entry.placed) ||
-        !WriteField(out, static_cast<std::uint32_t>(entry.size)) ||
-        !WriteAll(out, entry.stored, entry.storedLength + 1)) {
-      return false;
-    }
+    index.append(reinterpret_cast<const char*>(entry.lead),
+                 static_cast<std::size_t>(LeadLengthOf(i)));
+    AppendField(&index, entry.placed);
+    AppendField(&index, static_cast<std::uint32_t>(entry.size));
+    index.append(entry.stored, entry.storedLength + 1);
   }
-  return true;
+  return WriteAll(out, index.data(), index.size());
 }
 
 enum class Copy { Done, SourceMissing, SourceChanged, WriteFailed };
 
 // Exactly `size` bytes, and for a file, no byte more: a file that changed
 // since it was measured would leave the index wrong.
-Copy CopyBytes(platform::NativeFile* from, bool wholeFile, std::uint64_t size,
-               platform::NativeFile* out, unsigned char* buffer) {
+Copy CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
+               platform::Stream* out, unsigned char* buffer) {
   std::uint64_t left = size;
   while (left > 0) {
     const std::size_t chunk =
         left < PackBufferSize ? static_cast<std::size_t>(left) : PackBufferSize;
-    if (platform::ReadNative(from, buffer, chunk) != chunk) {
+    if (platform::ReadBytes(from, buffer, chunk) != chunk) {
       return Copy::SourceChanged;
     }
     if (!WriteAll(out, buffer, chunk)) return Copy::WriteFailed;
     left -= chunk;
   }
   unsigned char more = 0;
-  if (wholeFile && platform::ReadNative(from, &more, 1) != 0) {
+  if (wholeFile && platform::ReadBytes(from, &more, 1) != 0) {
     return Copy::SourceChanged;
   }
   return Copy::Done;
@@ -72,15 +77,15 @@ Copy CopyBytes(platform::NativeFile* from, bool wholeFile, std::uint64_t size,
 
 struct Sources {
   const char* root;
-  platform::NativeFile* original;
+  platform::Stream* original;
   char path[platform::NativePathLimit];
 };
 
-Copy CopyEntry(const PackEntry& entry, Sources* sources,
-               platform::NativeFile* out, unsigned char* buffer) {
+Copy CopyEntry(const PackEntry& entry, Sources* sources, platform::Stream* out,
+               unsigned char* buffer) {
   if (entry.source == Source::Original) {
     if (sources->original == nullptr ||
-        !platform::SeekNative(sources->original, entry.originalOffset)) {
+        !platform::SeekTo(sources->original, entry.originalOffset)) {
       return Copy::SourceMissing;
     }
     return CopyBytes(sources->original, false, entry.size, out, buffer);
@@ -91,74 +96,113 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources,
   if (written < 0 || static_cast<std::size_t>(written) >= sizeof sources->path) {
     return Copy::SourceMissing;
   }
-  platform::NativeFile* file = platform::OpenNativeForReading(sources->path);
+  const platform::StreamGuard file(
+      platform::OpenNativeBytesForReading(sources->path));
   if (file == nullptr) return Copy::SourceMissing;
-  const Copy copy = CopyBytes(file, true, entry.size, out, buffer);
-  platform::CloseNative(file);
-  return copy;
+  return CopyBytes(file.get(), true, entry.size, out, buffer);
 }
 
+// Progress lines go to a terminal only, which the console shows in its own
+// encoding, as it does the unpacker's.
 void ShowProgress(int index, int count, const PackEntry& entry) {
-  char line[PathCapacity + 64];
-  std::snprintf(line, sizeof line, ProgressLineFormat, index + 1, count,
-                entry.stored);
+  char shown[EscapedCapacity(PathCapacity)];
+  EscapeControlBytes(entry.stored, shown, sizeof shown);
+  char line[sizeof shown + 64];
+  std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
+                shown);
   platform::WriteConsoleText(line);
 }
 
 // Everything but the final move. Reports what went wrong.
 bool WriteContents(const PackTable* table, Sources* sources,
-                   platform::NativeFile* out, const char* target,
-                   bool progress) {
+                   platform::Stream* out, const char* target, bool progress) {
   if (!WriteIndex(table, out)) {
-    ReportFailure(target, "cannot write");
+    ReportFailure(target, CannotWriteText);
     return false;
   }
-  auto* buffer =
-      static_cast<unsigned char*>(platform::ObtainLocalBlock(PackBufferSize));
+  const platform::LocalBlockGuard<unsigned char> buffer(
+      static_cast<unsigned char*>(platform::ObtainLocalBlock(PackBufferSize)));
   if (buffer == nullptr) {
-    ReportFailure(nullptr, "not enough memory for the copy buffer");
+    ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
-  bool written = true;
-  for (int i = 0; written && i < table->count; ++i) {
+  for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (progress) ShowProgress(i, table->count, entry);
-    switch (CopyEntry(entry, sources, out, buffer)) {
+    switch (CopyEntry(entry, sources, out, buffer.get())) {
       case Copy::Done:
         break;
       case Copy::SourceMissing:
-        ReportFailure(NameOf(entry), "cannot read its bytes");
-        written = false;
-        break;
+        ReportEntryFailure(entry, CannotReadBytesText);
+        return false;
       case Copy::SourceChanged:
-        ReportFailure(NameOf(entry),
-                      entry.source == Source::File
-                          ? "changed while it was being packed"
-                          : "its bytes run past the end of the original");
-        written = false;
-        break;
+        ReportEntryFailure(entry, entry.source == Source::File
+                                      ? FileChangedText
+                                      : PastOriginalEndText);
+        return false;
       case Copy::WriteFailed:
-        ReportFailure(target, "cannot write");
-        written = false;
-        break;
+        ReportFailure(target, CannotWriteText);
+        return false;
     }
   }
-  platform::ReleaseLocalBlock(buffer);
-  return written;
+  return true;
 }
+
+// The new file beside the target: removed unless it was put in place.
+class Temporary {
+ public:
+  explicit Temporary(const char* beside)
+      : stream_(platform::CreateTemporaryBeside(beside, path_, sizeof path_)) {}
+  ~Temporary() {
+    if (stream_ != nullptr) platform::CloseStream(stream_);
+    if (created_ && !placed_) platform::RemoveNativeFile(path_);
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  platform::Stream* stream() const { return stream_; }
+  /// Flushes the bytes to the disk, closes the file and puts it in place of
+  /// `target`; false, with the file still to be removed, on any failure.
+  bool Place(const char* target, const char* shownTarget) {
+    const bool flushed = platform::FlushToDisk(stream_);
+    const bool closed = platform::CloseStream(stream_);
+    stream_ = nullptr;
+    if (!flushed || !closed) {
+      ReportFailure(shownTarget, CannotWriteText);
+      return false;
+    }
+    if (!platform::MoveIntoPlace(path_, target)) {
+      ReportFailure(shownTarget, CannotPutInPlaceText);
+      return false;
+    }
+    placed_ = true;
+    return true;
+  }
+
+ private:
+  char path_[platform::NativePathLimit] = {};
+  platform::Stream* stream_;
+  const bool created_ = stream_ != nullptr;
+  bool placed_ = false;
+};
 
 }  // namespace
 
 bool PlaceEntries(PackTable* table) {
   std::uint64_t position = IndexLength(table);
   if (position > ArchiveLimit) {
-    ReportRefusal("the index", Refusal::ArchiveTooLarge);
+    ReportRefusal(IndexWhat, Refusal::ArchiveTooLarge);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (entry.size > ArchiveLimit - position) {
-      ReportRefusal(NameOf(entry), Refusal::ArchiveTooLarge);
+      if (entry.source == Source::File) {
+        ReportRefusal(entry.native, Refusal::ArchiveTooLarge);
+      } else {
+        ReportStoredFailure(entry.stored,
+                            DescribeRefusal(Refusal::ArchiveTooLarge));
+      }
       return false;
     }
     entry.placed = static_cast<std::uint32_t>(position);
@@ -169,34 +213,29 @@ bool PlaceEntries(PackTable* table) {
 
 bool WriteArchive(const PackTable* table, const char* root,
                   const char* original, const char* target, bool progress) {
-  Sources sources;
-  sources.root = root;
-  sources.original = nullptr;
+  platform::StreamGuard originalStream;
   if (original != nullptr) {
-    sources.original = platform::OpenNativeForReading(original);
-    if (sources.original == nullptr) {
-      ReportFailure(original, "cannot open the archive");
+    originalStream.reset(platform::OpenNativeBytesForReading(original));
+    if (originalStream == nullptr) {
+      ReportFailure(original, CannotOpenArchiveText);
       return false;
     }
   }
-  char temporary[platform::NativePathLimit];
-  platform::NativeFile* out =
-      platform::CreateTemporaryBeside(target, temporary, sizeof temporary);
-  if (out == nullptr) {
-    ReportFailure(target, "cannot create a new file beside it");
-    if (sources.original != nullptr) platform::CloseNative(sources.original);
+  // A link stays a link: the file it leads to is the one replaced.
+  char resolved[platform::NativePathLimit];
+  if (!platform::ResolveTarget(target, resolved, sizeof resolved)) {
+    ReportRefusal(target, Refusal::NativePathTooLong);
     return false;
   }
-  bool written = WriteContents(table, &sources, out, target, progress);
-  if (sources.original != nullptr) platform::CloseNative(sources.original);
-  if (!platform::CloseNative(out) && written) {
-    ReportFailure(target, "cannot write");
-    written = false;
+  Temporary temporary(resolved);
+  if (temporary.stream() == nullptr) {
+    ReportFailure(target, CannotCreateBesideText);
+    return false;
   }
-  if (written && !platform::MoveIntoPlace(temporary, target)) {
-    ReportFailure(target, "cannot put the new archive in its place");
-    written = false;
-  }
-  if (!written) platform::RemoveNativeFile(temporary);
-  return written;
+  Sources sources;
+  sources.root = root;
+  sources.original = originalStream.get();
+  return WriteContents(table, &sources, temporary.stream(), target,
+                       progress) &&
+         temporary.Place(resolved, target);
 }

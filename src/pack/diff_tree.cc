@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/texts.h"
 #include "pack/pack_table.h"
 #include "pack/unpacked_entries.h"
+#include "platform/guards.h"
 #include "platform/tree.h"
 #include "platform/unpack_tree.h"
 
@@ -29,7 +31,7 @@ struct Comparer {
 };
 
 Comparison CompareBytes(Comparer* comparer, const UnpackedEntry& entry,
-                        platform::NativeFile* file) {
+                        platform::Stream* file) {
   std::uint64_t position = entry.offset;
   std::uint64_t left = entry.size;
   while (left > 0) {
@@ -40,7 +42,7 @@ Comparison CompareBytes(Comparer* comparer, const UnpackedEntry& entry,
                             chunk) != chunk) {
       return Comparison::Unreadable;
     }
-    if (platform::ReadNative(file, comparer->fromFile.data(), chunk) != chunk) {
+    if (platform::ReadBytes(file, comparer->fromFile.data(), chunk) != chunk) {
       return Comparison::Changed;  // it shrank meanwhile
     }
     if (std::memcmp(comparer->fromArchive.data(), comparer->fromFile.data(),
@@ -61,17 +63,14 @@ Comparison Compare(Comparer* comparer, const char* dir,
     return Comparison::Missing;
   }
   if (size != entry.size) return Comparison::Changed;
-  platform::NativeFile* file = platform::OpenNativeForReading(path.c_str());
+  const platform::StreamGuard file(
+      platform::OpenNativeBytesForReading(path.c_str()));
   if (file == nullptr) return Comparison::Unreadable;
-  const Comparison result = CompareBytes(comparer, entry, file);
-  platform::CloseNative(file);
-  return result;
+  return CompareBytes(comparer, entry, file.get());
 }
 
-void ShowDifference(const char* what, const std::string& nativeName) {
-  UnpackedEntry shown;
-  shown.native = nativeName;
-  platform::WriteOutputText((what + ShownName(shown) + "\n").c_str());
+void ShowDifference(const char* label, const std::string& native) {
+  platform::WriteOutputText((label + ShownNative(native) + "\n").c_str());
 }
 
 // Every file below `dir`, as native paths relative to it; false when a
@@ -80,12 +79,12 @@ bool ListFiles(const std::string& dir, const std::string& relative,
                std::vector<std::string>* files) {
   const std::string here =
       relative.empty() ? dir : dir + platform::NativeSeparator() + relative;
-  platform::DirectoryListing* listing =
-      platform::OpenDirectoryListing(here.c_str());
+  const platform::ListingGuard listing(
+      platform::OpenDirectoryListing(here.c_str()));
   if (listing == nullptr) return false;
   bool read = true;
   platform::DirectoryItem item;
-  while (platform::NextDirectoryItem(listing, &item)) {
+  while (platform::NextDirectoryItem(listing.get(), &item)) {
     const std::string below =
         relative.empty() ? std::string(item.name)
                          : relative + platform::NativeSeparator() + item.name;
@@ -95,7 +94,6 @@ bool ListFiles(const std::string& dir, const std::string& relative,
       read = ListFiles(dir, below, files) && read;
     }
   }
-  platform::CloseDirectoryListing(listing);
   return read;
 }
 
@@ -106,7 +104,7 @@ int DiffTree(const char* archivePath, const char* dir) {
   if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitTrouble;
   std::vector<std::string> files;
   if (!ListFiles(dir, "", &files)) {
-    ReportFailure(dir, "cannot read the directory");
+    ReportFailure(dir, DirectoryUnreadableText);
     return ExitTrouble;
   }
 
@@ -116,14 +114,14 @@ int DiffTree(const char* archivePath, const char* dir) {
     const UnpackedEntry& entry = archive.entries[i];
     if (entry.trouble == EntryTrouble::LeadsOutside ||
         entry.trouble == EntryTrouble::NameTooLong) {
-      ReportFailure(ShownName(entry).c_str(),
-                    DescribeEntryTrouble(entry.trouble));
+      ReportStoredFailure(entry.stored.c_str(),
+                          DescribeEntryTrouble(entry.trouble));
       continue;
     }
     lastUnder[ComparableName(entry.native)] = i;
   }
 
-  Comparer comparer{archive.stream, std::vector<unsigned char>(CompareChunk),
+  Comparer comparer{archive.stream.get(), std::vector<unsigned char>(CompareChunk),
                     std::vector<unsigned char>(CompareChunk)};
   int result = ExitSame;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
@@ -131,23 +129,23 @@ int DiffTree(const char* archivePath, const char* dir) {
     if (entry.native.empty()) continue;
     if (lastUnder[ComparableName(entry.native)] != i) continue;
     if (entry.trouble != EntryTrouble::None) {
-      ReportFailure(ShownName(entry).c_str(),
-                    DescribeEntryTrouble(entry.trouble));
+      ReportStoredFailure(entry.stored.c_str(),
+                          DescribeEntryTrouble(entry.trouble));
       continue;
     }
     switch (Compare(&comparer, dir, entry)) {
       case Comparison::Same:
         break;
       case Comparison::Changed:
-        ShowDifference("changed: ", entry.native);
+        ShowDifference(DiffChangedLabel, entry.native);
         if (result == ExitSame) result = ExitDiffers;
         break;
       case Comparison::Missing:
-        ShowDifference("missing: ", entry.native);
+        ShowDifference(DiffMissingLabel, entry.native);
         if (result == ExitSame) result = ExitDiffers;
         break;
       case Comparison::Unreadable:
-        ReportFailure(ShownName(entry).c_str(), "cannot be read to compare");
+        ReportStoredFailure(entry.stored.c_str(), CannotCompareText);
         result = ExitTrouble;
         break;
     }
@@ -156,7 +154,7 @@ int DiffTree(const char* archivePath, const char* dir) {
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) {
     if (lastUnder.count(ComparableName(file)) != 0) continue;
-    ShowDifference("not in the archive: ", file);
+    ShowDifference(DiffExtraLabel, file);
     if (result == ExitSame) result = ExitDiffers;
   }
   return result;

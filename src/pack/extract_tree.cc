@@ -1,8 +1,11 @@
 #include "pack/extract_tree.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "common/texts.h"
 #include "pack/pack_table.h"
 #include "pack/progress_bar.h"
 #include "pack/unpacked_entries.h"
@@ -14,6 +17,14 @@ namespace {
 // Bytes moved per CopyBytes call. The kernel copy never touches the
 // buffer, so only a back end without one makes it resident.
 constexpr std::size_t ChunkSize = 1 << 20;
+
+// A failure's words and the system's reason for it.
+std::string WithReason(const char* text) {
+  const char* reason = platform::LastNativeErrorText();
+  std::vector<char> line(std::strlen(text) + std::strlen(reason) + 8);
+  std::snprintf(line.data(), line.size(), ReasonFormat, text, reason);
+  return line.data();
+}
 
 bool IsStoredSeparator(unsigned char byte) {
   return byte == '\\' || byte == '/';
@@ -89,9 +100,7 @@ bool Select(const std::vector<std::string>& names,
       }
     }
     if (!wanted.found) {
-      UnpackedEntry shown;
-      shown.stored = given;
-      ReportFailure(ShownName(shown).c_str(), "not in the archive");
+      ReportFailure(given.c_str(), NotInArchiveText);
       allFound = false;
     }
   }
@@ -108,18 +117,16 @@ platform::Stream* CreateEntryOutput(const char* dirPath,
                                     std::string* why) {
   const std::string path = OutputPathOf(dirPath, entry);
   if (!platform::MakeNativeDirectories(path.c_str(), false)) {
-    *why = std::string("cannot make its directory: ") +
-           platform::LastNativeErrorText();
+    *why = WithReason(CannotMakeItsDirectoryText);
     return nullptr;
   }
   if (platform::NativeNamesOpenFile(archive, path.c_str())) {
-    *why = "is the archive itself; not written";
+    *why = EntryIsArchiveText;
     return nullptr;
   }
   platform::Stream* output = platform::CreateNativeBytesForWriting(path.c_str());
   if (output == nullptr) {
-    *why = std::string("cannot create the file: ") +
-           platform::LastNativeErrorText();
+    *why = WithReason(CannotCreateFileText);
   }
   return output;
 }
@@ -155,8 +162,7 @@ bool WriteEntry(const ExtractRequest& request, platform::Stream* archive,
   const bool copied = CopyEntry(archive, entry, output, buffer, bar);
   const bool closed = platform::CloseStream(output);
   if (copied && closed) return true;
-  *why = std::string("cannot write the file: ") +
-         platform::LastNativeErrorText();
+  *why = WithReason(CannotWriteFileText);
   // A cut-off file would pass for the entry.
   platform::RemoveNativeFile(OutputPathOf(request.dir, entry).c_str());
   return false;
@@ -175,9 +181,7 @@ bool ExtractTree(const ExtractRequest& request) {
   std::vector<bool> selected;
   bool done = Select(request.names, archive.entries, &selected);
   if (!platform::MakeNativeDirectories(request.dir, true)) {
-    ReportFailure(request.dir, (std::string("cannot make the directory: ") +
-                                platform::LastNativeErrorText())
-                                   .c_str());
+    ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
     return false;
   }
 
@@ -199,20 +203,19 @@ bool ExtractTree(const ExtractRequest& request) {
     if (entry.trouble != EntryTrouble::None) {
       why = DescribeEntryTrouble(entry.trouble);
     } else {
-      written = WriteEntry(request, archive.stream, entry, buffer.get(), &bar,
+      written = WriteEntry(request, archive.stream.get(), entry, buffer.get(), &bar,
                            &why);
     }
     bar.AddEntry();
     if (written && !request.verbose) continue;
     bar.Hide();
     if (!written) {
-      ReportFailure(ShownName(entry).c_str(), why.c_str());
+      ReportStoredFailure(entry.stored.c_str(), why.c_str());
       done = false;
       continue;
     }
-    UnpackedEntry shown = entry;
-    shown.native = OutputPathOf(request.dir, entry);
-    platform::WriteOutputText((ShownName(shown) + "\n").c_str());
+    platform::WriteOutputText(
+        (ShownNative(OutputPathOf(request.dir, entry)) + "\n").c_str());
   }
   return done;
 }

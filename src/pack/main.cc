@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/texts.h"
 #include "pack/diff_tree.h"
 #include "pack/extract_tree.h"
 #include "pack/pack_run.h"
@@ -13,47 +14,6 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-
-constexpr const char* UsageText =
-    "usage: arcpack DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack --list ARCHIVE\n"
-    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
-    "       arcpack --diff ARCHIVE DIR\n"
-    "       arcpack --help\n";
-
-constexpr const char* HelpText =
-    "\n"
-    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE\n"
-    "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
-    "                     take each entry from DIR where the file is there,\n"
-    "                     from ORIGINAL otherwise\n"
-    "  --add              with --like: append files ORIGINAL does not hold\n"
-    "  --list ARCHIVE     list the entries: number, offset, size, name\n"
-    "  -x, --extract ARCHIVE DIR [NAME...]\n"
-    "                     unpack every entry, or those NAME gives (a stored\n"
-    "                     name with \\ or /, or a directory of them), into\n"
-    "                     DIR, the same tree arcunpack makes; -v shows each\n"
-    "                     file written. Exit 1 when an entry was not written\n"
-    "  -d, --diff ARCHIVE DIR\n"
-    "                     show entries changed or missing under DIR, and files\n"
-    "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
-    "                     2 trouble\n"
-    "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
-    "\n"
-    "Examples:\n"
-    "  arcpack mods/data01 data01.arc          pack a tree\n"
-    "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
-    "                                          repack like the original\n"
-    "  arcpack --list data01.arc               list the entries\n"
-    "  arcpack --extract data01.arc mods/data01\n"
-    "                                          unpack every entry\n"
-    "  arcpack --diff data01.arc mods/data01   what was edited\n"
-    "\n"
-    "Stored names are the paths below DIR with backslashes, in code page 932.\n"
-    "ARCHIVE is written beside itself first and replaces any old one only\n"
-    "when complete; nothing is left behind when a file is refused.\n"
-    "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
 
 struct Arguments {
   bool help = false;
@@ -67,10 +27,10 @@ struct Arguments {
 };
 
 int UsageError(const char* why) {
-  platform::WriteErrorText("arcpack: ");
+  platform::WriteErrorText(PackReportPrefix);
   platform::WriteErrorText(why);
   platform::WriteErrorText("\n");
-  platform::WriteErrorText(UsageText);
+  platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
 
@@ -153,8 +113,8 @@ int main(int argc, char** argv) {
   const int usage = ParseArguments(argc, argv, &arguments);
   if (usage != ExitDone) return usage;
   if (arguments.help) {
-    platform::WriteConsoleText(UsageText);
-    platform::WriteConsoleText(HelpText);
+    platform::WriteConsoleText(PackUsageText);
+    platform::WriteConsoleText(PackHelpText);
     return ExitDone;
   }
   if (arguments.extract) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/stored_name.h"
+#include "common/texts.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ OriginalRead WalkInto(platform::Stream* archive, PackTable* table,
                                                  : OriginalRead::Broken;
 }
 
-const char* DescribeFlaw(WalkFlaw flaw) {
-  switch (flaw) {
-    case WalkFlaw::None:
-      break;
-    case WalkFlaw::EndsEarly:
-      return "the file ends inside the index";
-    case WalkFlaw::PassesIndexEnd:
-      return "the index runs past where entry 1's data begins";
-    case WalkFlaw::NoPosition:
-      return "the file cannot tell its positions (a pipe or the like)";
-  }
-  return "the index is damaged";
-}
-
 }  // namespace
 
 OriginalRead ReadOriginalIndex(const char* nativePath, PackTable* table,
@@ -71,25 +58,23 @@ void ReportOriginalRead(const char* archive, OriginalRead result,
     case OriginalRead::Read:
       return;
     case OriginalRead::NotOpened:
-      ReportFailure(archive, "cannot open the archive");
+      ReportFailure(archive, CannotOpenArchiveText);
       return;
     case OriginalRead::Broken:
       std::snprintf(text, sizeof text,
-                    "not an archive of this format, or its index is damaged "
-                    "(at byte %llu: %s)",
+                    BrokenIndexFormat,
                     static_cast<unsigned long long>(trouble.offset),
-                    DescribeFlaw(trouble.flaw));
+                    DescribeWalkFlaw(trouble.flaw));
       ReportFailure(archive, text);
       return;
     case OriginalRead::TooManyEntries:
-      std::snprintf(text, sizeof text, "holds more than %d entries",
+      std::snprintf(text, sizeof text, OriginalTooManyFormat,
                     TableCapacity);
       ReportFailure(archive, text);
       return;
     case OriginalRead::NameTooLong:
       std::snprintf(text, sizeof text,
-                    "holds a stored name longer than %d bytes, which no save "
-                    "path takes",
+                    OriginalNameTooLongFormat,
                     ReadableNameLimit);
       ReportFailure(archive, text);
       return;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/texts.h"
 #include "pack/archive_output.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
@@ -29,27 +30,16 @@ bool SameStored(const PackEntry& a, const PackEntry& b) {
          std::memcmp(a.stored, b.stored, a.storedLength) == 0;
 }
 
-unsigned char Folded(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 0x20)
-                                    : byte;
-}
-
-// How the file system tells names apart: where it ignores case, ASCII
-// letters match either way, but never inside a double-byte character.
+// How the file system tells names apart: where it ignores case, it does so
+// as Windows does.
 bool SameNativePath(const char* a, const char* b, bool ignoreCase) {
   if (!ignoreCase) return std::strcmp(a, b) == 0;
-  for (std::size_t i = 0;; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x == 0 || y == 0) return x == y;
-    if (platform::IsLeadByte(x)) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      if (a[i + 1] == 0) return true;
-      ++i;
-    } else if (Folded(x) != Folded(y)) {
-      return false;
-    }
-  }
+  return SameNameIgnoringCase(a, b, platform::IsLeadByte);
+}
+
+// Stored names that an unpacker on Windows would write to one file.
+bool ClashingStored(const PackEntry& a, const PackEntry& b) {
+  return SameNameIgnoringCase(a.stored, b.stored, platform::IsLeadByte);
 }
 
 // Appends the files of `files` for which `wanted` holds to `table`, in
@@ -71,20 +61,34 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
     order[count++] = &file;
   }
   std::sort(order, order + count, StoredOrder);
+  // Names equal but for ASCII case need not stand side by side in that
+  // order, so every pair is looked at; a few thousand names take little.
   const int before = table->count;
   for (int i = 0; i < count; ++i) {
-    bool clash = i > 0 && SameStored(*order[i], *order[i - 1]);
-    for (int k = 0; !clash && k < before; ++k) {
-      clash = SameStored(*order[i], table->entries[k]);
+    const PackEntry* other = nullptr;
+    for (int k = 0; other == nullptr && k < i; ++k) {
+      if (order[k] != nullptr && ClashingStored(*order[i], *order[k])) {
+        other = order[k];
+      }
     }
-    if (clash) {
-      ReportRefusal(order[i]->native, Refusal::SameStoredName);
-      refused = true;
-      continue;
+    for (int k = 0; other == nullptr && k < before; ++k) {
+      if (ClashingStored(*order[i], table->entries[k])) {
+        other = &table->entries[k];
+      }
     }
+    if (other == nullptr) continue;
+    ReportRefusal(order[i]->native, SameStored(*order[i], *other)
+                                        ? Refusal::SameStoredName
+                                        : Refusal::SameNameButCase);
+    refused = true;
+    order[i] = nullptr;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (order[i] == nullptr) continue;
     if (table->count == TableCapacity) {
       ReportRefusal(order[i]->native, Refusal::TooManyEntries);
-      return false;
+      refused = true;
+      continue;
     }
     table->entries[table->count++] = *order[i];
   }
@@ -120,29 +124,34 @@ void TakeFiles(PackTable* table, PackTable* files) {
 bool CheckOriginalRanges(const PackTable* table, const char* original) {
   std::uint64_t length = 0;
   if (!platform::NativeFileSize(original, &length)) {
-    ReportFailure(original, "cannot tell its size");
+    ReportFailure(original, CannotTellSizeText);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original) continue;
     if (entry.originalOffset + entry.size > length) {
-      char what[PathCapacity + 64];
-      std::snprintf(what, sizeof what, "%s, entry %d (%s)", original, i + 1,
-                    entry.stored);
-      ReportFailure(what, "its bytes run past the end of the archive");
+      char shown[4 * PathCapacity];
+      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
+      char what[platform::NativePathLimit + sizeof shown + 64];
+      std::snprintf(what, sizeof what, OriginalEntryFormat, original, i + 1,
+                    shown);
+      ReportFailure(what, PastArchiveEndText);
       return false;
     }
   }
   return true;
 }
 
+// Every refused file is reported before the job gives up: the walk's, then
+// those of the names.
 bool PackTables(PackTable* table, PackTable* files, const char* root,
                 const char* target, bool progress) {
-  if (!WalkTree(root, files)) return false;
-  if (!AppendInOrder(files, AnyFile, table)) return false;
+  const bool walked = WalkTree(root, target, files);
+  const bool appended = AppendInOrder(files, AnyFile, table);
+  if (!walked || !appended) return false;
   if (table->count == 0) {
-    ReportFailure(root, "holds no file to pack");
+    ReportFailure(root, NoFileToPackText);
     return false;
   }
   return PlaceEntries(table) &&
@@ -158,11 +167,10 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
     ReportOriginalRead(original, read, trouble);
     return false;
   }
-  if (!WalkTree(root, files)) return false;
+  bool refused = !WalkTree(root, target, files);
   TakeFiles(table, files);
-  bool refused = false;
   if (add) {
-    refused = !AppendInOrder(files, UntakenFile, table);
+    refused = !AppendInOrder(files, UntakenFile, table) || refused;
   } else {
     for (int k = 0; k < files->count; ++k) {
       if (files->entries[k].taken) continue;
@@ -175,64 +183,56 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
          WriteArchive(table, root, original, target, progress);
 }
 
-bool ObtainTables(PackTable** table, PackTable** files) {
-  *table = ObtainPackTable();
-  *files = ObtainPackTable();
-  if (*table != nullptr && *files != nullptr) return true;
-  ReleasePackTable(*table);
-  ReleasePackTable(*files);
-  ReportFailure(nullptr, "not enough memory for the entry tables");
-  return false;
-}
+struct Tables {
+  PackTableGuard table{ObtainPackTable()};
+  PackTableGuard files{ObtainPackTable()};
+  bool Held() const {
+    if (table != nullptr && files != nullptr) return true;
+    ReportFailure(nullptr, NoMemoryForTablesText);
+    return false;
+  }
+};
 
 }  // namespace
 
 bool PackDirectory(const char* root, const char* target, bool progress) {
-  PackTable* table = nullptr;
-  PackTable* files = nullptr;
-  if (!ObtainTables(&table, &files)) return false;
-  const bool packed = PackTables(table, files, root, target, progress);
-  ReleasePackTable(files);
-  ReleasePackTable(table);
-  return packed;
+  const Tables tables;
+  return tables.Held() && PackTables(tables.table.get(), tables.files.get(),
+                                     root, target, progress);
 }
 
 bool RepackLike(const char* original, const char* root, const char* target,
                 bool add, bool progress) {
-  PackTable* table = nullptr;
-  PackTable* files = nullptr;
-  if (!ObtainTables(&table, &files)) return false;
-  const bool packed =
-      RepackTables(table, files, original, root, target, add, progress);
-  ReleasePackTable(files);
-  ReleasePackTable(table);
-  return packed;
+  const Tables tables;
+  return tables.Held() &&
+         RepackTables(tables.table.get(), tables.files.get(), original, root,
+                      target, add, progress);
 }
 
 bool ListArchive(const char* archive) {
-  PackTable* table = ObtainPackTable();
+  const PackTableGuard table(ObtainPackTable());
   if (table == nullptr) {
-    ReportFailure(nullptr, "not enough memory for the entry table");
+    ReportFailure(nullptr, NoMemoryForTableText);
     return false;
   }
   OriginalTrouble trouble;
-  const OriginalRead read = ReadOriginalIndex(archive, table, &trouble);
+  const OriginalRead read = ReadOriginalIndex(archive, table.get(), &trouble);
   if (read != OriginalRead::Read) {
     ReportOriginalRead(archive, read, trouble);
-    ReleasePackTable(table);
     return false;
   }
-  char line[PathCapacity + 64];
+  char shown[DisplayNameCapacity];
+  char line[sizeof shown + 64];
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    std::snprintf(line, sizeof line, "%5d %10lu %10lu %s\n", i + 1,
+    DisplayStoredName(entry.stored, shown, sizeof shown);
+    std::snprintf(line, sizeof line, ListLineFormat, i + 1,
                   static_cast<unsigned long>(entry.originalOffset),
-                  static_cast<unsigned long>(entry.size), entry.stored);
-    platform::WriteConsoleText(line);
+                  static_cast<unsigned long>(entry.size), shown);
+    platform::WriteOutputText(line);
   }
-  std::snprintf(line, sizeof line, "%d %s\n", table->count,
-                table->count == 1 ? "entry" : "entries");
-  platform::WriteConsoleText(line);
-  ReleasePackTable(table);
+  std::snprintf(line, sizeof line, ListCountFormat, table->count,
+                table->count == 1 ? ListOneEntry : ListEntries);
+  platform::WriteOutputText(line);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/texts.h"
+
 PackTable* ObtainPackTable() {
   return static_cast<PackTable*>(platform::ObtainLocalBlock(sizeof(PackTable)));
 }
@@ -11,51 +13,64 @@ void ReleasePackTable(PackTable* table) { platform::ReleaseLocalBlock(table); }
 const char* DescribeRefusal(Refusal refusal) {
   switch (refusal) {
     case Refusal::None:
-      return "accepted";
+      return AcceptedText;
     case Refusal::NameTooShort:
-      return "stored name shorter than 5 bytes would not read back";
+      return NameTooShortText;
     case Refusal::NameHoldsZero:
-      return "stored name holds a zero byte";
+      return NameHoldsZeroText;
     case Refusal::NameLeadsOutside:
-      return "stored name holds a '..' component (0x5C trail bytes count "
-             "as backslashes), so unpacking would skip it";
+      return NameLeadsOutsideText;
     case Refusal::NameTooLong:
-      return "stored name longer than 124 bytes does not fit under any "
-             "save path";
+      return NameTooLongText;
     case Refusal::DeviceName:
-      return "names a device on Windows (CON, NUL, COM1 and the like), so "
-             "unpacking there would skip it";
+      return DeviceNameText;
     case Refusal::NoCodePageForm:
-      return "name has a character with no code page 932 form";
+      return NoCodePageFormText;
     case Refusal::HoldsBackslash:
-      return "name holds a backslash, which the archive takes for a "
-             "directory separator";
+      return HoldsBackslashText;
     case Refusal::NativePathTooLong:
-      return "path too long";
+      return NativePathTooLongText;
     case Refusal::NotRegularFile:
-      return "neither a regular file nor a directory";
+      return NotRegularFileText;
     case Refusal::DirectoryUnreadable:
-      return "cannot read the directory";
+      return DirectoryUnreadableText;
     case Refusal::SameStoredName:
-      return "another file has the same stored name";
+      return SameStoredNameText;
+    case Refusal::SameNameButCase:
+      return SameNameButCaseText;
     case Refusal::TooManyEntries:
-      return "an archive holds at most 3000 entries";
+      return PackTooManyEntriesText;
     case Refusal::ArchiveTooLarge:
-      return "the archive would pass 4 GiB - 1 bytes";
+      return ArchiveTooLargeText;
     case Refusal::NotInOriginal:
-      return "not in the original archive (--add appends it)";
+      return NotInOriginalText;
   }
-  return "refused";
+  return RefusedText;
 }
 
 void ReportFailure(const char* what, const char* text) {
-  char line[platform::NativePathLimit + 256];
+  char shown[EscapedCapacity(platform::NativePathLimit + 256)];
+  char line[sizeof shown + 512];
   if (what == nullptr) {
-    std::snprintf(line, sizeof line, "arcpack: %s\n", text);
+    std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
   } else {
-    std::snprintf(line, sizeof line, "arcpack: %s: %s\n", what, text);
+    EscapeControlBytes(what, shown, sizeof shown);
+    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, shown,
+                  text);
   }
   platform::WriteErrorText(line);
+}
+
+void ReportStoredFailure(const char* stored, const char* text) {
+  char shown[4 * PathCapacity];
+  platform::StoredNameForDisplay(stored, shown, sizeof shown);
+  ReportFailure(shown, text);
+}
+
+void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
+  char converted[4 * PathCapacity];
+  platform::StoredNameForDisplay(stored, converted, sizeof converted);
+  EscapeControlBytes(converted, out, capacity);
 }
 
 void ReportRefusal(const char* what, Refusal refusal) {

@@ -2,11 +2,14 @@
 // under which stored name, and where they land.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "archive/entry_table.h"
 #include "archive/format.h"
 #include "archive/stored_name.h"
+#include "common/control_escape.h"
 #include "platform/platform.h"
 
 /// Why a file, or the whole job, is refused.
@@ -23,6 +26,7 @@ enum class Refusal {
   NotRegularFile,
   DirectoryUnreadable,
   SameStoredName,   // another file got this stored name too
+  SameNameButCase,  // another's stored name differs only in ASCII case
   TooManyEntries,
   ArchiveTooLarge,
   NotInOriginal,
@@ -58,12 +62,26 @@ PackTable* ObtainPackTable();
 /// Gives the table back; nullptr is ignored.
 void ReleasePackTable(PackTable* table);
 
+struct PackTableReleaser {
+  void operator()(PackTable* table) const { ReleasePackTable(table); }
+};
+using PackTableGuard = std::unique_ptr<PackTable, PackTableReleaser>;
+
 /// Names the reason, in a few words.
 const char* DescribeRefusal(Refusal refusal);
 /// Writes "arcpack: WHAT: reason" to standard error.
 void ReportRefusal(const char* what, Refusal refusal);
 /// Writes "arcpack: WHAT: TEXT" to standard error; without `what`,
-/// "arcpack: TEXT".
+/// "arcpack: TEXT". `what` is a native path or text: its control bytes
+/// are shown escaped.
 void ReportFailure(const char* what, const char* text);
+/// The same for a stored name, shown in the locale's encoding.
+void ReportStoredFailure(const char* stored, const char* text);
+
+/// Room for a stored name as DisplayStoredName shows it.
+constexpr std::size_t DisplayNameCapacity = EscapedCapacity(4 * PathCapacity);
+/// A stored name as a user sees it: in the locale's encoding, control
+/// bytes escaped.
+void DisplayStoredName(const char* stored, char* out, std::size_t capacity);
 /// The refusal for a name problem.
 Refusal RefusalFor(NameProblem problem);

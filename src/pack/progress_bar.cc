@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/texts.h"
 #include "platform/tree.h"
 
 namespace {
@@ -63,7 +64,7 @@ void ProgressBar::Draw() {
   bar.append(static_cast<std::size_t>(BarWidth - filled), '.');
   char line[160];
   const int length = std::snprintf(
-      line, sizeof line, "\r[%s] %3d%%  %.1f/%.1f MiB  %d/%d entries",
+      line, sizeof line, ExtractProgressFormat,
       bar.c_str(), static_cast<int>(done * 100.0),
       static_cast<double>(bytes_) / Mebibyte,
       static_cast<double>(totalBytes_) / Mebibyte, entries_, totalEntries_);

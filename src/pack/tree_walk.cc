@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "common/texts.h"
+#include "platform/guards.h"
+
 namespace {
 
 struct Walk {
@@ -13,7 +16,10 @@ struct Walk {
   char level[platform::NativePathLimit];
   platform::DirectoryItem item;
   bool refused;
-  bool stopped;
+  // The archive being written, when it already exists: never packed into
+  // itself, under whatever name or link the walk meets it.
+  bool targetKnown;
+  platform::FileIdentity target;
 };
 
 // What a report calls the item at hand: its path below the root, as the
@@ -40,10 +46,15 @@ bool HoldsBackslash(const char* level) {
 void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
              std::size_t directoryLength, Refusal problem) {
   PackTable* table = walk->table;
+  platform::FileIdentity identity;
+  if (walk->targetKnown && platform::IdentifyFile(walk->full, &identity) &&
+      platform::SameFile(identity, walk->target)) {
+    ReportFailure(Shown(walk), TargetLeftOutText);
+    return;
+  }
   if (table->count == TableCapacity) {
     ReportRefusal(Shown(walk), Refusal::TooManyEntries);
     walk->refused = true;
-    walk->stopped = true;
     return;
   }
   PackEntry& entry = table->entries[table->count++];
@@ -70,14 +81,14 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
 void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
                Refusal inherited) {
   walk->full[fullLength] = 0;
-  platform::DirectoryListing* listing =
-      platform::OpenDirectoryListing(walk->full);
+  const platform::ListingGuard listing(
+      platform::OpenDirectoryListing(walk->full));
   if (listing == nullptr) {
     ReportRefusal(Shown(walk), Refusal::DirectoryUnreadable);
     walk->refused = true;
     return;
   }
-  while (!walk->stopped && platform::NextDirectoryItem(listing, &walk->item)) {
+  while (platform::NextDirectoryItem(listing.get(), &walk->item)) {
     const char* name = walk->item.name;
     const std::size_t nameLength = std::strlen(name);
     const std::size_t childFull = fullLength + 1 + nameLength;
@@ -126,17 +137,16 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = 0;
     walk->stored[storedLength] = 0;
   }
-  platform::CloseDirectoryListing(listing);
 }
 
 }  // namespace
 
-bool WalkTree(const char* root, PackTable* table) {
+bool WalkTree(const char* root, const char* target, PackTable* table) {
   Walk walk;
   walk.table = table;
   walk.rootLength = std::strlen(root);
   walk.refused = false;
-  walk.stopped = false;
+  walk.targetKnown = platform::IdentifyFile(target, &walk.target);
   if (walk.rootLength + 1 >= sizeof walk.full) {
     ReportRefusal(root, Refusal::NativePathTooLong);
     return false;

@@ -9,6 +9,8 @@
 /// backslashes) and, in `problem`, why that name could not be written.
 /// Files may be refused later, by whoever knows whether they are needed.
 /// What stops a file being packed at all (an item that is no regular file,
-/// a directory that cannot be read, a path too long, a file past the 3000th)
-/// is reported here; false after any such report.
-bool WalkTree(const char* root, PackTable* table);
+/// a directory that cannot be read, a path too long, each file past the
+/// 3000th) is reported here; false after any such report. The file
+/// `target` names, when it exists, is left out with a note: an archive
+/// never holds itself.
+bool WalkTree(const char* root, const char* target, PackTable* table);

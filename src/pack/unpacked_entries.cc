@@ -5,6 +5,7 @@
 #include "archive/index_walk.h"
 #include "archive/stored_name.h"
 #include "common/control_escape.h"
+#include "common/texts.h"
 #include "pack/original_index.h"
 #include "platform/system.h"
 #include "platform/tree.h"
@@ -66,23 +67,19 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
 
 }  // namespace
 
-UnpackedArchive::~UnpackedArchive() {
-  if (stream != nullptr) platform::CloseStream(stream);
-}
-
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {
-  archive->stream = platform::OpenNativeBytesForReading(archivePath);
+  archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
   if (archive->stream == nullptr ||
       !platform::NativeFileSize(archivePath, &archive->length)) {
     ReportOriginalRead(archivePath, OriginalRead::NotOpened, {});
     return false;
   }
   IndexWalk walk;
-  StartIndexWalk(&walk, archive->stream);
+  StartIndexWalk(&walk, archive->stream.get());
   const WalkState state = ReadEntries(dirPath, &walk, archive);
   // The chunks that follow need no read-ahead, and move faster without.
-  platform::DropReadAhead(archive->stream);
+  platform::DropReadAhead(archive->stream.get());
   if (state == WalkState::Complete) return true;
   OriginalTrouble trouble;
   trouble.flaw = walk.flaw;
@@ -102,10 +99,9 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
   return path;
 }
 
-std::string ShownName(const UnpackedEntry& entry) {
-  const std::string& name = entry.native.empty() ? entry.stored : entry.native;
-  std::vector<char> shown(EscapedCapacity(name.size()));
-  EscapeControlBytes(name.c_str(), shown.data(), shown.size());
+std::string ShownNative(const std::string& native) {
+  std::vector<char> shown(EscapedCapacity(native.size()));
+  EscapeControlBytes(native.c_str(), shown.data(), shown.size());
   return shown.data();
 }
 
@@ -114,15 +110,15 @@ const char* DescribeEntryTrouble(EntryTrouble trouble) {
     case EntryTrouble::None:
       break;
     case EntryTrouble::LeadsOutside:
-      return "its name leads outside the directory; not unpacked";
+      return EntryLeadsOutsideText;
     case EntryTrouble::NameTooLong:
-      return "its name is longer than any system takes; not unpacked";
+      return EntryNameTooLongText;
     case EntryTrouble::RangeReversed:
-      return "its byte range ends before it starts; not unpacked";
+      return EntryRangeReversedText;
     case EntryTrouble::PastTheEnd:
-      return "its byte range runs past the end of the archive; not unpacked";
+      return EntryPastEndText;
   }
-  return "not unpacked";
+  return EntryNameTooLongText;
 }
 
 std::string ComparableName(const std::string& native) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/streams.h"
+#include "platform/guards.h"
 
 enum class EntryTrouble {
   None,
@@ -27,14 +27,9 @@ struct UnpackedEntry {
 
 /// The archive, open once for the whole job, and its entries in index order.
 struct UnpackedArchive {
-  platform::Stream* stream = nullptr;
+  platform::StreamGuard stream;
   std::uint64_t length = 0;
   std::vector<UnpackedEntry> entries;
-
-  UnpackedArchive() = default;
-  UnpackedArchive(const UnpackedArchive&) = delete;
-  UnpackedArchive& operator=(const UnpackedArchive&) = delete;
-  ~UnpackedArchive();
 };
 
 /// Opens `archivePath` (native) and reads its whole index through the index
@@ -48,9 +43,8 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
 /// `dirPath`, the native separator and `entry.native`.
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 
-/// The entry's name as messages show it: the native path (the stored name's
-/// bytes where there is none), control bytes escaped.
-std::string ShownName(const UnpackedEntry& entry);
+/// A native path as standard output shows it: control bytes escaped.
+std::string ShownNative(const std::string& native);
 
 /// Says why the entry has no file, in a few words.
 const char* DescribeEntryTrouble(EntryTrouble trouble);

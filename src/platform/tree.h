@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/streams.h"
+
 namespace platform {
 
 // --- Packing: native paths --------------------------------------------------
@@ -19,22 +21,23 @@ constexpr std::size_t NativePathLimit = 1024;
 /// What separates directory levels in a native path.
 char NativeSeparator();
 
-// Buffered raw-byte files of their own, apart from Stream, which takes the
-// tool's paths.
-struct NativeFile;
+/// Files are read and written as Streams (platform/streams.h), opened by
+/// native path with OpenNativeBytesForReading or CreateTemporaryBeside.
 
-/// Opens an existing file for reading raw bytes; nullptr when it cannot.
-NativeFile* OpenNativeForReading(const char* nativePath);
-/// Reads up to `count` bytes; returns how many were read.
-std::size_t ReadNative(NativeFile* file, void* buffer, std::size_t count);
-/// Writes `count` bytes; returns how many were written.
-std::size_t WriteNative(NativeFile* file, const void* buffer, std::size_t count);
-/// Positions the file at an absolute byte offset; false on failure.
-bool SeekNative(NativeFile* file, std::uint64_t position);
-/// Closes the file; false when buffered bytes could not be written out.
-bool CloseNative(NativeFile* file);
 /// The length of an existing regular file; false when it cannot be had.
 bool NativeFileSize(const char* nativePath, std::uint64_t* size);
+
+/// What tells one file from another, whatever the names and links to it.
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t file;
+};
+/// The identity of the file at `nativePath`, links followed; false when
+/// there is none.
+bool IdentifyFile(const char* nativePath, FileIdentity* identity);
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.file == b.file;
+}
 
 enum class ItemKind { File, Directory, Other };
 
@@ -62,13 +65,24 @@ std::size_t NativeNameToStored(const char* native, char* out,
 /// false when it would not fit.
 bool StoredNameToNative(const char* stored, char* native, std::size_t capacity);
 
+/// Where writing `nativeTarget` puts its bytes: the target itself, or,
+/// where it is a symbolic link, the file its links lead to, so that the
+/// link stays. False when that path would not fit `capacity`.
+bool ResolveTarget(const char* nativeTarget, char* resolved,
+                   std::size_t capacity);
 /// Creates a new, empty file beside `nativeTarget` (same directory, a name
 /// of its own) and opens it for writing raw bytes; its path goes to
-/// `temporaryPath`. nullptr when none could be made.
-NativeFile* CreateTemporaryBeside(const char* nativeTarget,
-                                  char* temporaryPath, std::size_t capacity);
-/// Puts the file at `from` in place of `to`, replacing it; false on failure,
-/// with `to` as it was.
+/// `temporaryPath`. It gets the permission bits of an existing target, or
+/// those of a new file. Until MoveIntoPlace or RemoveNativeFile, an
+/// interrupt, a termination or a hang-up removes it before the process ends
+/// as that signal would end it. nullptr when none could be made.
+Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
+                              std::size_t capacity);
+/// Writes what `stream` holds through to the disk; false on failure.
+bool FlushToDisk(Stream* stream);
+/// Puts the file at `from` in place of `to`, replacing it, and writes the
+/// change of the directory through to the disk; false on failure, with
+/// `to` as it was.
 bool MoveIntoPlace(const char* from, const char* to);
 /// Removes a file; whether it went is not reported.
 void RemoveNativeFile(const char* nativePath);
@@ -77,5 +91,12 @@ void RemoveNativeFile(const char* nativePath);
 bool OutputIsTerminal();
 /// Writes a text to standard error as it is.
 void WriteErrorText(const char* text);
+/// Writes a text to standard output as it is, and flushes it.
+void WriteOutputText(const char* text);
+/// A stored name (code page 932) in the encoding of the user's locale, for
+/// messages and listings, into `out`, zero-ended; characters that have no
+/// form there become '?'. Control bytes pass as they are. Cut where it
+/// would not fit.
+void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity);
 
 }  // namespace platform

@@ -27,9 +27,6 @@ void DropReadAhead(Stream* stream);
 /// The system's words for the last failed call of this block, never nullptr.
 const char* LastNativeErrorText();
 
-/// Writes a text to standard output as it is, native names unconverted.
-void WriteOutputText(const char* text);
-
 /// True when standard error is a terminal that takes a progress bar.
 bool ErrorOutputIsTerminal();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "platform/guards.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,22 +27,21 @@ struct Walked {
 // Walks the file at `path` with a name buffer of `capacity` bytes.
 Walked WalkFile(const std::string& path, std::size_t capacity = 256) {
   Walked walked;
-  platform::Stream* archive =
-      platform::OpenNativeBytesForReading(path.c_str());
+  const platform::StreamGuard archive(
+      platform::OpenNativeBytesForReading(path.c_str()));
   EXPECT_NE(archive, nullptr) << path;
   if (archive == nullptr) return walked;
   std::vector<char> name(capacity, 'X');
   IndexEntry entry{};
   entry.name = name.data();
   entry.nameCapacity = capacity;
-  StartIndexWalk(&walked.end, archive);
+  StartIndexWalk(&walked.end, archive.get());
   walked.header.assign(reinterpret_cast<char*>(walked.end.header),
                        HeaderLength);
   while (NextIndexEntry(&walked.end, &entry)) {
     walked.entries.push_back(entry);
     walked.names.push_back(name.data());
   }
-  platform::CloseStream(archive);
   return walked;
 }
 
@@ -181,9 +181,10 @@ TEST(IndexWalk, EachBrokenIndexEndsWithWhatIsWrongAndWhere) {
 // A device that never ends: the first name has no room before entry 0's
 // offset, zero, so the walk stops at its first byte.
 TEST(IndexWalk, EndlessZerosEndWithinTheFirstEntry) {
-  platform::Stream* probe = platform::OpenNativeBytesForReading("/dev/zero");
-  if (probe == nullptr) GTEST_SKIP() << "no /dev/zero on this system";
-  platform::CloseStream(probe);
+  if (platform::StreamGuard(platform::OpenNativeBytesForReading("/dev/zero")) ==
+      nullptr) {
+    GTEST_SKIP() << "no /dev/zero on this system";
+  }
   const Walked walked = WalkFile("/dev/zero");
   EXPECT_EQ(walked.end.state, WalkState::Broken);
   EXPECT_EQ(walked.end.flaw, WalkFlaw::PassesIndexEnd);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,19 +147,54 @@ TEST_F(ArcpackSampleTest, AddAppendsNewFilesAtTheEnd) {
   EXPECT_NE(list.out.find("\n8 entries\n"), std::string::npos);
 }
 
-TEST_F(ArcpackSampleTest, ListsEveryEntry) {
-  const RunResult list = Pack(dir_.path(), {"--list", SAMPLE_ARCHIVE});
-  ASSERT_EQ(list.exitStatus, 0) << list.err;
-  // Through a pipe the stored names pass as their code page 932 bytes.
-  EXPECT_EQ(list.out,
-            "    1        173         53 readme.txt\n"
-            "    2        226         27 cg\\title.bmp\n"
-            "    3        253         22 cg\\chara\\face01.bmp\n"
-            "    4        275         23 se\\click.wav\n"
-            "    5        298         32 scenario\\\x95\x5c\x8e\x86.txt\n"
-            "    6        330         13 scenario\\chapter1.txt\n"
-            "6 entries\n");
-  EXPECT_EQ(list.err, "");
+// The child takes its locale from the environment, which the test sets for
+// the length of one run.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* locale) {
+    const char* old = std::getenv("LC_ALL");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("LC_ALL", locale, 1);
+  }
+  ~ScopedLocale() {
+    if (had_) {
+      setenv("LC_ALL", old_.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// Through a pipe as on a terminal: a UTF-8 locale gets UTF-8 names, one
+// without an encoding of its own the stored bytes.
+TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
+  const struct {
+    const char* locale;
+    std::string name;
+  } cases[] = {{"C.UTF-8", "\xe8\xa1\xa8\xe7\xb4\x99"},
+               {"C", "\x95\x5c\x8e\x86"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const ScopedLocale locale(c.locale);
+    const RunResult list = Pack(dir_.path(), {"--list", SAMPLE_ARCHIVE});
+    ASSERT_EQ(list.exitStatus, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "    1        173         53 readme.txt\n"
+              "    2        226         27 cg\\title.bmp\n"
+              "    3        253         22 cg\\chara\\face01.bmp\n"
+              "    4        275         23 se\\click.wav\n"
+              "    5        298         32 scenario\\" + c.name + ".txt\n"
+              "    6        330         13 scenario\\chapter1.txt\n"
+              "6 entries\n");
+    EXPECT_EQ(list.err, "");
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ const char* const UsageLines =
     "usage: arcpack DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
     "       arcpack --list ARCHIVE\n"
+    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
+    "       arcpack --diff ARCHIVE DIR\n"
     "       arcpack --help\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {
@@ -48,7 +50,7 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"--list"}, "--list takes one archive"},
       {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
-      {{"-x", "tree", "a.arc"}, "unknown option"},
+      {{"-q", "tree", "a.arc"}, "unknown option"},
   };
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);

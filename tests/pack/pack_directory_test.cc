@@ -151,7 +151,7 @@ TEST_F(PackDirectoryTest, RefusesAnArchivePastFourGibibytes) {
 // Placing alone, at the last length the fields can hold and one past it.
 TEST(PlaceEntries, FillsTheFieldsToTheirLastValue) {
   fake::Reset();
-  PackTable* table = ObtainPackTable();
+  const PackTableGuard table(ObtainPackTable());
   ASSERT_NE(table, nullptr);
   table->count = 2;
   for (PackEntry& entry : table->entries) {
@@ -162,12 +162,11 @@ TEST(PlaceEntries, FillsTheFieldsToTheirLastValue) {
                               FirstLeadLength + LeadLength;
   table->entries[0].size = 10;
   table->entries[1].size = ArchiveLimit - index - 10;
-  EXPECT_TRUE(PlaceEntries(table));
+  EXPECT_TRUE(PlaceEntries(table.get()));
   EXPECT_EQ(table->entries[0].placed, index);
   EXPECT_EQ(table->entries[1].placed, index + 10);
   table->entries[1].size += 1;
-  EXPECT_FALSE(PlaceEntries(table));
-  ReleasePackTable(table);
+  EXPECT_FALSE(PlaceEntries(table.get()));
 }
 
 // Every block is given back, whichever one could not be had.

@@ -194,9 +194,9 @@ TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
     SCOPED_TRACE(c.label);
     fake::Reset();
     ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
-    PackTable* table = ObtainPackTable();
+    const PackTableGuard table(ObtainPackTable());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(ReadOriginalIndex(path.c_str(), table), c.expected);
+    EXPECT_EQ(ReadOriginalIndex(path.c_str(), table.get()), c.expected);
     EntryTable entries;
     ASSERT_TRUE(PrepareEntryTable(&entries));
     const int count = ReadArchiveIndex(path.c_str(), "", &entries);
@@ -214,7 +214,6 @@ TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
       EXPECT_EQ(count, 0);
     }
     ReleaseEntryTable(&entries);
-    ReleasePackTable(table);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/streams.h"
 #include "platform/unpack_tree.h"
 #include "platform/posix/cp932.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/native_path.h"
 
 namespace platform {
@@ -61,19 +62,22 @@ namespace {
 
 constexpr std::size_t ReadAheadSize = 4096;
 
-Stream* OpenNative(const char* native, int flags, bool writing) {
-  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) return nullptr;
+Stream* OnDescriptor(int descriptor, bool writing) {
   auto* stream = static_cast<Stream*>(std::malloc(sizeof(Stream)));
-  if (stream == nullptr) {
-    close(descriptor);
-    return nullptr;
-  }
+  if (stream == nullptr) return nullptr;
   *stream = Stream{};
   stream->descriptor = descriptor;
   stream->writing = writing;
   stream->kernelCopy = true;
   stream->seekable = true;
+  return stream;
+}
+
+Stream* OpenNative(const char* native, int flags, bool writing) {
+  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  Stream* stream = OnDescriptor(descriptor, writing);
+  if (stream == nullptr) close(descriptor);
   return stream;
 }
 
@@ -308,6 +312,12 @@ bool NamesOpenFile(Stream* stream, const char* path) {
 }
 
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
+
+Stream* posix::StreamOnDescriptor(int descriptor, bool writing) {
+  return OnDescriptor(descriptor, writing);
+}
+
+int posix::DescriptorOf(const Stream* stream) { return stream->descriptor; }
 
 }  // namespace platform
 

@@ -3,16 +3,20 @@
 // turned into stored names.
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "platform/platform.h"
+#include "platform/tree.h"
 #include "platform/posix/cp932.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/native_path.h"
 
 namespace platform {
@@ -29,36 +33,70 @@ std::size_t Utf8SequenceLength(unsigned char first) {
   return 0;
 }
 
-FILE* AsFile(NativeFile* file) { return reinterpret_cast<FILE*>(file); }
+// The temporary file that a signal must not leave behind.
+char pendingTemporary[NativePathLimit];
+volatile std::sig_atomic_t temporaryPending = 0;
+constexpr int RemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporaryAndEnd(int signal) {
+  if (temporaryPending != 0) unlink(pendingTemporary);
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// A signal the process ignores (a job started in the background) stays
+// ignored.
+void RemoveTemporaryOnSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const int signal : RemovingSignals) {
+    struct sigaction now;
+    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) {
+      continue;
+    }
+    struct sigaction removing {};
+    removing.sa_handler = RemoveTemporaryAndEnd;
+    sigemptyset(&removing.sa_mask);
+    sigaction(signal, &removing, nullptr);
+  }
+}
+
+void ForgetTemporary(const char* path) {
+  if (temporaryPending != 0 && std::strcmp(path, pendingTemporary) == 0) {
+    temporaryPending = 0;
+  }
+}
+
+// The directory part of `path`, "." when it has none.
+void DirectoryOf(const char* path, char* directory, std::size_t capacity) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::snprintf(directory, capacity, ".");
+  } else if (slash == path) {
+    std::snprintf(directory, capacity, "/");
+  } else {
+    std::snprintf(directory, capacity, "%.*s", static_cast<int>(slash - path),
+                  path);
+  }
+}
 
 }  // namespace
 
 char NativeSeparator() { return '/'; }
 
-NativeFile* OpenNativeForReading(const char* nativePath) {
-  return reinterpret_cast<NativeFile*>(std::fopen(nativePath, "rb"));
-}
-
-std::size_t ReadNative(NativeFile* file, void* buffer, std::size_t count) {
-  return std::fread(buffer, 1, count, AsFile(file));
-}
-
-std::size_t WriteNative(NativeFile* file, const void* buffer,
-                        std::size_t count) {
-  return std::fwrite(buffer, 1, count, AsFile(file));
-}
-
-bool SeekNative(NativeFile* file, std::uint64_t position) {
-  if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  return fseeko(AsFile(file), static_cast<off_t>(position), SEEK_SET) == 0;
-}
-
-bool CloseNative(NativeFile* file) { return std::fclose(AsFile(file)) == 0; }
-
 bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   struct stat info;
   if (stat(nativePath, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   *size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
+  struct stat info;
+  if (stat(nativePath, &info) != 0) return false;
+  identity->device = static_cast<std::uint64_t>(info.st_dev);
+  identity->file = static_cast<std::uint64_t>(info.st_ino);
   return true;
 }
 
@@ -71,7 +109,11 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath) {
   if (std::strlen(nativePath) >= NativePathLimit) return nullptr;
   DIR* dir = opendir(nativePath);
   if (dir == nullptr) return nullptr;
-  auto* listing = new DirectoryListing;
+  auto* listing = new (std::nothrow) DirectoryListing;
+  if (listing == nullptr) {
+    closedir(dir);
+    return nullptr;
+  }
   listing->dir = dir;
   std::strcpy(listing->path, nativePath);
   return listing;
@@ -143,35 +185,92 @@ bool StoredNameToNative(const char* stored, char* native,
   return posix::MapToNativePath(stored, native, capacity);
 }
 
-NativeFile* CreateTemporaryBeside(const char* nativeTarget,
-                                  char* temporaryPath, std::size_t capacity) {
+bool ResolveTarget(const char* nativeTarget, char* resolved,
+                   std::size_t capacity) {
+  if (std::strlen(nativeTarget) >= capacity) return false;
+  std::strcpy(resolved, nativeTarget);
+  // As many links as the system itself follows before it gives up.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(resolved, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    char link[NativePathLimit];
+    const ssize_t length = readlink(resolved, link, sizeof link - 1);
+    if (length < 0) return true;
+    link[length] = 0;
+    char next[2 * NativePathLimit];
+    if (link[0] == '/') {
+      std::snprintf(next, sizeof next, "%s", link);
+    } else {
+      char directory[NativePathLimit];
+      DirectoryOf(resolved, directory, sizeof directory);
+      std::snprintf(next, sizeof next, "%s/%s", directory, link);
+    }
+    if (std::strlen(next) >= capacity) return false;
+    std::strcpy(resolved, next);
+  }
+  return true;
+}
+
+Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
+                              std::size_t capacity) {
   const std::size_t length = std::strlen(nativeTarget);
-  if (length + sizeof TemporarySuffix > capacity) return nullptr;
+  if (length + sizeof TemporarySuffix > capacity ||
+      length + sizeof TemporarySuffix > sizeof pendingTemporary) {
+    return nullptr;
+  }
   std::memcpy(temporaryPath, nativeTarget, length);
   std::memcpy(temporaryPath + length, TemporarySuffix, sizeof TemporarySuffix);
   // A file-size limit must show up as a short write, not kill the process.
   static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignoring;
-  const int fd = mkstemp(temporaryPath);
+  RemoveTemporaryOnSignals();
+  temporaryPending = 0;
+  std::memcpy(pendingTemporary, temporaryPath, length + sizeof TemporarySuffix);
+  const int fd = mkstemp(pendingTemporary);
   if (fd < 0) return nullptr;
-  // mkstemp makes the file private; the archive gets what a new file would.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    unlink(temporaryPath);
-    return nullptr;
+  temporaryPending = 1;
+  std::memcpy(temporaryPath, pendingTemporary,
+              length + sizeof TemporarySuffix);
+  // mkstemp makes the file private; the archive keeps the bits of the one
+  // it replaces, or gets what a new file would.
+  struct stat target;
+  if (stat(nativeTarget, &target) == 0) {
+    fchmod(fd, target.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
   }
-  return reinterpret_cast<NativeFile*>(file);
+  Stream* stream = posix::StreamOnDescriptor(fd, true);
+  if (stream == nullptr) {
+    close(fd);
+    RemoveNativeFile(temporaryPath);
+  }
+  return stream;
+}
+
+bool FlushToDisk(Stream* stream) {
+  return fsync(posix::DescriptorOf(stream)) == 0;
 }
 
 bool MoveIntoPlace(const char* from, const char* to) {
-  return std::rename(from, to) == 0;
+  if (std::rename(from, to) != 0) return false;
+  ForgetTemporary(from);
+  // The rename is only safe from a power loss once the directory is.
+  char directory[NativePathLimit];
+  DirectoryOf(to, directory, sizeof directory);
+  const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return true;
 }
 
-void RemoveNativeFile(const char* nativePath) { unlink(nativePath); }
+void RemoveNativeFile(const char* nativePath) {
+  unlink(nativePath);
+  ForgetTemporary(nativePath);
+}
 
 bool OutputIsTerminal() {
   if (!isatty(STDOUT_FILENO)) return false;
@@ -183,6 +282,37 @@ void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
   std::fflush(stderr);
+}
+
+void WriteOutputText(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
+  static const bool utf8 = [] {
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }();
+  std::size_t length = 0;
+  for (std::size_t i = 0; stored[i] != 0;) {
+    const std::size_t width = posix::Cp932CharacterWidth(stored + i);
+    char converted[4];
+    std::size_t convertedLength = width;
+    std::memcpy(converted, stored + i, width);
+    if (utf8) {
+      convertedLength = posix::Cp932ToUtf8(stored + i, width, converted);
+      if (convertedLength == 0) {
+        converted[0] = '?';
+        convertedLength = 1;
+      }
+    }
+    if (length + convertedLength >= capacity) break;
+    std::memcpy(out + length, converted, convertedLength);
+    length += convertedLength;
+    i += width;
+  }
+  out[length] = 0;
 }
 
 }  // namespace platform

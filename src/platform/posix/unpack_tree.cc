@@ -55,6 +55,4 @@ bool ErrorOutputIsTerminal() {
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
-void WriteOutputText(const char* text) { std::fputs(text, stdout); }
-
 }  // namespace platform

@@ -10,8 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
-#include "platform/platform.h"
+#include "platform/tree.h"
 
 namespace platform {
 namespace {
@@ -23,33 +24,12 @@ bool IsDotName(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-FILE* AsFile(NativeFile* file) { return reinterpret_cast<FILE*>(file); }
+// Streams are the runtime's FILEs in this back end (files_win32.cc).
+FILE* AsFile(Stream* stream) { return reinterpret_cast<FILE*>(stream); }
 
 }  // namespace
 
 char NativeSeparator() { return '\\'; }
-
-NativeFile* OpenNativeForReading(const char* nativePath) {
-  return reinterpret_cast<NativeFile*>(_fsopen(nativePath, "rb", _SH_DENYNO));
-}
-
-std::size_t ReadNative(NativeFile* file, void* buffer, std::size_t count) {
-  return std::fread(buffer, 1, count, AsFile(file));
-}
-
-std::size_t WriteNative(NativeFile* file, const void* buffer,
-                        std::size_t count) {
-  return std::fwrite(buffer, 1, count, AsFile(file));
-}
-
-// fseek stops at 2 GiB - 1 here: long is 32 bits.
-bool SeekNative(NativeFile* file, std::uint64_t position) {
-  if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  return _fseeki64(AsFile(file), static_cast<__int64>(position), SEEK_SET) ==
-         0;
-}
-
-bool CloseNative(NativeFile* file) { return std::fclose(AsFile(file)) == 0; }
 
 bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -58,6 +38,23 @@ bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
     return false;
   }
   *size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  return true;
+}
+
+bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
+  // No access asked: only the file's identity is read.
+  const HANDLE handle =
+      CreateFileA(nativePath, 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information) != FALSE;
+  CloseHandle(handle);
+  if (!known) return false;
+  identity->device = information.dwVolumeSerialNumber;
+  identity->file = (std::uint64_t{information.nFileIndexHigh} << 32) |
+                   information.nFileIndexLow;
   return true;
 }
 
@@ -74,7 +71,8 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath) {
   if (written < 0 || static_cast<std::size_t>(written) >= sizeof pattern) {
     return nullptr;
   }
-  auto* listing = new DirectoryListing;
+  auto* listing = new (std::nothrow) DirectoryListing;
+  if (listing == nullptr) return nullptr;
   listing->find = FindFirstFileA(pattern, &listing->data);
   if (listing->find == INVALID_HANDLE_VALUE) {
     delete listing;
@@ -151,8 +149,17 @@ bool StoredNameToNative(const char* stored, char* native,
   return true;
 }
 
-NativeFile* CreateTemporaryBeside(const char* nativeTarget,
-                                  char* temporaryPath, std::size_t capacity) {
+// Windows has symbolic links too, but a program needs a privilege to make
+// them; the target is taken as it is.
+bool ResolveTarget(const char* nativeTarget, char* resolved,
+                   std::size_t capacity) {
+  if (std::strlen(nativeTarget) >= capacity) return false;
+  std::strcpy(resolved, nativeTarget);
+  return true;
+}
+
+Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
+                              std::size_t capacity) {
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     const int written =
         std::snprintf(temporaryPath, capacity, "%s.%lu-%d.tmp", nativeTarget,
@@ -182,11 +189,19 @@ NativeFile* CreateTemporaryBeside(const char* nativeTarget,
       DeleteFileA(temporaryPath);
       return nullptr;
     }
-    return reinterpret_cast<NativeFile*>(file);
+    return reinterpret_cast<Stream*>(file);
   }
   return nullptr;
 }
 
+bool FlushToDisk(Stream* stream) {
+  FILE* file = AsFile(stream);
+  if (std::fflush(file) != 0) return false;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return FlushFileBuffers(handle) != FALSE;
+}
+
+// MOVEFILE_WRITE_THROUGH returns once the move is on the disk.
 bool MoveIntoPlace(const char* from, const char* to) {
   return MoveFileExA(from, to,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
@@ -201,6 +216,16 @@ void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
   std::fflush(stderr);
+}
+
+void WriteOutputText(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+// The ANSI code page is the locale's encoding here.
+void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
+  std::snprintf(out, capacity, "%s", stored);
 }
 
 }  // namespace platform

@@ -87,6 +87,4 @@ const char* LastNativeErrorText() {
 
 bool ErrorOutputIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
-void WriteOutputText(const char* text) { std::fputs(text, stdout); }
-
 }  // namespace platform

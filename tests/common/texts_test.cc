@@ -1,4 +1,4 @@
-#include "console/texts.h"
+#include "common/texts.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

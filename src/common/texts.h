@@ -1,0 +1,208 @@
+// Every text a user of the two tools can see, in one place: arcunpack's
+// console texts, as the Shift-JIS (code page 932) bytes it writes, and its
+// alerts; arcpack's usage, progress lines, refusals and failures.
+#pragma once
+
+// --- arcunpack: the console ---------------------------------------------------
+
+/// "\n読み出しファイル名を設定してください\nLoadFile--->"
+constexpr const char* LoadFilePrompt =
+    "\n"
+    "\x93\xc7\x82\xdd\x8f\x6f\x82\xb5\x83\x74\x83\x40\x83\x43\x83\x8b"
+    "\x96\xbc\x82\xf0\x90\xdd\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe"
+    "\x82\xb3\x82\xa2"
+    "\nLoadFile--->";
+
+/// "\n保存先を設定してください\nSavePath--->"
+constexpr const char* SavePathPrompt =
+    "\n"
+    "\x95\xdb\x91\xb6\x90\xe6\x82\xf0\x90\xdd\x92\xe8\x82\xb5\x82\xc4"
+    "\x82\xad\x82\xbe\x82\xb3\x82\xa2"
+    "\nSavePath--->";
+
+/// "%d個のデータが見つかりました。\n何番目のデータから抽出をはじめますか？\n"
+constexpr const char* CountLineFormat =
+    "%d"
+    "\x8c\xc2\x82\xcc\x83\x66\x81\x5b\x83\x5e\x82\xaa\x8c\xa9\x82\xc2"
+    "\x82\xa9\x82\xe8\x82\xdc\x82\xb5\x82\xbd\x81\x42"
+    "\n"
+    "\x89\xbd\x94\xd4\x96\xda\x82\xcc\x83\x66\x81\x5b\x83\x5e\x82\xa9"
+    "\x82\xe7\x92\x8a\x8f\x6f\x82\xf0\x82\xcd\x82\xb6\x82\xdf\x82\xdc"
+    "\x82\xb7\x82\xa9\x81\x48"
+    "\n";
+
+constexpr const char* ProgressLineFormat = "Loading : No.% 4d/% 4d -->%s\n";
+
+// --- arcunpack: the alerts ----------------------------------------------------
+
+constexpr const char* ErrorCaption = "Error";
+constexpr const char* ArchiveErrorCaption = "Error!";
+
+constexpr const char* MemoryFailedText = "Memory Failed!";
+constexpr const char* FileNotFoundText = "File Not Found!";
+constexpr const char* BrokenArchiveText = "Broken Archive!";
+constexpr const char* TooManyEntriesText = "Too Many Entries!";
+constexpr const char* PathTooLongText = "Path Too Long!";
+constexpr const char* CopyBufferFailedText = "Memory Getter Is Failed!";
+constexpr const char* WriteFailedText = "Write Failed!";
+
+// --- arcpack ------------------------------------------------------------------
+// Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
+
+constexpr const char* PackUsageText =
+    "usage: arcpack DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
+    "       arcpack --list ARCHIVE\n"
+    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
+    "       arcpack --diff ARCHIVE DIR\n"
+    "       arcpack --help\n";
+
+constexpr const char* PackHelpText =
+    "\n"
+    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE\n"
+    "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
+    "                     take each entry from DIR where the file is there,\n"
+    "                     from ORIGINAL otherwise\n"
+    "  --add              with --like: append files ORIGINAL does not hold\n"
+    "  --list ARCHIVE     list the entries: number, offset, size, name\n"
+    "  -x, --extract ARCHIVE DIR [NAME...]\n"
+    "                     unpack every entry, or those NAME gives (a stored\n"
+    "                     name with \\ or /, or a directory of them), into\n"
+    "                     DIR, the same tree arcunpack makes; -v shows each\n"
+    "                     file written. Exit 1 when an entry was not written\n"
+    "  -d, --diff ARCHIVE DIR\n"
+    "                     show entries changed or missing under DIR, and files\n"
+    "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
+    "                     2 trouble\n"
+    "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
+    "\n"
+    "Examples:\n"
+    "  arcpack mods/data01 data01.arc          pack a tree\n"
+    "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
+    "                                          repack like the original\n"
+    "  arcpack --list data01.arc               list the entries\n"
+    "  arcpack --extract data01.arc mods/data01\n"
+    "                                          unpack every entry\n"
+    "  arcpack --diff data01.arc mods/data01   what was edited\n"
+    "\n"
+    "Stored names are the paths below DIR with backslashes, in code page 932.\n"
+    "ARCHIVE is written beside itself first and replaces any old one only\n"
+    "when complete; nothing is left behind when a file is refused.\n"
+    "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
+
+constexpr const char* PackReportPrefix = "arcpack: ";
+constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
+/// --list: number counted from 1, offset, size, stored name; then the count.
+constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";
+constexpr const char* ListCountFormat = "%d %s\n";
+constexpr const char* ListOneEntry = "entry";
+constexpr const char* ListEntries = "entries";
+
+// Why a file, or the whole job, is refused.
+constexpr const char* NameTooShortText =
+    "stored name shorter than 5 bytes would not read back";
+constexpr const char* NameHoldsZeroText = "stored name holds a zero byte";
+constexpr const char* NameLeadsOutsideText =
+    "stored name holds a '..' component (0x5C trail bytes count as "
+    "backslashes), so unpacking would skip it";
+constexpr const char* NameTooLongText =
+    "stored name longer than 124 bytes does not fit under any save path";
+constexpr const char* DeviceNameText =
+    "names a device on Windows (CON, NUL, COM1 and the like), so unpacking "
+    "there would skip it";
+constexpr const char* NoCodePageFormText =
+    "name has a character with no code page 932 form";
+constexpr const char* HoldsBackslashText =
+    "name holds a backslash, which the archive takes for a directory "
+    "separator";
+constexpr const char* NativePathTooLongText = "path too long";
+constexpr const char* NotRegularFileText =
+    "neither a regular file nor a directory";
+constexpr const char* DirectoryUnreadableText = "cannot read the directory";
+constexpr const char* SameStoredNameText =
+    "another file has the same stored name";
+constexpr const char* SameNameButCaseText =
+    "another file's stored name differs only in ASCII case, and unpacking on "
+    "Windows would write both to one file";
+constexpr const char* PackTooManyEntriesText =
+    "an archive holds at most 3000 entries";
+constexpr const char* ArchiveTooLargeText =
+    "the archive would pass 4 GiB - 1 bytes";
+constexpr const char* NotInOriginalText =
+    "not in the original archive (--add appends it)";
+constexpr const char* AcceptedText = "accepted";
+constexpr const char* RefusedText = "refused";
+
+/// A note, not a refusal: the archive being written lies in the directory.
+constexpr const char* TargetLeftOutText =
+    "left out: it is the archive being written";
+
+// Failures.
+constexpr const char* CannotWriteText = "cannot write";
+constexpr const char* CannotOpenArchiveText = "cannot open the archive";
+constexpr const char* CannotCreateBesideText =
+    "cannot create a new file beside it";
+constexpr const char* CannotPutInPlaceText =
+    "cannot put the new archive in its place";
+constexpr const char* CannotReadBytesText = "cannot read its bytes";
+constexpr const char* FileChangedText = "changed while it was being packed";
+constexpr const char* PastOriginalEndText =
+    "its bytes run past the end of the original";
+constexpr const char* PastArchiveEndText =
+    "its bytes run past the end of the archive";
+constexpr const char* CannotTellSizeText = "cannot tell its size";
+constexpr const char* NoFileToPackText = "holds no file to pack";
+constexpr const char* NoMemoryForTablesText =
+    "not enough memory for the entry tables";
+constexpr const char* NoMemoryForTableText =
+    "not enough memory for the entry table";
+constexpr const char* NoMemoryForBufferText =
+    "not enough memory for the copy buffer";
+/// An entry of an original archive: the archive, the entry's number counted
+/// from 1 and its stored name.
+constexpr const char* OriginalEntryFormat = "%s, entry %d (%s)";
+constexpr const char* IndexWhat = "the index";
+
+// An original archive that cannot be read.
+constexpr const char* BrokenIndexFormat =
+    "not an archive of this format, or its index is damaged (at byte %llu: "
+    "%s)";
+constexpr const char* OriginalTooManyFormat = "holds more than %d entries";
+constexpr const char* OriginalNameTooLongFormat =
+    "holds a stored name longer than %d bytes, which no save path takes";
+// What is wrong with a broken index.
+constexpr const char* IndexEndsEarlyText = "the file ends inside the index";
+constexpr const char* IndexPassesEndText =
+    "the index runs past where entry 1's data begins";
+constexpr const char* IndexNoPositionText =
+    "the file cannot tell its positions (a pipe or the like)";
+constexpr const char* IndexDamagedText = "the index is damaged";
+
+// --extract and --diff.
+constexpr const char* NotInArchiveText = "not in the archive";
+constexpr const char* EntryLeadsOutsideText =
+    "its name leads outside the directory ('..', or a device on Windows); "
+    "not unpacked";
+constexpr const char* EntryNameTooLongText =
+    "its name is longer than any system takes; not unpacked";
+constexpr const char* EntryRangeReversedText =
+    "its byte range ends before it starts; not unpacked";
+constexpr const char* EntryPastEndText =
+    "its byte range runs past the end of the archive; not unpacked";
+constexpr const char* EntryIsArchiveText = "it is the archive itself; not written";
+constexpr const char* CannotMakeItsDirectoryText = "cannot make its directory";
+constexpr const char* CannotCreateFileText = "cannot create the file";
+constexpr const char* CannotWriteFileText = "cannot write the file";
+constexpr const char* CannotMakeDirectoryText = "cannot make the directory";
+constexpr const char* CannotCompareText = "cannot be read to compare";
+/// A system's reason after a failure's own words.
+constexpr const char* ReasonFormat = "%s: %s";
+/// --diff's lines on standard output, before a name below the directory.
+constexpr const char* DiffChangedLabel = "changed: ";
+constexpr const char* DiffMissingLabel = "missing: ";
+constexpr const char* DiffExtraLabel = "not in the archive: ";
+/// The progress bar of --extract on a terminal: bar, percent, MiB done and
+/// in all, entries done and in all.
+constexpr const char* ExtractProgressFormat =
+    "\r[%s] %3d%%  %.1f/%.1f MiB  %d/%d entries";
+
