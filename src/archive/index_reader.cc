@@ -118,6 +118,9 @@ Walk WalkIndex(platform::Stream* archive, const char* savePath,
       entry.path[prefixLength - 1] = '\\';
       std::memcpy(entry.path + prefixLength, name.text,
                   static_cast<std::size_t>(name.length + 1));
+    } else {
+      // After the empty path's zero, so the run can name what it skipped.
+      std::memcpy(entry.path + 1, name.text, PathCapacity - 2);
     }
     entry.offset = offset;
     entry.end = offset + size;  // wraps modulo 2^32, as stored

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stream.h"
 
 namespace platform {
 
@@ -54,6 +55,14 @@ struct Stream {
   std::size_t aheadLength;
   Owed owed[OwedCapacity];
   int owedCount;
+  // Reading: the file as it was opened, for StillOpenUnder.
+  bool known;
+  dev_t device;
+  ino_t inode;
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  struct timespec changed;
 };
 
 namespace {
@@ -62,19 +71,24 @@ constexpr std::size_t ReadAheadSize = 4096;
 
 Stream* Open(const char* path, int flags, bool writing) {
   char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
-  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) return nullptr;
-  auto* stream = static_cast<Stream*>(std::malloc(sizeof(Stream)));
-  if (stream == nullptr) {
-    close(descriptor);
+  if (!posix::MapToNativePath(path, native, sizeof native)) {
+    errno = ENAMETOOLONG;
     return nullptr;
   }
-  *stream = Stream{};
-  stream->descriptor = descriptor;
-  stream->writing = writing;
-  stream->kernelCopy = true;
-  stream->seekable = true;
+  const int descriptor = open(native, flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  Stream* stream = posix::WrapDescriptor(descriptor, writing);
+  // What StillOpenUnder compares with: the file as it was when opened.
+  struct stat open;
+  if (stream != nullptr && !writing && fstat(descriptor, &open) == 0) {
+    stream->known = true;
+    stream->device = open.st_dev;
+    stream->inode = open.st_ino;
+    stream->mode = open.st_mode;
+    stream->owner = open.st_uid;
+    stream->group = open.st_gid;
+    stream->changed = open.st_ctim;
+  }
   return stream;
 }
 
@@ -180,6 +194,33 @@ std::size_t MoveInKernel(Stream* from, Stream* to, std::size_t count) {
 
 }  // namespace
 
+namespace posix {
+
+Stream* WrapDescriptor(int descriptor, bool writing) {
+  auto* stream = static_cast<Stream*>(std::malloc(sizeof(Stream)));
+  if (stream == nullptr) {
+    close(descriptor);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  *stream = Stream{};
+  stream->descriptor = descriptor;
+  stream->writing = writing;
+  stream->kernelCopy = true;
+  stream->seekable = true;
+  return stream;
+}
+
+int StreamDescriptor(const Stream* stream) { return stream->descriptor; }
+
+void IgnoreFileSizeSignal() {
+  // A file-size limit must show up as a short write, not kill the process.
+  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)ignoring;
+}
+
+}  // namespace posix
+
 Stream* OpenTextForReading(const char* path) {
   return Open(path, O_RDONLY, false);
 }
@@ -189,9 +230,7 @@ Stream* OpenBytesForReading(const char* path) {
 }
 
 Stream* CreateBytesForWriting(const char* path) {
-  // A file-size limit must show up as a short write, not kill the process.
-  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)ignoring;
+  posix::IgnoreFileSizeSignal();
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
@@ -244,10 +283,16 @@ std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
 
 std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
                       std::size_t count) {
+  std::size_t read = 0;
+  return CopyBytesCounted(from, to, buffer, count, &read);
+}
+
+std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
+                             std::size_t count, std::size_t* read) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   if (from->writing || !to->writing || from->ahead != nullptr ||
       !from->seekable || !to->kernelCopy) {
-    ReadBytes(from, bytes, count);
+    *read = ReadBytes(from, bytes, count);
     return WriteBytes(to, bytes, count);
   }
   const std::uint64_t start = from->position;
@@ -256,15 +301,21 @@ std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
   if (moved == count) {
     Owe(from, bytes, start, count);
     from->position = start + count;
+    *read = count;
     return count;
   }
   // The file ended inside the chunk (or the move failed): the rest goes as
   // a plain read and write over what the buffer would hold by now.
+  const int moveError = errno;
   PayOwed(from);
   const std::size_t got = ReadAt(from, start, bytes, count, false);
   from->position = start + got;
+  *read = got;
+  errno = moveError;
   return moved + WriteBytes(to, bytes + moved, count - moved);
 }
+
+void ForgetCopyBuffer(Stream* from) { from->owedCount = 0; }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -297,6 +348,24 @@ bool NamesOpenFile(Stream* stream, const char* path) {
   return stat(native, &named) == 0 && fstat(stream->descriptor, &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
+
+bool StillOpenUnder(Stream* stream, const char* path) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return false;
+  if (!stream->known) return false;
+  // The same file with the same rights: an open now would give the same
+  // descriptor's view. Any change of its rights or names moves its ctime.
+  struct stat named;
+  return stat(native, &named) == 0 && named.st_dev == stream->device &&
+         named.st_ino == stream->inode && named.st_mode == stream->mode &&
+         named.st_uid == stream->owner && named.st_gid == stream->group &&
+         named.st_ctim.tv_sec == stream->changed.tv_sec &&
+         named.st_ctim.tv_nsec == stream->changed.tv_nsec;
+}
+
+int LastError() { return errno; }
+
+const char* ErrorText(int error) { return std::strerror(error); }
 
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
 
