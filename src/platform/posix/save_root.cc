@@ -103,8 +103,9 @@ int OpenBeneath(int root, const char* relative, int flags, mode_t mode) {
   return WalkBeneath(root, relative, flags, mode);
 }
 
-// The directory that holds `relative`'s last level, opened below the root,
-// and that level's name. -1 with errno when it cannot be opened.
+// The directory that holds `relative`'s last level, opened below the root
+// (the root's own descriptor for a top level: see CloseParent), and that
+// level's name. -1 with errno when it cannot be opened.
 int OpenParent(int root, const char* relative, char* name, std::size_t capacity) {
   const char* end = relative + std::strlen(relative);
   while (end > relative && end[-1] == '/') --end;
@@ -118,6 +119,7 @@ int OpenParent(int root, const char* relative, char* name, std::size_t capacity)
   std::memcpy(name, start, length);
   name[length] = 0;
   const auto parentLength = static_cast<std::size_t>(start - relative);
+  if (parentLength == 0) return root;
   char* parent = static_cast<char*>(std::malloc(parentLength + 2));
   if (parent == nullptr) {
     errno = ENOMEM;
@@ -130,6 +132,10 @@ int OpenParent(int root, const char* relative, char* name, std::size_t capacity)
   std::free(parent);
   errno = error;
   return descriptor;
+}
+
+void CloseParent(int root, int parent) {
+  if (parent != root) close(parent);
 }
 
 SaveFault FaultOf(int error) {
@@ -291,7 +297,7 @@ SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
   }
   const bool made = mkdirat(parent, name, 0777) == 0 || errno == EEXIST;
   *error = made ? 0 : errno;
-  close(parent);
+  CloseParent(root->descriptor, parent);
   return made ? SaveFault::None : SaveFault::NotCreated;
 }
 
@@ -310,7 +316,7 @@ Stream* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
     } else {
       file = ReplaceOrCut(parent, name, keep, fault);
       const int kept = errno;
-      close(parent);
+      CloseParent(root->descriptor, parent);
       errno = kept;
     }
   } else if (file < 0) {
