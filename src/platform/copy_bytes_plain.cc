@@ -6,8 +6,17 @@ namespace platform {
 
 std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
                       std::size_t count) {
-  ReadBytes(from, buffer, count);
+  std::size_t read = 0;
+  return CopyBytesCounted(from, to, buffer, count, &read);
+}
+
+std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
+                             std::size_t count, std::size_t* read) {
+  *read = ReadBytes(from, buffer, count);
   return WriteBytes(to, buffer, count);
 }
+
+// Every byte went through the buffer: nothing is ever owed to it.
+void ForgetCopyBuffer(Stream*) {}
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "platform/posix/cp932.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stream.h"
 
 namespace platform {
 
@@ -56,6 +57,14 @@ struct Stream {
   std::size_t aheadLength;
   Owed owed[OwedCapacity];
   int owedCount;
+  // Reading: the file as it was opened, for StillOpenUnder.
+  bool known;
+  dev_t device;
+  ino_t inode;
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  struct timespec changed;
 };
 
 namespace {
@@ -77,13 +86,31 @@ Stream* OpenNative(const char* native, int flags, bool writing) {
   const int descriptor = open(native, flags | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   Stream* stream = OnDescriptor(descriptor, writing);
-  if (stream == nullptr) close(descriptor);
+  if (stream == nullptr) {
+    close(descriptor);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  // What StillOpenUnder compares with: the file as it was when opened.
+  struct stat open;
+  if (!writing && fstat(descriptor, &open) == 0) {
+    stream->known = true;
+    stream->device = open.st_dev;
+    stream->inode = open.st_ino;
+    stream->mode = open.st_mode;
+    stream->owner = open.st_uid;
+    stream->group = open.st_gid;
+    stream->changed = open.st_ctim;
+  }
   return stream;
 }
 
 Stream* Open(const char* path, int flags, bool writing) {
   char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
+  if (!posix::MapToNativePath(path, native, sizeof native)) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
   return OpenNative(native, flags, writing);
 }
 
@@ -189,6 +216,27 @@ std::size_t MoveInKernel(Stream* from, Stream* to, std::size_t count) {
 
 }  // namespace
 
+namespace posix {
+
+Stream* WrapDescriptor(int descriptor, bool writing) {
+  Stream* stream = OnDescriptor(descriptor, writing);
+  if (stream == nullptr) {
+    close(descriptor);
+    errno = ENOMEM;
+  }
+  return stream;
+}
+
+int StreamDescriptor(const Stream* stream) { return stream->descriptor; }
+
+void IgnoreFileSizeSignal() {
+  // A file-size limit must show up as a short write, not kill the process.
+  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)ignoring;
+}
+
+}  // namespace posix
+
 Stream* OpenTextForReading(const char* path) {
   return Open(path, O_RDONLY, false);
 }
@@ -198,9 +246,7 @@ Stream* OpenBytesForReading(const char* path) {
 }
 
 Stream* CreateBytesForWriting(const char* path) {
-  // A file-size limit must show up as a short write, not kill the process.
-  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)ignoring;
+  posix::IgnoreFileSizeSignal();
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
@@ -253,10 +299,16 @@ std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
 
 std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
                       std::size_t count) {
+  std::size_t read = 0;
+  return CopyBytesCounted(from, to, buffer, count, &read);
+}
+
+std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
+                             std::size_t count, std::size_t* read) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   if (from->writing || !to->writing || from->ahead != nullptr ||
       !from->seekable || !to->kernelCopy) {
-    ReadBytes(from, bytes, count);
+    *read = ReadBytes(from, bytes, count);
     return WriteBytes(to, bytes, count);
   }
   const std::uint64_t start = from->position;
@@ -265,15 +317,21 @@ std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
   if (moved == count) {
     Owe(from, bytes, start, count);
     from->position = start + count;
+    *read = count;
     return count;
   }
   // The file ended inside the chunk (or the move failed): the rest goes as
   // a plain read and write over what the buffer would hold by now.
+  const int moveError = errno;
   PayOwed(from);
   const std::size_t got = ReadAt(from, start, bytes, count, false);
   from->position = start + got;
+  *read = got;
+  errno = moveError;
   return moved + WriteBytes(to, bytes + moved, count - moved);
 }
+
+void ForgetCopyBuffer(Stream* from) { from->owedCount = 0; }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -311,6 +369,24 @@ bool NamesOpenFile(Stream* stream, const char* path) {
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+bool StillOpenUnder(Stream* stream, const char* path) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return false;
+  if (!stream->known) return false;
+  // The same file with the same rights: an open now would give the same
+  // descriptor's view. Any change of its rights or names moves its ctime.
+  struct stat named;
+  return stat(native, &named) == 0 && named.st_dev == stream->device &&
+         named.st_ino == stream->inode && named.st_mode == stream->mode &&
+         named.st_uid == stream->owner && named.st_gid == stream->group &&
+         named.st_ctim.tv_sec == stream->changed.tv_sec &&
+         named.st_ctim.tv_nsec == stream->changed.tv_nsec;
+}
+
+int LastError() { return errno; }
+
+const char* ErrorText(int error) { return std::strerror(error); }
+
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
 
 Stream* posix::StreamOnDescriptor(int descriptor, bool writing) {
@@ -326,9 +402,7 @@ int posix::DescriptorOf(const Stream* stream) { return stream->descriptor; }
 namespace platform {
 
 Stream* CreateNativeBytesForWriting(const char* nativePath) {
-  // A file-size limit must show up as a short write, not kill the process.
-  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)ignoring;
+  posix::IgnoreFileSizeSignal();
   return OpenNative(nativePath, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
