@@ -206,9 +206,6 @@ constexpr const char* EntryRangeReversedText =
     "its byte range ends before it starts; not unpacked";
 constexpr const char* EntryPastEndText =
     "its byte range runs past the end of the archive; not unpacked";
-constexpr const char* EntryIsArchiveText = "it is the archive itself; not written";
-constexpr const char* CannotMakeItsDirectoryText = "cannot make its directory";
-constexpr const char* CannotCreateFileText = "cannot create the file";
 constexpr const char* CannotWriteFileText = "cannot write the file";
 constexpr const char* CannotMakeDirectoryText = "cannot make the directory";
 constexpr const char* CannotCompareText = "cannot be read to compare";

@@ -26,6 +26,13 @@ std::string WithReason(const char* text) {
   return line.data();
 }
 
+struct UnpackRootCloser {
+  void operator()(platform::UnpackRoot* root) const {
+    platform::CloseUnpackRoot(root);
+  }
+};
+using UnpackRootGuard = std::unique_ptr<platform::UnpackRoot, UnpackRootCloser>;
+
 bool IsStoredSeparator(unsigned char byte) {
   return byte == '\\' || byte == '/';
 }
@@ -107,28 +114,32 @@ bool Select(const std::vector<std::string>& names,
   return allFound;
 }
 
-// The one place an entry's directories and file are made below `dirPath`:
-// the directories its native path names, then the file, open for writing.
-// nullptr, with `why` set, when no file was made. The archive itself is
-// never made anew, or every entry after this one would be lost with it.
-platform::Stream* CreateEntryOutput(const char* dirPath,
+// The one place an entry's directories and file are made below the root,
+// by the save directory's link rules. nullptr, with `why` set, when no file
+// was made. The archive itself is never made anew, or every entry after
+// this one would be lost with it.
+platform::Stream* CreateEntryOutput(platform::UnpackRoot* root,
                                     const UnpackedEntry& entry,
                                     platform::Stream* archive,
                                     std::string* why) {
-  const std::string path = OutputPathOf(dirPath, entry);
-  if (!platform::MakeNativeDirectories(path.c_str(), false)) {
-    *why = WithReason(CannotMakeItsDirectoryText);
-    return nullptr;
+  platform::SaveFault fault = platform::SaveFault::None;
+  int error = 0;
+  platform::Stream* output = platform::CreateUnpackedFile(
+      root, entry.native.c_str(), archive, &fault, &error);
+  if (output != nullptr) return output;
+  switch (fault) {
+    case platform::SaveFault::LinkInPath:
+      *why = LinkInPathReason;
+      break;
+    case platform::SaveFault::IsArchive:
+      *why = IsArchiveReason;
+      break;
+    case platform::SaveFault::None:
+    case platform::SaveFault::NotCreated:
+      *why = std::string(NotCreatedReason) + platform::ErrorText(error);
+      break;
   }
-  if (platform::NativeNamesOpenFile(archive, path.c_str())) {
-    *why = EntryIsArchiveText;
-    return nullptr;
-  }
-  platform::Stream* output = platform::CreateNativeBytesForWriting(path.c_str());
-  if (output == nullptr) {
-    *why = WithReason(CannotCreateFileText);
-  }
-  return output;
+  return nullptr;
 }
 
 // Copies the entry's range into `output` chunk by chunk; false when a
@@ -153,11 +164,10 @@ bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
 }
 
 // Writes one entry; false, with `why` set, when it was not written whole.
-bool WriteEntry(const ExtractRequest& request, platform::Stream* archive,
-                const UnpackedEntry& entry, unsigned char* buffer,
-                ProgressBar* bar, std::string* why) {
-  platform::Stream* output =
-      CreateEntryOutput(request.dir, entry, archive, why);
+bool WriteEntry(const ExtractRequest& request, platform::UnpackRoot* root,
+                platform::Stream* archive, const UnpackedEntry& entry,
+                unsigned char* buffer, ProgressBar* bar, std::string* why) {
+  platform::Stream* output = CreateEntryOutput(root, entry, archive, why);
   if (output == nullptr) return false;
   const bool copied = CopyEntry(archive, entry, output, buffer, bar);
   const bool closed = platform::CloseStream(output);
@@ -184,6 +194,15 @@ bool ExtractTree(const ExtractRequest& request) {
     ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
     return false;
   }
+  int error = 0;
+  const UnpackRootGuard root(platform::OpenUnpackRoot(request.dir, &error));
+  if (root == nullptr) {
+    ReportFailure(request.dir,
+                  (std::string(DirectoryUnreadableText) + ": " +
+                   platform::ErrorText(error))
+                      .c_str());
+    return false;
+  }
 
   std::uint64_t totalBytes = 0;
   int totalEntries = 0;
@@ -203,8 +222,8 @@ bool ExtractTree(const ExtractRequest& request) {
     if (entry.trouble != EntryTrouble::None) {
       why = DescribeEntryTrouble(entry.trouble);
     } else {
-      written = WriteEntry(request, archive.stream.get(), entry, buffer.get(), &bar,
-                           &why);
+      written = WriteEntry(request, root.get(), archive.stream.get(), entry,
+                           buffer.get(), &bar, &why);
     }
     bar.AddEntry();
     if (written && !request.verbose) continue;

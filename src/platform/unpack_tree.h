@@ -2,6 +2,7 @@
 // with it, by native paths (the system's own form, as on a command line).
 #pragma once
 
+#include "platform/save_directory.h"
 #include "platform/streams.h"
 
 namespace platform {
@@ -13,12 +14,22 @@ namespace platform {
 /// what was asked for is a directory afterwards.
 bool MakeNativeDirectories(const char* nativePath, bool lastToo);
 
-/// Creates a file, or cuts an existing one to length 0, for writing raw
-/// bytes; nullptr when it cannot (LastNativeErrorText says why).
-Stream* CreateNativeBytesForWriting(const char* nativePath);
-
-/// NamesOpenFile for a native path.
-bool NativeNamesOpenFile(Stream* stream, const char* nativePath);
+/// A directory that entries are unpacked below, by the save directory's
+/// link rules where the system has them (POSIX: opened once, nothing below
+/// it reached through a symbolic link, a link or a file with other links
+/// replaced rather than written through).
+struct UnpackRoot;
+/// Opens the existing directory at `nativePath`, following links in that
+/// path itself; nullptr, with `error` set, when it does not open.
+UnpackRoot* OpenUnpackRoot(const char* nativePath, int* error);
+void CloseUnpackRoot(UnpackRoot* root);
+/// Makes the directories that `relative` (a native path below the root,
+/// without "..") names, then creates its file for writing raw bytes,
+/// replacing what is there. `archive` is the file never to be made anew.
+/// nullptr, with `fault` and `error` (for ErrorText) set, when no file was
+/// made.
+Stream* CreateUnpackedFile(UnpackRoot* root, const char* relative,
+                           Stream* archive, SaveFault* fault, int* error);
 
 /// Lets go of what a byte-wise read left buffered, so that later CopyBytes
 /// calls on `stream` may move their chunks within the kernel.

@@ -401,19 +401,6 @@ int posix::DescriptorOf(const Stream* stream) { return stream->descriptor; }
 
 namespace platform {
 
-Stream* CreateNativeBytesForWriting(const char* nativePath) {
-  posix::IgnoreFileSizeSignal();
-  return OpenNative(nativePath, O_WRONLY | O_CREAT | O_TRUNC, true);
-}
-
-bool NativeNamesOpenFile(Stream* stream, const char* nativePath) {
-  struct stat named;
-  struct stat open;
-  return stat(nativePath, &named) == 0 &&
-         fstat(stream->descriptor, &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 void DropReadAhead(Stream* stream) {
   std::free(stream->ahead);
   stream->ahead = nullptr;

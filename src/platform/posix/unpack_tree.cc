@@ -2,6 +2,8 @@
 // the bytes as given, levels end at '/'.
 #include "platform/unpack_tree.h"
 
+#include "platform/save_directory.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,40 @@ bool ErrorOutputIsTerminal() {
   if (!isatty(STDERR_FILENO)) return false;
   const char* term = std::getenv("TERM");
   return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
+// The save directory's root and its rules, for native paths.
+struct UnpackRoot {
+  SaveRoot* root;
+};
+
+UnpackRoot* OpenUnpackRoot(const char* nativePath, int* error) {
+  SaveRoot* root = OpenSaveRoot(nativePath, error);
+  if (root == nullptr) return nullptr;
+  return new UnpackRoot{root};
+}
+
+void CloseUnpackRoot(UnpackRoot* root) {
+  if (root == nullptr) return;
+  CloseSaveRoot(root->root);
+  delete root;
+}
+
+Stream* CreateUnpackedFile(UnpackRoot* root, const char* relative,
+                           Stream* archive, SaveFault* fault, int* error) {
+  // One level at a time, each made below the one before it.
+  const std::string path(relative);
+  for (std::size_t at = path.find('/'); at != std::string::npos;
+       at = path.find('/', at + 1)) {
+    if (at == 0 || path[at - 1] == '/') continue;
+    const SaveFault made =
+        MakeDirectoryBelow(root->root, path.substr(0, at).c_str(), error);
+    if (made == SaveFault::LinkInPath) {
+      *fault = made;
+      return nullptr;
+    }
+  }
+  return CreateFileBelow(root->root, relative, archive, fault, error);
 }
 
 }  // namespace platform

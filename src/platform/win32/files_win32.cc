@@ -129,17 +129,8 @@ bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 }  // namespace platform
 
 // --- Unpacking into a tree by native paths (platform/unpack_tree.h) ----------
-// Native paths are the tool's paths here.
 
 namespace platform {
-
-Stream* CreateNativeBytesForWriting(const char* nativePath) {
-  return CreateBytesForWriting(nativePath);
-}
-
-bool NativeNamesOpenFile(Stream* stream, const char* nativePath) {
-  return NamesOpenFile(stream, nativePath);
-}
 
 // The runtime's own buffer serves byte reads and chunks alike.
 void DropReadAhead(Stream*) {}

@@ -87,4 +87,41 @@ const char* LastNativeErrorText() {
 
 bool ErrorOutputIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+// Windows writes where the path leads, as arcunpack does there: the
+// directory is only the start of each path.
+struct UnpackRoot {
+  std::string path;
+};
+
+UnpackRoot* OpenUnpackRoot(const char* nativePath, int* error) {
+  if (!IsDirectory(nativePath)) {
+    *error = ENOENT;
+    return nullptr;
+  }
+  return new UnpackRoot{nativePath};
+}
+
+void CloseUnpackRoot(UnpackRoot* root) { delete root; }
+
+Stream* CreateUnpackedFile(UnpackRoot* root, const char* relative,
+                           Stream* archive, SaveFault* fault, int* error) {
+  const std::string path = root->path + '\\' + relative;
+  *fault = SaveFault::None;
+  *error = 0;
+  // A level that cannot be made shows when the file cannot be created.
+  // Native paths are the tool's paths here.
+  MakeNativeDirectories(path.c_str(), false);
+  if (NamesOpenFile(archive, path.c_str())) {
+    *fault = SaveFault::IsArchive;
+    return nullptr;
+  }
+  errno = 0;
+  Stream* stream = CreateBytesForWriting(path.c_str());
+  if (stream == nullptr) {
+    *fault = SaveFault::NotCreated;
+    *error = errno != 0 ? errno : EACCES;
+  }
+  return stream;
+}
+
 }  // namespace platform
