@@ -30,6 +30,15 @@ TEST(ArcpackUsage, HelpGoesToStandardOutput) {
   EXPECT_EQ(run.out.find(UsageLines), 0u);
   EXPECT_NE(run.out.find("--add"), std::string::npos);
   EXPECT_EQ(run.err, "");
+  // One example for each mode.
+  for (const char* example :
+       {"  arcpack mods/data01 data01.arc ", "  arcpack --like data01.arc ",
+        "  arcpack --list data01.arc ", "  arcpack --extract data01.arc ",
+        "  arcpack --diff data01.arc "}) {
+    SCOPED_TRACE(example);
+    EXPECT_NE(run.out.find(std::string("Examples:\n")), std::string::npos);
+    EXPECT_NE(run.out.find(example, run.out.find("Examples:")), std::string::npos);
+  }
 }
 
 struct UsageCase {
@@ -43,6 +52,9 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"tree"}, "give the directory and the archive"},
       {{"tree", "a.arc", "b.arc"}, "too many arguments"},
       {{"--like"}, "--like needs the original archive"},
+      {{"--like=", "tree", "a.arc"}, "--like needs the original archive"},
+      {{"--like=o.arc", "--like", "p.arc", "tree", "a.arc"},
+       "--like given twice"},
       {{"--like", "o.arc"}, "give the directory and the archive"},
       {{"--like", "o.arc", "--like", "p.arc", "tree", "a.arc"},
        "--like given twice"},
@@ -67,7 +79,8 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
   }
 }
 
-// "--" ends the options, so a directory may be called "--list".
+// "--" ends the options, so a directory may be called "--list", and an
+// archive "-x.arc".
 TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
   TempDir dir;
   mkdir(dir.Join("--list").c_str(), 0777);
@@ -76,6 +89,12 @@ TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--", "--list", "a.arc"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(PathExists(dir.Join("a.arc")));
+  ASSERT_EQ(RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--list", "-x.arc"}).exitStatus, 2);
+  ASSERT_EQ(RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--", "--list", "-x.arc"}).exitStatus, 0);
+  const RunResult unpacked =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"-x", "--", "-x.arc", "-out"});
+  EXPECT_EQ(unpacked.exitStatus, 0) << unpacked.err;
+  EXPECT_EQ(ReadWholeFile(dir.Join("-out/file.txt")), "f");
 }
 
 // Runs arcpack with `args` on a pseudo-terminal; what the terminal showed.
