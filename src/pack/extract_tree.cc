@@ -8,6 +8,7 @@
 #include "common/texts.h"
 #include "pack/pack_table.h"
 #include "pack/progress_bar.h"
+#include "platform/save_directory.h"
 #include "pack/unpacked_entries.h"
 #include "platform/tree.h"
 #include "platform/unpack_tree.h"
@@ -17,6 +18,8 @@ namespace {
 // Bytes moved per CopyBytes call. The kernel copy never touches the
 // buffer, so only a back end without one makes it resident.
 constexpr std::size_t ChunkSize = 1 << 20;
+// Entries up to this size are read and written through the buffer.
+constexpr std::uint32_t SmallEntry = 16 * 1024;
 
 // A failure's words and the system's reason for it.
 std::string WithReason(const char* text) {
@@ -143,10 +146,20 @@ platform::Stream* CreateEntryOutput(platform::UnpackRoot* root,
 }
 
 // Copies the entry's range into `output` chunk by chunk; false when a
-// write fell short.
+// write fell short. An entry of a few pages goes as one read and one write:
+// the kernel's copy costs more than it saves there.
 bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
                platform::Stream* output, unsigned char* buffer,
                ProgressBar* bar) {
+  if (entry.size <= SmallEntry) {
+    const std::size_t size = entry.size;
+    const bool copied =
+        platform::SeekTo(archive, entry.offset) &&
+        platform::ReadBytes(archive, buffer, size) == size &&
+        platform::WriteBytes(output, buffer, size) == size;
+    bar->AddBytes(size);
+    return copied;
+  }
   std::uint64_t position = entry.offset;
   std::uint64_t left = entry.size;
   while (left > 0) {
@@ -160,6 +173,8 @@ bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
     left -= chunk;
     bar->AddBytes(chunk);
   }
+  // The buffer's leftovers are never looked at.
+  platform::ForgetCopyBuffer(archive);
   return true;
 }
 

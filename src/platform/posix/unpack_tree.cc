@@ -60,12 +60,16 @@ bool ErrorOutputIsTerminal() {
 // The save directory's root and its rules, for native paths.
 struct UnpackRoot {
   SaveRoot* root;
+  // The directory the last file went into, made then: entries come grouped
+  // by directory, and a level need not be asked for again. A link put in
+  // its place meanwhile still stops the file's creation.
+  std::string lastDirectory;
 };
 
 UnpackRoot* OpenUnpackRoot(const char* nativePath, int* error) {
   SaveRoot* root = OpenSaveRoot(nativePath, error);
   if (root == nullptr) return nullptr;
-  return new UnpackRoot{root};
+  return new UnpackRoot{root, {}};
 }
 
 void CloseUnpackRoot(UnpackRoot* root) {
@@ -76,19 +80,27 @@ void CloseUnpackRoot(UnpackRoot* root) {
 
 Stream* CreateUnpackedFile(UnpackRoot* root, const char* relative,
                            Stream* archive, SaveFault* fault, int* error) {
-  // One level at a time, each made below the one before it.
   const std::string path(relative);
-  for (std::size_t at = path.find('/'); at != std::string::npos;
-       at = path.find('/', at + 1)) {
-    if (at == 0 || path[at - 1] == '/') continue;
-    const SaveFault made =
-        MakeDirectoryBelow(root->root, path.substr(0, at).c_str(), error);
-    if (made == SaveFault::LinkInPath) {
-      *fault = made;
-      return nullptr;
+  const std::size_t last = path.rfind('/');
+  const std::string directory =
+      last == std::string::npos ? std::string() : path.substr(0, last);
+  if (directory != root->lastDirectory) {
+    root->lastDirectory.clear();
+    // One level at a time, each made below the one before it.
+    for (std::size_t at = path.find('/'); at != std::string::npos;
+         at = path.find('/', at + 1)) {
+      if (at == 0 || path[at - 1] == '/') continue;
+      const SaveFault made =
+          MakeDirectoryBelow(root->root, path.substr(0, at).c_str(), error);
+      if (made == SaveFault::LinkInPath) {
+        *fault = made;
+        return nullptr;
+      }
     }
   }
-  return CreateFileBelow(root->root, relative, archive, fault, error);
+  Stream* file = CreateFileBelow(root->root, relative, archive, fault, error);
+  if (file != nullptr) root->lastDirectory = directory;
+  return file;
 }
 
 }  // namespace platform
