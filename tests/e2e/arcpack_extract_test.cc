@@ -39,22 +39,6 @@ std::string WithField(std::string bytes, std::size_t at, std::uint32_t value) {
   return bytes.replace(at, 4, field);
 }
 
-// Every file and directory below `root` with the bytes of each file.
-std::string TreeWithContents(const std::string& root) {
-  const std::string listing = ListTree(root);
-  std::string all;
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    const std::size_t end = listing.find('\n', start);
-    const std::string name = listing.substr(start, end - start);
-    all += name;
-    if (name.back() != '/') all += " = " + ReadWholeFile(root + "/" + name);
-    all += "\n";
-    start = end + 1;
-  }
-  return all;
-}
-
 RunResult Extract(const TempDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> all = {"--extract"};
   all.insert(all.end(), args.begin(), args.end());
@@ -110,7 +94,7 @@ TEST(ArcpackExtract, MakesTheTreeArcunpackMakes) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(TreeWithContents(dir.Join("out")), TreeWithContents(dir.Join("ref")));
+    EXPECT_EQ(ListTreeWithContents(dir.Join("out")), ListTreeWithContents(dir.Join("ref")));
   }
 }
 
@@ -120,7 +104,7 @@ TEST(ArcpackExtract, SampleArchiveGivesArcunpacksTree) {
   const RunResult run = Extract(dir, {SAMPLE_ARCHIVE, "out"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(ListTree(dir.Join("ref")), "");
-  EXPECT_EQ(TreeWithContents(dir.Join("out")), TreeWithContents(dir.Join("ref")));
+  EXPECT_EQ(ListTreeWithContents(dir.Join("out")), ListTreeWithContents(dir.Join("ref")));
 }
 
 // Entries that cannot be written each get one line; the others are written.
