@@ -122,15 +122,31 @@ const char* DescribeEntryTrouble(EntryTrouble trouble) {
 }
 
 std::string ComparableName(const std::string& native) {
-  if (!platform::NamesIgnoreCase()) return native;
-  std::string folded(native);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(folded[i]);
-    if (platform::IsLeadByte(byte) && i + 1 < folded.size()) {
-      ++i;  // a trail byte is no letter, whatever its value
-    } else if (byte >= 'A' && byte <= 'Z') {
-      folded[i] = static_cast<char>(byte + ('a' - 'A'));
+  const bool fold = platform::NamesIgnoreCase();
+  const char separator = platform::NativeSeparator();
+  // Levels as the system takes them: empty ones and "." left out.
+  std::string name;
+  std::string level;
+  const auto endLevel = [&] {
+    if (!level.empty() && level != ".") {
+      if (!name.empty()) name += separator;
+      name += level;
+    }
+    level.clear();
+  };
+  for (std::size_t i = 0; i < native.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(native[i]);
+    if (fold && platform::IsLeadByte(byte) && i + 1 < native.size()) {
+      level += native[i];
+      level += native[++i];  // a trail byte is no letter and no separator
+    } else if (native[i] == separator || native[i] == '/') {
+      endLevel();
+    } else if (fold && byte >= 'A' && byte <= 'Z') {
+      level += static_cast<char>(byte + ('a' - 'A'));
+    } else {
+      level += native[i];
     }
   }
-  return folded;
+  endLevel();
+  return name;
 }

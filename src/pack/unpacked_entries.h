@@ -50,6 +50,6 @@ std::string ShownNative(const std::string& native);
 const char* DescribeEntryTrouble(EntryTrouble trouble);
 
 /// The form in which two native paths below a directory name one file
-/// where the system takes them for one: ASCII case folded where it ignores
-/// case.
+/// where the system takes them for one: empty and "." levels left out,
+/// ASCII case folded where the system ignores case.
 std::string ComparableName(const std::string& native);

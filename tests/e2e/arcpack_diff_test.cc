@@ -101,7 +101,11 @@ TEST(ArcpackDiff, ComparesWhatAnUnpackLeaves) {
   std::vector<Entry> entries = Entries;
   entries.push_back({"cg\\title.bmp", "second title"});
   entries.push_back({"..\\up.txt", "up"});
+  // Other spellings of a place below the directory name the file there.
+  entries.push_back({"cg\\\\double.txt", "doubled"});
+  entries.push_back({".\\dot.txt", "dot"});
   const Unpacked tree(entries, 1);
+  EXPECT_EQ(ReadWholeFile(tree.Join("cg/double.txt")), "doubled");
   EXPECT_EQ(ReadWholeFile(tree.Join("cg/title.bmp")), "second title");
   const RunResult run = tree.Diff();
   EXPECT_EQ(run.exitStatus, 0);
