@@ -114,15 +114,9 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
 }
 
 const char* DescribeWalkFlaw(WalkFlaw flaw) {
-  switch (flaw) {
-    case WalkFlaw::None:
-      break;
-    case WalkFlaw::EndsEarly:
-      return IndexEndsEarlyText;
-    case WalkFlaw::PassesIndexEnd:
-      return IndexPassesEndText;
-    case WalkFlaw::NoPosition:
-      return IndexNoPositionText;
-  }
-  return IndexDamagedText;
+  // In the order of WalkFlaw.
+  constexpr const char* Texts[] = {IndexDamagedText, IndexEndsEarlyText,
+                                   IndexPassesEndText, IndexNoPositionText};
+  const auto at = static_cast<std::size_t>(flaw);
+  return at < sizeof Texts / sizeof Texts[0] ? Texts[at] : IndexDamagedText;
 }

@@ -72,7 +72,7 @@ constexpr const char* PackUsageText =
     "       arcpack --list ARCHIVE\n"
     "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
     "       arcpack --diff ARCHIVE DIR\n"
-    "       arcpack --help\n";
+    "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
     "\n"
@@ -92,6 +92,8 @@ constexpr const char* PackHelpText =
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
     "                     2 trouble\n"
     "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
+    "  -h, --help         show this help\n"
+    "  --version          show the version\n"
     "\n"
     "Examples:\n"
     "  arcpack mods/data01 data01.arc          pack a tree\n"
@@ -108,6 +110,26 @@ constexpr const char* PackHelpText =
     "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
 
 constexpr const char* PackReportPrefix = "arcpack: ";
+/// --version: the version the build gives.
+constexpr const char* PackVersionFormat = "arcpack %s\n";
+
+// Usage errors: "arcpack: TEXT", or "arcpack: TEXT: ARGUMENT".
+constexpr const char* UnknownOptionText = "unknown option";
+constexpr const char* LikeNeedsOriginalText = "--like needs the original archive";
+constexpr const char* LikeTwiceText = "--like given twice";
+constexpr const char* TooManyArgumentsText = "too many arguments";
+constexpr const char* ListAloneText = "--list takes no other option";
+constexpr const char* ListOneArchiveText = "--list takes one archive";
+constexpr const char* AddWithLikeText = "--add goes with --like";
+constexpr const char* GiveDirectoryAndArchiveText =
+    "give the directory and the archive";
+constexpr const char* ExtractWithDiffText = "--extract and --diff go alone";
+constexpr const char* ExtractAloneText =
+    "--extract and --diff take no other mode";
+constexpr const char* GiveArchiveAndDirText =
+    "give the archive and the directory";
+constexpr const char* EmptyDirText = "the directory may not be empty";
+constexpr const char* VerboseWithExtractText = "-v goes with --extract";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";

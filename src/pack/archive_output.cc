@@ -235,7 +235,9 @@ bool WriteArchive(const PackTable* table, const char* root,
   Sources sources;
   sources.root = root;
   sources.original = originalStream.get();
-  return WriteContents(table, &sources, temporary.stream(), target,
-                       progress) &&
-         temporary.Place(resolved, target);
+  const bool written =
+      WriteContents(table, &sources, temporary.stream(), target, progress);
+  // Windows puts no file in place of one that is still open.
+  originalStream.reset();
+  return written && temporary.Place(resolved, target);
 }

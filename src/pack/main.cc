@@ -1,11 +1,14 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "common/control_escape.h"
 #include "common/texts.h"
 #include "pack/diff_tree.h"
 #include "pack/extract_tree.h"
 #include "pack/pack_run.h"
+#include "pack/pack_table.h"
 #include "platform/platform.h"
 #include "platform/unpack_tree.h"
 
@@ -17,6 +20,7 @@ constexpr int ExitUsage = 2;
 
 struct Arguments {
   bool help = false;
+  bool version = false;
   bool list = false;
   bool add = false;
   bool extract = false;
@@ -26,10 +30,17 @@ struct Arguments {
   std::vector<const char*> positional;
 };
 
-int UsageError(const char* why) {
-  platform::WriteErrorText(PackReportPrefix);
-  platform::WriteErrorText(why);
-  platform::WriteErrorText("\n");
+// "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
+int UsageError(const char* why, const char* argument = nullptr) {
+  if (argument == nullptr) {
+    ReportFailure(nullptr, why);
+  } else {
+    char shown[EscapedCapacity(platform::NativePathLimit)];
+    EscapeControlBytes(argument, shown, sizeof shown);
+    char text[sizeof shown + 64];
+    std::snprintf(text, sizeof text, "%s: %s", why, shown);
+    ReportFailure(nullptr, text);
+  }
   platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
@@ -41,8 +52,11 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
     const char* argument = argv[i];
     if (options && std::strcmp(argument, "--") == 0) {
       options = false;
-    } else if (options && std::strcmp(argument, "--help") == 0) {
+    } else if (options && (std::strcmp(argument, "--help") == 0 ||
+                           std::strcmp(argument, "-h") == 0)) {
       arguments->help = true;
+    } else if (options && std::strcmp(argument, "--version") == 0) {
+      arguments->version = true;
     } else if (options && std::strcmp(argument, "--list") == 0) {
       arguments->list = true;
     } else if (options && std::strcmp(argument, "--add") == 0) {
@@ -56,52 +70,50 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
     } else if (options && std::strcmp(argument, "-v") == 0) {
       arguments->verbose = true;
     } else if (options && std::strncmp(argument, "--like=", 7) == 0) {
-      if (arguments->like != nullptr) return UsageError("--like given twice");
-      if (argument[7] == 0) return UsageError("--like needs the original archive");
+      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
+      if (argument[7] == 0) return UsageError(LikeNeedsOriginalText);
       arguments->like = argument + 7;
     } else if (options && std::strcmp(argument, "--like") == 0) {
-      if (i + 1 == argc) return UsageError("--like needs the original archive");
-      if (arguments->like != nullptr) return UsageError("--like given twice");
+      if (i + 1 == argc) return UsageError(LikeNeedsOriginalText);
+      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
       arguments->like = argv[++i];
     } else if (options && argument[0] == '-' && argument[1] != 0) {
-      return UsageError("unknown option");
+      return UsageError(UnknownOptionText, argument);
     } else {
       arguments->positional.push_back(argument);
     }
   }
-  if (arguments->help) return ExitDone;
+  if (arguments->help || arguments->version) return ExitDone;
   const std::size_t count = arguments->positional.size();
   const bool others = arguments->like != nullptr || arguments->add ||
                       arguments->list;
   if (arguments->extract || arguments->diff) {
     if (arguments->extract && arguments->diff) {
-      return UsageError("--extract and --diff go alone");
+      return UsageError(ExtractWithDiffText);
     }
-    if (others) return UsageError("--extract and --diff take no other mode");
+    if (others) return UsageError(ExtractAloneText);
     if (count < 2 || (arguments->diff && count > 2)) {
-      return UsageError("give the archive and the directory");
+      return UsageError(GiveArchiveAndDirText);
     }
-    if (arguments->positional[1][0] == 0) {
-      return UsageError("the directory may not be empty");
-    }
+    if (arguments->positional[1][0] == 0) return UsageError(EmptyDirText);
     return ExitDone;
   }
-  if (arguments->verbose) return UsageError("-v goes with --extract");
-  if (count > 2) return UsageError("too many arguments");
+  if (arguments->verbose) return UsageError(VerboseWithExtractText);
+  if (count > 2) return UsageError(TooManyArgumentsText);
   if (arguments->list) {
     if (arguments->like != nullptr || arguments->add) {
-      return UsageError("--list takes no other option");
+      return UsageError(ListAloneText);
     }
     if (count != 1) {
-      return UsageError("--list takes one archive");
+      return UsageError(ListOneArchiveText);
     }
     return ExitDone;
   }
   if (arguments->add && arguments->like == nullptr) {
-    return UsageError("--add goes with --like");
+    return UsageError(AddWithLikeText);
   }
   if (count != 2) {
-    return UsageError("give the directory and the archive");
+    return UsageError(GiveDirectoryAndArchiveText);
   }
   return ExitDone;
 }
@@ -112,6 +124,12 @@ int main(int argc, char** argv) {
   Arguments arguments;
   const int usage = ParseArguments(argc, argv, &arguments);
   if (usage != ExitDone) return usage;
+  if (arguments.version) {
+    char line[64];
+    std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
+    platform::WriteOutputText(line);
+    return ExitDone;
+  }
   if (arguments.help) {
     platform::WriteConsoleText(PackUsageText);
     platform::WriteConsoleText(PackHelpText);

@@ -4,6 +4,13 @@
 
 #include "common/texts.h"
 
+// The refusals' texts name these limits in words; a limit that changes
+// must change its text.
+static_assert(MinNameLength == 5, "NameTooShortText says 5 bytes");
+static_assert(StoredNameLimit == 124, "NameTooLongText says 124 bytes");
+static_assert(TableCapacity == 3000, "PackTooManyEntriesText says 3000");
+static_assert(ArchiveLimit == 0xFFFFFFFFu, "ArchiveTooLargeText says 4 GiB - 1");
+
 PackTable* ObtainPackTable() {
   return static_cast<PackTable*>(platform::ObtainLocalBlock(sizeof(PackTable)));
 }

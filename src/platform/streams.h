@@ -44,6 +44,8 @@ std::uint64_t CurrentPosition(Stream* stream);
 bool CloseStream(Stream* stream);
 /// Opens an existing file by its native path (the system's own form, as
 /// given on a command line) for reading raw bytes; nullptr when it cannot.
+/// It never waits for a writer: a pipe or device with nothing to read yet
+/// reads as ended.
 Stream* OpenNativeBytesForReading(const char* nativePath);
 
 /// True when `path` names the very file that `stream` has open, under this

@@ -165,3 +165,37 @@ TEST(StoredName, IndexReaderRefusesWindowsFormsOnlyUnderWindowsRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which names Windows takes for one: ASCII case aside, but never inside a
+// double-byte character, whose trail byte may look like a letter.
+TEST(SameNameIgnoringCase, FoldsAsciiLettersOutsideDoubleByteCharacters) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool cp932;  // lead bytes as code page 932 has them, or none
+    bool same;
+  } cases[] = {
+      {"cg\\title.bmp", "cg\\title.bmp", true, true},
+      {"CG\\Title.BMP", "cg\\title.bmp", true, true},
+      {"cg\\title.bmp", "cg\\title.bmq", true, false},
+      {"cg\\title.bmp", "cg\\title.bm", true, false},
+      {"cg\\title", "cg\\title.bmp", true, false},
+      // 83 41 and 83 61 are two katakana.
+      {"\x83\x41.txt", "\x83\x61.txt", true, false},
+      {"\x83\x41.txt", "\x83\x61.txt", false, true},
+      {"\x83\x41.TXT", "\x83\x41.txt", true, true},
+      // Only ASCII letters fold: 0xC1 and 0xE1 are half-width katakana.
+      {"\xc1.txt", "\xe1.txt", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b, c.cp932 ? Cp932Lead : NoLead),
+              c.same);
+    EXPECT_EQ(SameNameIgnoringCase(c.b, c.a, c.cp932 ? Cp932Lead : NoLead),
+              c.same);
+  }
+}
+
+}  // namespace

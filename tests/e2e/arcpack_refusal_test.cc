@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "archive_writer.h"
 #include "pack/pack_tree.h"
 #include "support/run_binary.h"
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,6 +39,10 @@ std::string TargetBytes(const std::string& path) {
   if (info.st_size > 4096) return std::to_string(info.st_size) + " bytes";
   return ReadWholeFile(path);
 }
+
+constexpr const char* CaseClash =
+    "another file's stored name differs only in ASCII case, and unpacking on "
+    "Windows would write both to one file";
 
 const std::string Original = archive_writer::BuildArchive(
     {{"cg\\a.bmp", "picture"}, {"se\\b.wav", "sound"}});
@@ -110,10 +116,42 @@ std::vector<RefusalCase> RefusalCases() {
          ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc",
                                                Original.substr(0, 30)));
        }},
+      // Windows takes the two for one file, whichever system packs them.
+      {"names equal but for ASCII case", {{"cg/Title.bmp", ""}, {"cg/title.bmp", ""}},
+       "arcpack: cg/title.bmp: " + std::string(CaseClash) + "\n", {}},
+      {"a name equal to the original's but for case", {{"cg/A.bmp", ""}},
+       "arcpack: cg/A.bmp: " + std::string(CaseClash) + "\n",
+       {"--like", "original.arc", "--add"},
+       [](const std::string& dir) {
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc", Original));
+         ASSERT_EQ(unlink((dir + "/tree/ordinary.txt").c_str()), 0);
+       }},
+      {"a control byte in a name", {{"new\x1b]0;x\x07.txt", ""}},
+       "arcpack: new\\x1b]0;x\\x07.txt: not in the original archive (--add "
+       "appends it)\n",
+       {"--like", "original.arc"},
+       [](const std::string& dir) {
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc", Original));
+         ASSERT_EQ(unlink((dir + "/tree/ordinary.txt").c_str()), 0);
+       }},
+      // The stored name in the locale's encoding (the tests run in UTF-8).
+      {"an original whose entry runs past its end", {},
+       "arcpack: original.arc, entry 2 (\xe8\xa1\xa8\xe7\xb4\x99\\b.wav): its "
+       "bytes run past the end of the archive\n",
+       {"--like", "original.arc"},
+       [](const std::string& dir) {
+         const std::string cut =
+             archive_writer::BuildArchive(
+                 {{"cg\\a.bmp", "picture"}, {"\x95\x5c\x8e\x86\\b.wav", "sound"}});
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc",
+                                               cut.substr(0, cut.size() - 1)));
+         ASSERT_EQ(unlink((dir + "/tree/ordinary.txt").c_str()), 0);
+       }},
   };
 }
 
 TEST(ArcpackRefusal, EachNamesTheFileAndLeavesNothingBehind) {
+  const ScopedLocale locale("C.UTF-8");
   for (const RefusalCase& c : RefusalCases()) {
     SCOPED_TRACE(c.label);
     TempDir dir;
@@ -136,6 +174,77 @@ TEST(ArcpackRefusal, EachNamesTheFileAndLeavesNothingBehind) {
     }
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
+    EXPECT_EQ(ListTree(dir.path()), before);
+  }
+}
+
+// One run with refusals of every kind: each is reported, the walk's and the
+// names', and nothing is written.
+TEST(ArcpackRefusal, EveryRefusedFileIsReportedBeforeTheRunEnds) {
+  TempDir dir;
+  WriteTree(dir.Join("tree"), {{"a.bm", ""},
+                               {"se/aux.wav", ""},
+                               {"cg/Title.bmp", ""},
+                               {"cg/title.bmp", ""},
+                               {"cg/\xf0\x9f\x98\x80.bmp", ""},
+                               {"fine.txt", "f"}});
+  ASSERT_EQ(symlink(".", dir.Join("tree/loop").c_str()), 0);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), "old"));
+  const std::string before = ListTree(dir.path());
+  const RunResult run =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "game.arc"});
+  EXPECT_EQ(run.exitStatus, 1);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = run.err.find('\n', start)) !=
+                                   std::string::npos;
+       start = end + 1) {
+    lines.push_back(run.err.substr(start, end - start));
+  }
+  std::sort(lines.begin(), lines.end());
+  const std::vector<std::string> expected = {
+      "arcpack: a.bm: stored name shorter than 5 bytes would not read back",
+      "arcpack: cg/title.bmp: " + std::string(CaseClash),
+      "arcpack: cg/\xf0\x9f\x98\x80.bmp: name has a character with no code "
+      "page 932 form",
+      "arcpack: loop: neither a regular file nor a directory",
+      "arcpack: se/aux.wav: names a device on Windows (CON, NUL, COM1 and the "
+      "like), so unpacking there would skip it",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
+  EXPECT_EQ(ListTree(dir.path()), before);
+}
+
+// Inputs that never end, or never come: each refused at once.
+TEST(ArcpackRefusal, EndlessAndSpecialFilesEndAtOnce) {
+  TempDir dir;
+  WriteTree(dir.Join("tree"), {{"one.bin", "1"}});
+  ASSERT_EQ(mkfifo(dir.Join("fifo").c_str(), 0600), 0);
+  const std::string broken =
+      ": not an archive of this format, or its index is damaged (at byte ";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--list", "/dev/zero"},
+       "arcpack: /dev/zero" + broken +
+           "16: the index runs past where entry 1's data begins)\n"},
+      {{"--like", "/dev/zero", "tree", "x.arc"},
+       "arcpack: /dev/zero" + broken +
+           "16: the index runs past where entry 1's data begins)\n"},
+      {{"--list", "fifo"},
+       "arcpack: fifo" + broken + "0: the file ends inside the index)\n"},
+      {{"--like", "fifo", "tree", "x.arc"},
+       "arcpack: fifo" + broken + "0: the file ends inside the index)\n"},
+  };
+  const std::string before = ListTree(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", c.args);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(ListTree(dir.path()), before);
   }
 }

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "archive_writer.h"
 #include "pack/pack_tree.h"
 #include "support/run_binary.h"
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -147,31 +147,6 @@ TEST_F(ArcpackSampleTest, AddAppendsNewFilesAtTheEnd) {
   EXPECT_NE(list.out.find("\n8 entries\n"), std::string::npos);
 }
 
-// The child takes its locale from the environment, which the test sets for
-// the length of one run.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* locale) {
-    const char* old = std::getenv("LC_ALL");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("LC_ALL", locale, 1);
-  }
-  ~ScopedLocale() {
-    if (had_) {
-      setenv("LC_ALL", old_.c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-  ScopedLocale(const ScopedLocale&) = delete;
-  ScopedLocale& operator=(const ScopedLocale&) = delete;
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
-
 // Through a pipe as on a terminal: a UTF-8 locale gets UTF-8 names, one
 // without an encoding of its own the stored bytes.
 TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
@@ -195,6 +170,27 @@ TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
               "6 entries\n");
     EXPECT_EQ(list.err, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored name cannot retitle the terminal or forge a line of the list.
+TEST(ArcpackList, ShowsControlBytesInStoredNamesEscaped) {
+  TempDir dir;
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("odd.arc"),
+      archive_writer::BuildArchive({{"cg\\\x1b]0;x\x07.bmp", "a"},
+                                    {"se\\a\nb\x7f.wav", "b"}})));
+  const ScopedLocale locale("C.UTF-8");
+  const RunResult list =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--list", "odd.arc"});
+  ASSERT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "    1         54          1 cg\\\\x1b]0;x\\x07.bmp\n"
+            "    2         55          1 se\\a\\x0ab\\x7f.wav\n"
+            "2 entries\n");
 }
 
 }  // namespace

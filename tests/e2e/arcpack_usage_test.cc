@@ -21,24 +21,36 @@ const char* const UsageLines =
     "       arcpack --list ARCHIVE\n"
     "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
     "       arcpack --diff ARCHIVE DIR\n"
-    "       arcpack --help\n";
+    "       arcpack --help | -h | --version\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {
   TempDir dir;
-  const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--help"});
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out.find(UsageLines), 0u);
-  EXPECT_NE(run.out.find("--add"), std::string::npos);
-  EXPECT_EQ(run.err, "");
-  // One example for each mode.
-  for (const char* example :
-       {"  arcpack mods/data01 data01.arc ", "  arcpack --like data01.arc ",
-        "  arcpack --list data01.arc ", "  arcpack --extract data01.arc ",
-        "  arcpack --diff data01.arc "}) {
-    SCOPED_TRACE(example);
-    EXPECT_NE(run.out.find(std::string("Examples:\n")), std::string::npos);
-    EXPECT_NE(run.out.find(example, run.out.find("Examples:")), std::string::npos);
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", {option});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out.find(UsageLines), 0u);
+    EXPECT_NE(run.out.find("--add"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+    // One example for each mode.
+    for (const char* example :
+         {"  arcpack mods/data01 data01.arc ", "  arcpack --like data01.arc ",
+          "  arcpack --list data01.arc ", "  arcpack --extract data01.arc ",
+          "  arcpack --diff data01.arc "}) {
+      SCOPED_TRACE(example);
+      EXPECT_NE(run.out.find(example, run.out.find("Examples:\n")),
+                std::string::npos);
+    }
   }
+}
+
+TEST(ArcpackUsage, VersionGoesToStandardOutput) {
+  TempDir dir;
+  const RunResult run =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--version"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, "arcpack 1.0.0\n");
+  EXPECT_EQ(run.err, "");
 }
 
 struct UsageCase {
@@ -62,7 +74,11 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"--list"}, "--list takes one archive"},
       {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
-      {{"-q", "tree", "a.arc"}, "unknown option"},
+      {{"-q", "tree", "a.arc"}, "unknown option: -q"},
+      {{"tree", "--versio", "a.arc"}, "unknown option: --versio"},
+      // An option that would retitle the terminal is shown escaped.
+      {{"-\x1b]0;t\x07", "tree", "a.arc"},
+       "unknown option: -\\x1b]0;t\\x07"},
   };
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);

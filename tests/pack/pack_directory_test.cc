@@ -1,8 +1,6 @@
 // Packing a directory tree: the layout written, what the reader makes of
 // it, the limits, and that a refusal leaves nothing behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -14,6 +12,7 @@
 #include "pack/archive_output.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
+#include "platform/tree.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "pack_tree.h"
@@ -35,7 +34,7 @@ class PackDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::Reset();
-    ASSERT_EQ(mkdir(Root().c_str(), 0777), 0);
+    ASSERT_TRUE(MakeDir(Root()));
   }
   void TearDown() override { EXPECT_EQ(fake::LocalBlocksHeld(), 0); }
 
@@ -70,6 +69,10 @@ class PackDirectoryTest : public ::testing::Test {
 // converted names, root first: plain byte order of whole names would put
 // a\b\c.txt between a\a.txt and a\c.txt.
 TEST_F(PackDirectoryTest, WritesTheIndexAndDataGroupedByDirectory) {
+  if (platform::NativeSeparator() == '\\') {
+    GTEST_SKIP() << "the tree's names are UTF-8; native names on Windows are "
+                    "code page 932, and 0x5C trail bytes would split them";
+  }
   ASSERT_TRUE(pack_tree::Write(
       Root(), {{"se/click.wav", "RIFF click"},
                {"a/c.txt", "c"},
@@ -142,7 +145,7 @@ TEST_F(PackDirectoryTest, RefusesAnEmptyTree) {
 // Sizes only: a sparse file stands in, and nothing is written.
 TEST_F(PackDirectoryTest, RefusesAnArchivePastFourGibibytes) {
   ASSERT_TRUE(pack_tree::Write(Root(), {{"small.bin", "x"}, {"big.bin", ""}}));
-  ASSERT_EQ(truncate((Root() + "/big.bin").c_str(), 0xFFFFFFFFll), 0);
+  ASSERT_TRUE(SetFileLength(Root() + "/big.bin", 0xFFFFFFFFll));
   EXPECT_FALSE(Pack());
   EXPECT_FALSE(PathExists(Target()));
   EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/big.bin\ntree/small.bin\n");

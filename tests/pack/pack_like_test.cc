@@ -1,7 +1,6 @@
 // Repacking like an original archive, and reading an original's index with
 // what a repack keeps: header, lead bytes, order, byte ranges.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ class PackLikeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::Reset();
-    ASSERT_EQ(mkdir(Root().c_str(), 0777), 0);
+    ASSERT_TRUE(MakeDir(Root()));
   }
   void TearDown() override { EXPECT_EQ(fake::LocalBlocksHeld(), 0); }
 

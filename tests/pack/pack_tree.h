@@ -1,12 +1,11 @@
 // Builds small file trees for the packer's unit and end-to-end tests.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
 #include "archive_writer.h"
+#include "support/temp_dir.h"
 
 namespace pack_tree {
 
@@ -20,7 +19,7 @@ inline bool Write(const std::string& root, const std::vector<File>& files) {
   for (const File& file : files) {
     for (std::size_t slash = file.path.find('/'); slash != std::string::npos;
          slash = file.path.find('/', slash + 1)) {
-      mkdir((root + "/" + file.path.substr(0, slash)).c_str(), 0777);
+      MakeDir(root + "/" + file.path.substr(0, slash));
     }
     if (!archive_writer::WriteFile(root + "/" + file.path, file.bytes)) {
       return false;

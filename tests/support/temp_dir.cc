@@ -84,3 +84,9 @@ std::string ListTree(const std::string& root) {
   for (const std::string& name : names) listing += name + "\n";
   return listing;
 }
+
+bool MakeDir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool SetFileLength(const std::string& path, long long length) {
+  return truncate(path.c_str(), static_cast<off_t>(length)) == 0;
+}

@@ -21,6 +21,10 @@ class TempDir {
 /// The whole file as bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 bool PathExists(const std::string& path);
+/// Sets the length of an existing file, sparse where the system can.
+bool SetFileLength(const std::string& path, long long length);
+/// Makes one directory; false when it could not be made.
+bool MakeDir(const std::string& path);
 bool IsDirectory(const std::string& path);
 /// Every file and directory below `root`, relative to it, sorted; directories
 /// end in '/'.

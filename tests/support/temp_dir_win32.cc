@@ -118,3 +118,19 @@ std::string ListTree(const std::string& root) {
   for (const std::string& name : names) listing += name + "\n";
   return listing;
 }
+
+bool MakeDir(const std::string& path) {
+  return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+}
+
+bool SetFileLength(const std::string& path, long long length) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = length;
+  const bool set = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) &&
+                   SetEndOfFile(file);
+  CloseHandle(file);
+  return set;
+}

@@ -355,8 +355,10 @@ bool CloseStream(Stream* stream) {
   return closed;
 }
 
+// Never waits for a writer: a FIFO or a device with nothing to read reads
+// as ended.
 Stream* OpenNativeBytesForReading(const char* nativePath) {
-  return OpenNative(nativePath, O_RDONLY, false);
+  return OpenNative(nativePath, O_RDONLY | O_NONBLOCK, false);
 }
 
 bool NamesOpenFile(Stream* stream, const char* path) {

@@ -224,11 +224,15 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
   static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignoring;
   RemoveTemporaryOnSignals();
-  temporaryPending = 0;
   std::memcpy(pendingTemporary, temporaryPath, length + sizeof TemporarySuffix);
-  const int fd = mkstemp(pendingTemporary);
-  if (fd < 0) return nullptr;
+  // Pending before the file exists: mkstemp writes the name in place before
+  // it makes the file, and a signal may come between the two.
   temporaryPending = 1;
+  const int fd = mkstemp(pendingTemporary);
+  if (fd < 0) {
+    temporaryPending = 0;
+    return nullptr;
+  }
   std::memcpy(temporaryPath, pendingTemporary,
               length + sizeof TemporarySuffix);
   // mkstemp makes the file private; the archive keeps the bits of the one

@@ -1,0 +1,208 @@
+// What arcpack does to the archive it writes: never packs it into itself,
+// keeps its permission bits and links, flushes it to disk before it takes
+// the old one's place, and leaves no half-written file when it is stopped.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive_writer.h"
+#include "pack/pack_tree.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+RunResult Pack(const std::string& dir, const std::vector<std::string>& args) {
+  return RunWithInput(ARCPACK_BINARY, dir, "", args);
+}
+
+// The stored names of an archive, one per line, as --list shows them.
+std::string Listed(const std::string& dir, const std::string& archive) {
+  const RunResult list = Pack(dir, {"--list", archive});
+  EXPECT_EQ(list.exitStatus, 0) << list.err;
+  std::string names;
+  std::size_t start = 0;
+  for (std::size_t end; (end = list.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = list.out.substr(start, end - start);
+    if (line.size() > 28 && line[5] == ' ') names += line.substr(28) + "\n";
+  }
+  return names;
+}
+
+struct SelfCase {
+  const char* label;
+  std::string target;  // as given, from the test directory
+  int runs;  // the last finds the archive in the tree
+  void (*prepare)(const std::string& dir) = nullptr;
+};
+
+TEST(ArcpackTarget, IsNeverPackedIntoItself) {
+  const std::vector<SelfCase> cases = {
+      {"inside the directory", "tree/self.arc", 2},
+      {"another spelling", "tree/../tree/./self.arc", 2},
+      {"through a link to it", "alias.arc", 2,
+       [](const std::string& dir) {
+         ASSERT_EQ(symlink("tree/self.arc", (dir + "/alias.arc").c_str()), 0);
+       }},
+      // Once replaced, the old file under the other name is another file.
+      {"a hard link in the directory", "outside.arc", 1,
+       [](const std::string& dir) {
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/outside.arc", "old"));
+         ASSERT_EQ(link((dir + "/outside.arc").c_str(),
+                        (dir + "/tree/hard.arc").c_str()),
+                   0);
+       }},
+  };
+  for (const SelfCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    mkdir(dir.Join("tree").c_str(), 0777);
+    ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"a.txt/one.bin", "1"}}));
+    if (c.prepare != nullptr) c.prepare(dir.path());
+    RunResult last;
+    for (int run = 0; run < c.runs; ++run) {
+      last = Pack(dir.path(), {"tree", c.target});
+      ASSERT_EQ(last.exitStatus, 0) << last.err;
+    }
+    EXPECT_EQ(Listed(dir.path(), c.target), "a.txt\\one.bin\n");
+    EXPECT_NE(last.err.find(": left out: it is the archive being written\n"),
+              std::string::npos)
+        << last.err;
+  }
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The umask stays out of it: an existing archive's bits are kept as they
+// are, and a new one gets those of any new file.
+TEST(ArcpackTarget, KeepsThePermissionBitsOfTheArchiveItReplaces) {
+  const mode_t mask = umask(022);
+  for (const mode_t mode : {0600, 0640, 0604, 0755}) {
+    SCOPED_TRACE(std::to_string(mode));
+    TempDir dir;
+    mkdir(dir.Join("tree").c_str(), 0777);
+    ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), "old"));
+    ASSERT_EQ(chmod(dir.Join("game.arc").c_str(), mode), 0);
+    const RunResult run = Pack(dir.path(), {"tree", "game.arc"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(ModeOf(dir.Join("game.arc")), mode);
+  }
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  ASSERT_EQ(Pack(dir.path(), {"tree", "new.arc"}).exitStatus, 0);
+  EXPECT_EQ(ModeOf(dir.Join("new.arc")), 0644u);
+  umask(mask);
+}
+
+// The link stays, and what it leads to (through a second link, into
+// another directory) gets the new bytes.
+TEST(ArcpackTarget, ReplacesWhatALinkLeadsToAndKeepsTheLink) {
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  mkdir(dir.Join("store").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("store/real.arc"), "old"));
+  ASSERT_EQ(symlink("real.arc", dir.Join("store/second.arc").c_str()), 0);
+  ASSERT_EQ(symlink("store/second.arc", dir.Join("game.arc").c_str()), 0);
+  const RunResult run = Pack(dir.path(), {"tree", "game.arc"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  struct stat info;
+  ASSERT_EQ(lstat(dir.Join("game.arc").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(lstat(dir.Join("store/second.arc").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  archive_writer::Layout zeros;
+  zeros.header = std::string(3, '\0');
+  EXPECT_EQ(ReadWholeFile(dir.Join("store/real.arc")),
+            archive_writer::BuildArchive({{"one.bin", "1"}}, zeros));
+  EXPECT_EQ(ListTree(dir.Join("store")), "real.arc\nsecond.arc\n");
+}
+
+// Whether the file is on the disk before it takes the old one's place
+// shows only in the calls made: strace records them.
+TEST(ArcpackTarget, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
+  if (system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  const std::string trace = dir.Join("trace");
+  // The leak checker of a sanitized build cannot run under ptrace.
+  const std::string command =
+      "cd '" + dir.path() +
+      "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -o trace"
+      " -e trace=fsync,rename,renameat,renameat2 '" ARCPACK_BINARY
+      "' tree game.arc >/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0);
+  std::ifstream in(trace);
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(in, line);) {
+    for (const char* call : {"fsync(", "rename"}) {
+      const std::size_t at = line.find(call);
+      if (at != std::string::npos && line.find("= 0") != std::string::npos) {
+        calls.push_back(call == std::string("fsync(") ? "fsync" : "rename");
+      }
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "rename", "fsync"}));
+}
+
+// Starts arcpack packing a large file, stops it with `stopBy` while the new
+// file exists, and returns its wait status.
+int InterruptedRun(const TempDir& dir, int stopBy) {
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(ARCPACK_BINARY, ARCPACK_BINARY, "tree", "game.arc",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The new file is made once the tree is walked; then the copy takes long
+  // enough for the signal to come in the middle of it.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < giveUp &&
+         ListTree(dir.path()).find("game.arc.") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  kill(child, stopBy);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(ArcpackTarget, ASignalRemovesTheNewFileAndEndsTheRunByIt) {
+  for (const int stopBy : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(stopBy));
+    TempDir dir;
+    mkdir(dir.Join("tree").c_str(), 0777);
+    // Sparse: big to copy, nothing on the disk.
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/big.bin"), ""));
+    ASSERT_EQ(truncate(dir.Join("tree/big.bin").c_str(), 1ll << 31), 0);
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), "old"));
+    const std::string before = ListTree(dir.path());
+    const int status = InterruptedRun(dir, stopBy);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), stopBy);
+    EXPECT_EQ(ListTree(dir.path()), before);
+    EXPECT_EQ(ReadWholeFile(dir.Join("game.arc")), "old");
+  }
+}
+
+}  // namespace
