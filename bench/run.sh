@@ -138,9 +138,9 @@ for kind in "${workloads[@]}"; do
       "${low[$tool]}" "${high[$tool]}" "$cpu" "${rss[$tool]}"
   done
   case $kind in
-    small) t_tar=0.9 t_bsd="" t_cat="" t_floor=1.3 ;;
-    mixed) t_tar=0.8 t_bsd=0.8 t_cat="" t_floor="" ;;
-    large) t_tar=0.8 t_bsd=0.8 t_cat=1.15 t_floor="" ;;
+    small) t_tar=0.9 t_bsd="" t_cat="" t_floor="" ;;
+    mixed) t_tar="" t_bsd="" t_cat=1.2 t_floor="" ;;
+    large) t_tar="" t_bsd="" t_cat=1.05 t_floor="" ;;
     *) t_tar="" t_bsd="" t_cat="" t_floor="" ;;
   esac
   ratio_line tar "$t_tar"

@@ -15,7 +15,7 @@ struct State {
   std::vector<fuzz_platform::Alert> alerts;
   std::vector<std::string> directories;
   std::string output;
-  std::string errors;
+  std::vector<std::string> errors;
   const char* input = nullptr;
   std::size_t inputSize = 0;
   std::size_t inputNext = 0;
@@ -48,7 +48,7 @@ int LocalBlocksHeld() { return state.localHeld; }
 int GlobalBlocksHeld() { return state.globalHeld; }
 const std::vector<Alert>& Alerts() { return state.alerts; }
 const std::string& ConsoleOutput() { return state.output; }
-const std::string& ErrorOutput() { return state.errors; }
+const std::vector<std::string>& ErrorTexts() { return state.errors; }
 const std::vector<std::string>& DirectoryRequests() {
   return state.directories;
 }
@@ -88,7 +88,7 @@ bool ChecksSavePath() { return true; }
 bool ConsoleOutputIsTerminal() { return false; }
 bool ConsoleErrorIsTerminal() { return false; }
 
-void WriteConsoleError(const char* text) { state.errors += text; }
+void WriteConsoleError(const char* text) { state.errors.push_back(text); }
 
 void ShowAlertBox(const char* text, const char* caption) {
   state.alerts.push_back(fuzz_platform::Alert{text, caption});

@@ -26,8 +26,9 @@ int GlobalBlocksHeld();
 const std::vector<Alert>& Alerts();
 /// Every console text written since the last Reset.
 const std::string& ConsoleOutput();
-/// Every text written to standard error since the last Reset.
-const std::string& ErrorOutput();
+/// Every text written to standard error since the last Reset, one per
+/// call.
+const std::vector<std::string>& ErrorTexts();
 /// Every MakeOutputDirectory request since the last Reset, as native paths.
 const std::vector<std::string>& DirectoryRequests();
 

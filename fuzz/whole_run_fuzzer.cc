@@ -175,13 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   // One line on standard error per slot not extracted, their count in the
   // last alert, and "Write Failed!" at most once before it.
-  const std::string& errors = fuzz_platform::ErrorOutput();
-  std::size_t lines = 0;
-  for (std::size_t at = 0; at < errors.size(); ++lines) {
-    Check(errors.compare(at, 11, "arcunpack: ") == 0);
-    const std::size_t end = errors.find('\n', at);
-    Check(end != std::string::npos);
-    at = end + 1;
+  // A stored name may hold a line feed, so the lines are counted by call.
+  const std::vector<std::string>& errors = fuzz_platform::ErrorTexts();
+  const std::size_t lines = errors.size();
+  for (const std::string& line : errors) {
+    Check(line.compare(0, 11, "arcunpack: ") == 0 && line.back() == '\n');
   }
   std::size_t writeFailures = 0;
   for (std::size_t i = 0; i < alerts.size(); ++i) {

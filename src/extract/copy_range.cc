@@ -35,6 +35,27 @@ bool CopyChunk(Chunks* chunks, std::uint64_t position, std::uint32_t length) {
   return false;
 }
 
+// The whole chunks, as many CopyChunk calls would make them, from
+// `position` on: the back end may move them at once.
+bool CopyWholeChunks(Chunks* chunks, std::uint64_t position,
+                     std::uint32_t count) {
+  if (CopyBufferSize > chunks->filled) {
+    std::memset(chunks->buffer + chunks->filled, 0,
+                CopyBufferSize - chunks->filled);
+    chunks->filled = CopyBufferSize;
+  }
+  platform::SeekTo(chunks->archive, position);
+  const std::size_t total = std::size_t{count} * CopyBufferSize;
+  std::size_t read = 0;
+  const std::size_t written = platform::CopyChunks(
+      chunks->archive, chunks->output, chunks->buffer, CopyBufferSize, count,
+      &read);
+  if (read < total) chunks->shortRead = true;
+  if (written == total) return true;
+  chunks->writeError = platform::LastError();
+  return false;
+}
+
 CopyFault FaultOf(platform::SaveFault fault) {
   switch (fault) {
     case platform::SaveFault::LinkInPath:
@@ -96,12 +117,10 @@ int CopyEntry(CopySession* session, std::uint32_t offset, std::uint32_t end,
 
   Chunks chunks{session->archive, output, buffer, 0, false, 0};
   const std::uint32_t length = end - offset;
-  std::uint32_t copied = 0;
+  const std::uint32_t whole = length / CopyBufferSize;
+  const std::uint32_t copied = whole * CopyBufferSize;
   bool written = true;
-  while (written && length - copied >= CopyBufferSize) {
-    written = CopyChunk(&chunks, std::uint64_t{offset} + copied, CopyBufferSize);
-    copied += CopyBufferSize;
-  }
+  if (whole > 0) written = CopyWholeChunks(&chunks, offset, whole);
   if (written) {
     written = CopyChunk(&chunks, std::uint64_t{offset} + copied, length - copied);
   }

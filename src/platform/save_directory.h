@@ -41,6 +41,14 @@ void* ObtainUnclearedLocalBlock(std::size_t size);
 /// delivered (fewer than `count` where the file ends inside the chunk).
 std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
                              std::size_t count, std::size_t* read);
+/// As `chunks` CopyBytesCounted calls of `chunk` bytes each, one after the
+/// other from the stream's position, stopping after the first write that
+/// falls short: the same bytes reach `to` and the buffer is left as those
+/// calls would leave it. `read` tells the bytes all the reads delivered;
+/// returns the bytes written. A back end may move them all at once.
+std::size_t CopyChunks(Stream* from, Stream* to, void* buffer,
+                       std::size_t chunk, std::size_t chunks,
+                       std::size_t* read);
 /// The buffer given to CopyBytes calls on `from` is about to go: nothing
 /// more is owed to it.
 void ForgetCopyBuffer(Stream* from);

@@ -359,10 +359,17 @@ TEST(FailedCopies, EveryCopyFailingStillEndsWithStatusOne) {
   EXPECT_EQ(run.out, Prompts + CountLine("2") +
                          Progress("   1/   2", "blocker\\cg\\a.bmp") +
                          Progress("   2/   2", "blocker\\se\\b.wav"));
-  const std::string notDirectory = "cannot create the file: Not a directory";
-  EXPECT_EQ(run.err, NotExtracted("blocker\\cg\\a.bmp", notDirectory) +
-                         NotExtracted("blocker\\se\\b.wav", notDirectory) +
-                         NotExtractedAlert(2));
+  // The system's own message ends each line: "Not a directory" here, the
+  // path not found on Windows. Only the reason is compared.
+  const std::string refused = "cannot create the file: ";
+  std::string err = run.err;
+  for (std::size_t at = err.find(refused); at != std::string::npos;
+       at = err.find(refused, at + refused.size())) {
+    err.erase(at + refused.size(), err.find('\n', at) - at - refused.size());
+  }
+  EXPECT_EQ(err, NotExtracted("blocker\\cg\\a.bmp", refused) +
+                     NotExtracted("blocker\\se\\b.wav", refused) +
+                     NotExtractedAlert(2));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(ListTree(dir.path()), "a.arc\nblocker\n");
   EXPECT_EQ(ReadWholeFile(dir.Join("blocker")), "in the way");

@@ -331,6 +331,51 @@ std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
   return moved + WriteBytes(to, bytes + moved, count - moved);
 }
 
+// The chunks go as one move within the kernel: a move per chunk costs far
+// more than the bytes themselves. Where the move stops short (the file
+// ends, or the output takes no more), the chunk it stopped in and those
+// after it go one by one, over the buffer the earlier chunks would have
+// left.
+std::size_t CopyChunks(Stream* from, Stream* to, void* buffer,
+                       std::size_t chunk, std::size_t chunks,
+                       std::size_t* read) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t written = 0;
+  std::size_t done = 0;
+  *read = 0;
+  if (chunks > 1 && !from->writing && to->writing && from->ahead == nullptr &&
+      from->seekable && to->kernelCopy) {
+    const std::uint64_t start = from->position;
+    const std::size_t moved = MoveInKernel(from, to, chunk * chunks);
+    to->position += moved;
+    done = moved / chunk;
+    if (done > 0) Owe(from, bytes, start + (done - 1) * chunk, chunk);
+    from->position = start + done * chunk;
+    written = *read = done * chunk;
+    if (done == chunks) return written;
+    // The chunk the move stopped in: its first bytes are out already.
+    const std::size_t out = moved - written;
+    const int moveError = errno;
+    PayOwed(from);
+    const std::size_t got = ReadAt(from, from->position, bytes, chunk, false);
+    from->position += got;
+    *read += got;
+    errno = moveError;
+    const std::size_t put = out + WriteBytes(to, bytes + out, chunk - out);
+    written += put;
+    ++done;
+    if (put != chunk) return written;
+  }
+  for (; done < chunks; ++done) {
+    std::size_t got = 0;
+    const std::size_t put = CopyBytesCounted(from, to, bytes, chunk, &got);
+    *read += got;
+    written += put;
+    if (put != chunk) break;
+  }
+  return written;
+}
+
 void ForgetCopyBuffer(Stream* from) { from->owedCount = 0; }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {

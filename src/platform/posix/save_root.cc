@@ -265,6 +265,12 @@ Stream* CreateBesideItself(const char* native, Stream* archive, SaveFault* fault
 
 }  // namespace
 
+namespace posix {
+
+void ResolveBeneathByWalk(bool walk) { haveOpenat2 = !walk; }
+
+}  // namespace posix
+
 SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
   const int descriptor =
       open(nativePath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -15,6 +15,9 @@ void IgnoreFileSizeSignal();
 /// MakeOutputDirectory's rule: levels of the save path itself as they are,
 /// levels below it through the save directory's descriptor.
 void MakeSaveLevel(SaveDirectory* save, const char* level);
+/// Makes the calls below a save root walk the path with O_NOFOLLOW opens,
+/// as on a kernel without openat2; false goes back to openat2.
+void ResolveBeneathByWalk(bool walk);
 
 }  // namespace posix
 }  // namespace platform
