@@ -5,11 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "archive/stored_name.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
 #include "pack/progress_bar.h"
-#include "platform/save_directory.h"
 #include "pack/unpacked_entries.h"
+#include "platform/save_directory.h"
 #include "platform/tree.h"
 #include "platform/unpack_tree.h"
 
@@ -36,10 +37,6 @@ struct UnpackRootCloser {
 };
 using UnpackRootGuard = std::unique_ptr<platform::UnpackRoot, UnpackRootCloser>;
 
-bool IsStoredSeparator(unsigned char byte) {
-  return byte == '\\' || byte == '/';
-}
-
 // Byte for byte, a backslash and a slash taken for one another where they
 // separate levels.
 bool SameStoredName(const std::string& a, const std::string& b) {
@@ -50,7 +47,7 @@ bool SameStoredName(const std::string& a, const std::string& b) {
     if (platform::IsLeadByte(x) && i + 1 < a.size()) {
       if (x != y || a[i + 1] != b[i + 1]) return false;
       ++i;
-    } else if (x != y && !(IsStoredSeparator(x) && IsStoredSeparator(y))) {
+    } else if (x != y && !(IsNameSeparator(x) && IsNameSeparator(y))) {
       return false;
     }
   }
