@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/alert.h"
+#include "common/texts.h"
 #include "console/dialogue.h"
 #include "console/line_reader.h"
-#include "common/texts.h"
 #include "fuzz_platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
