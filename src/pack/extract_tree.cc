@@ -19,8 +19,18 @@ namespace {
 // Bytes moved per CopyBytes call. The kernel copy never touches the
 // buffer, so only a back end without one makes it resident.
 constexpr std::size_t ChunkSize = 1 << 20;
-// Entries up to this size are read and written through the buffer.
+// Entries up to this size are written from the buffer, which holds up to
+// StretchSize bytes of the archive read at once.
 constexpr std::uint32_t SmallEntry = 16 * 1024;
+constexpr std::size_t StretchSize = 128 * 1024;
+
+// The copy buffer, and the stretch of the archive it holds for small
+// entries: they lie one after another, so one read serves many of them.
+struct CopyBuffer {
+  std::unique_ptr<unsigned char[]> bytes{new unsigned char[ChunkSize]};
+  std::uint64_t start = 0;
+  std::size_t length = 0;  // 0: it holds nothing of the archive
+};
 
 // A failure's words and the system's reason for it.
 std::string WithReason(const char* text) {
@@ -142,28 +152,48 @@ platform::Stream* CreateEntryOutput(platform::UnpackRoot* root,
   return nullptr;
 }
 
-// Copies the entry's range into `output` chunk by chunk; false when a
-// write fell short. An entry of a few pages goes as one read and one write:
-// the kernel's copy costs more than it saves there.
+// Writes a small entry from the stretch of the archive the buffer holds,
+// reading the stretch that begins with the entry where it is not there.
+bool CopySmallEntry(platform::Stream* archive, const UnpackedEntry& entry,
+                    platform::Stream* output, CopyBuffer* buffer) {
+  const std::size_t size = entry.size;
+  if (size == 0) return true;
+  const std::uint64_t end = std::uint64_t{entry.offset} + size;
+  if (entry.offset < buffer->start ||
+      end > buffer->start + buffer->length) {
+    buffer->length = 0;
+    if (!platform::SeekTo(archive, entry.offset)) return false;
+    buffer->start = entry.offset;
+    buffer->length =
+        platform::ReadBytes(archive, buffer->bytes.get(), StretchSize);
+    if (buffer->length < size) return false;  // the archive shrank
+  }
+  const unsigned char* bytes =
+      buffer->bytes.get() + (entry.offset - buffer->start);
+  return platform::WriteBytes(output, bytes, size) == size;
+}
+
+// Copies the entry's range into `output`; false when a write fell short.
+// An entry of a few pages goes as a write from the buffer: the kernel's
+// copy costs more than it saves there.
 bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
-               platform::Stream* output, unsigned char* buffer,
+               platform::Stream* output, CopyBuffer* buffer,
                ProgressBar* bar) {
   if (entry.size <= SmallEntry) {
-    const std::size_t size = entry.size;
-    const bool copied =
-        platform::SeekTo(archive, entry.offset) &&
-        platform::ReadBytes(archive, buffer, size) == size &&
-        platform::WriteBytes(output, buffer, size) == size;
-    bar->AddBytes(size);
+    const bool copied = CopySmallEntry(archive, entry, output, buffer);
+    bar->AddBytes(entry.size);
     return copied;
   }
+  // A back end without the kernel's copy reads the chunks into the buffer.
+  buffer->length = 0;
   std::uint64_t position = entry.offset;
   std::uint64_t left = entry.size;
   while (left > 0) {
     const std::size_t chunk =
         left < ChunkSize ? static_cast<std::size_t>(left) : ChunkSize;
     if (!platform::SeekTo(archive, position) ||
-        platform::CopyBytes(archive, output, buffer, chunk) != chunk) {
+        platform::CopyBytes(archive, output, buffer->bytes.get(), chunk) !=
+            chunk) {
       return false;
     }
     position += chunk;
@@ -178,7 +208,7 @@ bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
 // Writes one entry; false, with `why` set, when it was not written whole.
 bool WriteEntry(const ExtractRequest& request, platform::UnpackRoot* root,
                 platform::Stream* archive, const UnpackedEntry& entry,
-                unsigned char* buffer, ProgressBar* bar, std::string* why) {
+                CopyBuffer* buffer, ProgressBar* bar, std::string* why) {
   platform::Stream* output = CreateEntryOutput(root, entry, archive, why);
   if (output == nullptr) return false;
   const bool copied = CopyEntry(archive, entry, output, buffer, bar);
@@ -195,7 +225,7 @@ bool WriteEntry(const ExtractRequest& request, platform::UnpackRoot* root,
 bool ExtractTree(const ExtractRequest& request) {
   // Declared first, so that it outlives the archive's stream, which may be
   // owed bytes for it.
-  std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
+  CopyBuffer buffer;
   UnpackedArchive archive;
   if (!ReadUnpackedArchive(request.archive, request.dir, &archive)) {
     return false;
@@ -235,7 +265,7 @@ bool ExtractTree(const ExtractRequest& request) {
       why = DescribeEntryTrouble(entry.trouble);
     } else {
       written = WriteEntry(request, root.get(), archive.stream.get(), entry,
-                           buffer.get(), &bar, &why);
+                           &buffer, &bar, &why);
     }
     bar.AddEntry();
     if (written && !request.verbose) continue;
