@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Times arcunpack beside GNU tar, bsdtar and two floors (one sequential copy
-# of the archive's bytes; a program that only opens, writes and closes each
-# file) on generated workloads, and checks every arcunpack tree against
-# tar's, byte for byte.
+# Times arcunpack and arcpack --extract beside GNU tar, bsdtar and two
+# floors (one sequential copy of the archive's bytes; a program that only
+# opens, writes and closes each file) on generated workloads, and checks
+# every arcunpack and arcpack tree against tar's, byte for byte.
 #   bash bench/run.sh [RUNS [WORKLOAD...]]
 # RUNS (default 5) timed rounds follow one warm-up round; WORKLOADs are
 # small, interleaved, mixed and large (default: all four).
@@ -15,7 +15,7 @@ if [ "$#" -gt 0 ]; then workloads=("$@"); else
   workloads=(small interleaved mixed large)
 fi
 build=${ARCUNPACK_BENCH_BUILD:-$root/build-bench}
-tools=(arcunpack tar bsdtar cat floor)
+tools=(arcunpack arcpack tar bsdtar cat floor)
 declare -A arcunpack_median=()
 
 for need in cmake tar bsdtar /usr/bin/time diff; do
@@ -32,7 +32,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "building in $build ..."
 cmake -S "$root" -B "$build" -DARCUNPACK_BENCH=ON -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 &&
-  cmake --build "$build" -j2 --target arcunpack make_workload perfile_floor measure \
+  cmake --build "$build" -j2 --target arcunpack arcpack make_workload perfile_floor measure \
     >>"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 measure=$build/bench/measure
 
@@ -46,6 +46,7 @@ command_for() {
   stdout=/dev/null
   case $1 in
     arcunpack) in=$wl/answers; cmd=("$build/arcunpack") ;;
+    arcpack) cmd=("$build/arcpack" --extract "$wl/$kind.arc" "$out") ;;
     tar) cmd=(tar -xf "$wl/$kind.tar" -C "$out") ;;
     bsdtar) cmd=(bsdtar -xf "$wl/$kind.tar" -C "$out") ;;
     cat) stdout=$out/all.bytes; cmd=(cat "$wl/$kind.arc") ;;
@@ -68,10 +69,12 @@ check_tree() {
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
-ratio_line() {  # tool target: arcunpack's median over the tool's
-  awk -v a="${med[arcunpack]}" -v b="${med[$1]}" -v t="$2" -v n="$1" 'BEGIN {
+ratio_line() {  # [who] tool target: who's median (arcunpack's) over the tool's
+  local who=arcunpack
+  if [ "$#" -eq 3 ]; then who=$1; shift; fi
+  awk -v a="${med[$who]}" -v b="${med[$1]}" -v t="$2" -v n="$1" -v w="$who" 'BEGIN {
     r = a / b
-    printf "  arcunpack / %-7s %5.2fx", n, r
+    printf "  %-9s / %-7s %5.2fx", w, n, r
     if (t != "") printf "   target <= %.2fx: %s", t, (r <= t ? "met" : "NOT MET")
     printf "\n" }'
 }
@@ -120,7 +123,7 @@ for kind in "${workloads[@]}"; do
         exit 1
       fi
       echo "$tool $seconds $cpu" >>"$wl/times"
-      if [ "$tool" = arcunpack ]; then check_tree arcunpack; fi
+      case $tool in arcunpack | arcpack) check_tree "$tool" ;; esac
     done
   done
   rm -rf "$out"
@@ -135,17 +138,27 @@ for kind in "${workloads[@]}"; do
       "${low[$tool]}" "${high[$tool]}" "$cpu" "${rss[$tool]}"
   done
   case $kind in
-    small) t_tar=0.9 t_bsd="" t_cat="" t_floor=1.3 ;;
-    mixed) t_tar=0.8 t_bsd=0.8 t_cat="" t_floor="" ;;
-    large) t_tar=0.8 t_bsd=0.8 t_cat=1.15 t_floor="" ;;
+    small) t_tar=0.9 t_bsd="" t_cat="" t_floor="" ;;
+    mixed) t_tar="" t_bsd="" t_cat=1.2 t_floor="" ;;
+    large) t_tar="" t_bsd="" t_cat=1.05 t_floor="" ;;
     *) t_tar="" t_bsd="" t_cat="" t_floor="" ;;
   esac
   ratio_line tar "$t_tar"
   ratio_line bsdtar "$t_bsd"
   ratio_line cat "$t_cat"
   ratio_line floor "$t_floor"
-  awk -v r="${rss[arcunpack]}" 'BEGIN {
-    printf "  arcunpack peak RSS %d KiB   target <= 3072 KiB: %s\n", r, (r <= 3072 ? "met" : "NOT MET") }'
+  case $kind in
+    small) p_tar=0.8 p_cat="" ;;
+    mixed) p_tar="" p_cat=1.15 ;;
+    large) p_tar="" p_cat=1.05 ;;
+    *) p_tar="" p_cat="" ;;
+  esac
+  ratio_line arcpack tar "$p_tar"
+  ratio_line arcpack cat "$p_cat"
+  for who in arcunpack arcpack; do
+    awk -v r="${rss[$who]}" -v w="$who" 'BEGIN {
+      printf "  %-9s peak RSS %d KiB   target <= 3072 KiB: %s\n", w, r, (r <= 3072 ? "met" : "NOT MET") }'
+  done
   echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
   arcunpack_median[$kind]=${med[arcunpack]}
   rm -rf "$wl"

@@ -15,6 +15,7 @@ struct State {
   std::vector<fuzz_platform::Alert> alerts;
   std::vector<std::string> directories;
   std::string output;
+  std::vector<std::string> errors;
   const char* input = nullptr;
   std::size_t inputSize = 0;
   std::size_t inputNext = 0;
@@ -47,6 +48,7 @@ int LocalBlocksHeld() { return state.localHeld; }
 int GlobalBlocksHeld() { return state.globalHeld; }
 const std::vector<Alert>& Alerts() { return state.alerts; }
 const std::string& ConsoleOutput() { return state.output; }
+const std::vector<std::string>& ErrorTexts() { return state.errors; }
 const std::vector<std::string>& DirectoryRequests() {
   return state.directories;
 }
@@ -58,13 +60,16 @@ namespace platform {
 void* ObtainLocalBlock(std::size_t size) {
   return Obtain(size, &state.localHeld);
 }
+void* ObtainUnclearedLocalBlock(std::size_t size) {
+  return Obtain(size, &state.localHeld);
+}
 void ReleaseLocalBlock(void* block) { Release(block, &state.localHeld); }
 void* ObtainGlobalBlock(std::size_t size) {
   return Obtain(size, &state.globalHeld);
 }
 void ReleaseGlobalBlock(void* block) { Release(block, &state.globalHeld); }
 
-void MakeDirectory(const char* path) {
+void MakeOutputDirectory(SaveDirectory*, const char* path) {
   char native[posix::NativePathCapacity];
   if (!posix::MapToNativePath(path, native, sizeof native)) return;
   state.directories.push_back(native);
@@ -77,6 +82,13 @@ void MakeDirectory(const char* path) {
 bool NamesIgnoreCase() { return false; }
 
 bool PathsResolveByWindowsRules() { return false; }
+
+bool ChecksSavePath() { return true; }
+
+bool ConsoleOutputIsTerminal() { return false; }
+bool ConsoleErrorIsTerminal() { return false; }
+
+void WriteConsoleError(const char* text) { state.errors.push_back(text); }
 
 void ShowAlertBox(const char* text, const char* caption) {
   state.alerts.push_back(fuzz_platform::Alert{text, caption});

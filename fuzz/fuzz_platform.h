@@ -26,7 +26,10 @@ int GlobalBlocksHeld();
 const std::vector<Alert>& Alerts();
 /// Every console text written since the last Reset.
 const std::string& ConsoleOutput();
-/// Every MakeDirectory request since the last Reset, as native paths.
+/// Every text written to standard error since the last Reset, one per
+/// call.
+const std::vector<std::string>& ErrorTexts();
+/// Every MakeOutputDirectory request since the last Reset, as native paths.
 const std::vector<std::string>& DirectoryRequests();
 
 }  // namespace fuzz_platform

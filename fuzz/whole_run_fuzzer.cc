@@ -113,7 +113,8 @@ bool IsStopAlert(const fuzz_platform::Alert& alert) {
   const std::string& text = alert.text;
   return alert.caption == ArchiveErrorCaption &&
          (text == FileNotFoundText || text == BrokenArchiveText ||
-          text == TooManyEntriesText || text == PathTooLongText);
+          text == TooManyEntriesText || text == PathTooLongText ||
+          text == BadSavePathText);
 }
 
 void LimitFileSize() {
@@ -172,9 +173,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     sandbox::Leave();
     return 0;
   }
-  for (const fuzz_platform::Alert& alert : alerts) {
-    Check(alert.text == WriteFailedText && alert.caption == ErrorCaption);
+  // One line on standard error per slot not extracted, their count in the
+  // last alert, and "Write Failed!" at most once before it.
+  // A stored name may hold a line feed, so the lines are counted by call.
+  const std::vector<std::string>& errors = fuzz_platform::ErrorTexts();
+  const std::size_t lines = errors.size();
+  for (const std::string& line : errors) {
+    Check(line.compare(0, 11, "arcunpack: ") == 0 && line.back() == '\n');
   }
+  std::size_t writeFailures = 0;
+  for (std::size_t i = 0; i < alerts.size(); ++i) {
+    Check(alerts[i].caption == ErrorCaption);
+    if (alerts[i].text == WriteFailedText) {
+      ++writeFailures;
+      continue;
+    }
+    Check(i + 1 == alerts.size() &&
+          alerts[i].text == "Entries Not Extracted: " + std::to_string(lines));
+  }
+  Check(writeFailures <= 1);
+  Check(lines == 0 ? alerts.empty() : alerts.back().text != WriteFailedText);
   // Everything made lies in the save directory or on the way to it.
   char native[platform::posix::NativePathCapacity];
   const bool mapped = platform::posix::MapToNativePath(

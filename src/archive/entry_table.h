@@ -12,7 +12,8 @@ constexpr int PathCapacity = 127;
 struct ArchiveEntry {
   std::uint32_t offset;  ///< first data byte in the archive
   std::uint32_t end;     ///< one past the last data byte (modulo 2^32)
-  char* path;  ///< save path, backslash, stored name; empty when skipped
+  char* path;  ///< save path, backslash, stored name; empty when skipped,
+               ///< the stored name then following the empty path's zero
 };
 
 /// One slot per entry an index may hold, whatever the archive holds.

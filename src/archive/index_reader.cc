@@ -38,6 +38,9 @@ Walk FillTable(platform::Stream* archive, const char* savePath,
       slot.path[prefixLength - 1] = '\\';
       std::memcpy(slot.path + prefixLength, name,
                   static_cast<std::size_t>(entry.nameLength + 1));
+    } else {
+      // After the empty path's zero, so the run can name what it skipped.
+      std::memcpy(slot.path + 1, name, PathCapacity - 2);
     }
     slot.offset = entry.offset;
     slot.end = entry.offset + entry.size;  // wraps modulo 2^32, as stored

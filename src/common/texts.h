@@ -45,6 +45,23 @@ constexpr const char* TooManyEntriesText = "Too Many Entries!";
 constexpr const char* PathTooLongText = "Path Too Long!";
 constexpr const char* CopyBufferFailedText = "Memory Getter Is Failed!";
 constexpr const char* WriteFailedText = "Write Failed!";
+constexpr const char* BadSavePathText = "Bad Save Path!";
+/// After the last slot, with the number of slots not extracted.
+constexpr const char* NotExtractedFormat = "Entries Not Extracted: %d";
+
+// --- arcunpack: why a slot was not extracted ----------------------------------
+// One line on standard error per such slot: "arcunpack: PATH: REASON\n".
+// A reason ending in ": " is followed by the system's own message.
+constexpr const char* NotExtractedLineFormat = "arcunpack: %s: %s%s\n";
+constexpr const char* LeadsOutsideReason = "the name leads outside the save path";
+constexpr const char* LinkInPathReason = "a symbolic link lies in its path";
+constexpr const char* NotCreatedReason = "cannot create the file: ";
+constexpr const char* IsArchiveReason = "the file would be the archive itself";
+constexpr const char* WriteFailedReason = "the write failed: ";
+constexpr const char* ArchiveShortReason = "the archive ends inside the entry";
+constexpr const char* RangeReversedReason = "the range ends before it starts";
+constexpr const char* ArchiveNotOpenedReason = "cannot open the archive: ";
+constexpr const char* NoCopyBufferReason = "no copy buffer";
 
 // --- arcpack ------------------------------------------------------------------
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
@@ -53,6 +70,8 @@ constexpr const char* PackUsageText =
     "usage: arcpack DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
     "       arcpack --list ARCHIVE\n"
+    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
+    "       arcpack --diff ARCHIVE DIR\n"
     "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
@@ -63,8 +82,27 @@ constexpr const char* PackHelpText =
     "                     from ORIGINAL otherwise\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
     "  --list ARCHIVE     list the entries: number, offset, size, name\n"
+    "  -x, --extract ARCHIVE DIR [NAME...]\n"
+    "                     unpack every entry, or those NAME gives (a stored\n"
+    "                     name with \\ or /, or a directory of them), into\n"
+    "                     DIR, the same tree arcunpack makes; -v shows each\n"
+    "                     file written. Exit 1 when an entry was not written\n"
+    "  -d, --diff ARCHIVE DIR\n"
+    "                     show entries changed or missing under DIR, and files\n"
+    "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
+    "                     2 trouble\n"
+    "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
     "  -h, --help         show this help\n"
     "  --version          show the version\n"
+    "\n"
+    "Examples:\n"
+    "  arcpack mods/data01 data01.arc          pack a tree\n"
+    "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
+    "                                          repack like the original\n"
+    "  arcpack --list data01.arc               list the entries\n"
+    "  arcpack --extract data01.arc mods/data01\n"
+    "                                          unpack every entry\n"
+    "  arcpack --diff data01.arc mods/data01   what was edited\n"
     "\n"
     "Stored names are the paths below DIR with backslashes, in code page 932.\n"
     "ARCHIVE is written beside itself first and replaces any old one only\n"
@@ -85,6 +123,13 @@ constexpr const char* ListOneArchiveText = "--list takes one archive";
 constexpr const char* AddWithLikeText = "--add goes with --like";
 constexpr const char* GiveDirectoryAndArchiveText =
     "give the directory and the archive";
+constexpr const char* ExtractWithDiffText = "--extract and --diff go alone";
+constexpr const char* ExtractAloneText =
+    "--extract and --diff take no other mode";
+constexpr const char* GiveArchiveAndDirText =
+    "give the archive and the directory";
+constexpr const char* EmptyDirText = "the directory may not be empty";
+constexpr const char* VerboseWithExtractText = "-v goes with --extract";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";
@@ -171,3 +216,29 @@ constexpr const char* IndexPassesEndText =
 constexpr const char* IndexNoPositionText =
     "the file cannot tell its positions (a pipe or the like)";
 constexpr const char* IndexDamagedText = "the index is damaged";
+
+// --extract and --diff.
+constexpr const char* NotInArchiveText = "not in the archive";
+constexpr const char* EntryLeadsOutsideText =
+    "its name leads outside the directory ('..', or a device on Windows); "
+    "not unpacked";
+constexpr const char* EntryNameTooLongText =
+    "its name is longer than any system takes; not unpacked";
+constexpr const char* EntryRangeReversedText =
+    "its byte range ends before it starts; not unpacked";
+constexpr const char* EntryPastEndText =
+    "its byte range runs past the end of the archive; not unpacked";
+constexpr const char* CannotWriteFileText = "cannot write the file";
+constexpr const char* CannotMakeDirectoryText = "cannot make the directory";
+constexpr const char* CannotCompareText = "cannot be read to compare";
+/// A system's reason after a failure's own words.
+constexpr const char* ReasonFormat = "%s: %s";
+/// --diff's lines on standard output, before a name below the directory.
+constexpr const char* DiffChangedLabel = "changed: ";
+constexpr const char* DiffMissingLabel = "missing: ";
+constexpr const char* DiffExtraLabel = "not in the archive: ";
+/// The progress bar of --extract on a terminal: bar, percent, MiB done and
+/// in all, entries done and in all.
+constexpr const char* ExtractProgressFormat =
+    "\r[%s] %3d%%  %.1f/%.1f MiB  %d/%d entries";
+

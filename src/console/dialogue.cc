@@ -1,9 +1,22 @@
 #include "console/dialogue.h"
 
+#include <cstddef>
+
+#include "common/alert.h"
 #include "common/texts.h"
 #include "console/line_reader.h"
 #include "extract/extract_run.h"
 #include "platform/platform.h"
+
+bool SavePathKeepsItsBackslash(const char* savePath) {
+  if (savePath[0] == 0) return false;
+  for (std::size_t i = 0; savePath[i] != 0; ++i) {
+    if (!platform::IsLeadByte(static_cast<unsigned char>(savePath[i]))) continue;
+    if (savePath[i + 1] == 0) return false;
+    ++i;
+  }
+  return true;
+}
 
 int RunDialogue() {
   char archivePath[LineFieldSize] = {};
@@ -14,5 +27,9 @@ int RunDialogue() {
   // An input that ends before the save path would leave it empty, and the
   // entries' paths would then start at the root of the file system.
   if (!ReadAnswerLine(savePath)) return 0;
+  if (platform::ChecksSavePath() && !SavePathKeepsItsBackslash(savePath)) {
+    ShowAlert(BadSavePathText, ArchiveErrorCaption);
+    return 0;
+  }
   return ExtractArchive(archivePath, savePath) ? 1 : 0;
 }

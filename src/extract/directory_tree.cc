@@ -17,7 +17,8 @@ bool Append(char* level, std::size_t* levelLength, const char* bytes,
   return true;
 }
 
-void CreateLevels(const char* drive, const char* directory) {
+void CreateLevels(const char* drive, const char* directory,
+                  platform::SaveDirectory* save) {
   char level[LevelPathSize] = {};
   std::size_t levelLength = 0;
   if (!Append(level, &levelLength, drive, std::strlen(drive))) return;
@@ -39,13 +40,14 @@ void CreateLevels(const char* drive, const char* directory) {
         !Append(level, &levelLength, "\\", 1)) {
       return;
     }
-    platform::MakeDirectory(level);
+    platform::MakeOutputDirectory(save, level);
   }
 }
 
 }  // namespace
 
-void CreateDirectoryTree(const char* outputPath) {
+void CreateDirectoryTree(const char* outputPath,
+                         platform::SaveDirectory* save) {
   auto* drive = static_cast<char*>(platform::ObtainGlobalBlock(DriveTextSize));
   if (drive == nullptr) return;
   auto* directory =
@@ -54,7 +56,7 @@ void CreateDirectoryTree(const char* outputPath) {
     SplitPath(outputPath, PathPart{drive, DriveTextSize},
               PathPart{directory, DirectoryTextSize}, PathPart{nullptr, 0},
               PathPart{nullptr, 0});
-    CreateLevels(drive, directory);
+    CreateLevels(drive, directory, save);
     platform::ReleaseGlobalBlock(directory);
   }
   platform::ReleaseGlobalBlock(drive);

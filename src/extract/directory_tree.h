@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "platform/platform.h"
+
 /// Working text for the drive of the path.
 constexpr std::size_t DriveTextSize = 12;
 /// Working text for the directory part of the path.
@@ -16,4 +18,6 @@ constexpr std::size_t LevelPathSize = 256;
 /// not cut, and a double-byte character is never cut. A rooted path gives
 /// rooted levels. Reports nothing: levels that exist or cannot be made are
 /// passed over, as is the whole call when its working texts cannot be had.
-void CreateDirectoryTree(const char* outputPath);
+/// Levels below `save` (may be nullptr) are made through it, never through
+/// a symbolic link.
+void CreateDirectoryTree(const char* outputPath, platform::SaveDirectory* save);

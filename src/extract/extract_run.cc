@@ -6,6 +6,8 @@
 
 #include "archive/entry_table.h"
 #include "archive/index_reader.h"
+#include "common/alert.h"
+#include "common/control_escape.h"
 #include "common/path_split.h"
 #include "common/texts.h"
 #include "console/line_reader.h"
@@ -15,9 +17,15 @@
 
 namespace {
 
-// The progress line: its labels, two numbers and a path of PathCapacity.
-constexpr std::size_t ProgressLineSize = 64 + PathCapacity;
+// Room for a path of PathCapacity as a terminal is shown it.
+constexpr std::size_t ShownPathSize = EscapedCapacity(PathCapacity);
+// The progress line: its labels, two numbers and a shown path.
+constexpr std::size_t ProgressLineSize = 64 + ShownPathSize;
 constexpr std::size_t CountLineSize = 160;
+// A line about a slot not extracted: a shown path, a reason and the
+// system's message.
+constexpr std::size_t NotExtractedLineSize = ShownPathSize + 384;
+constexpr std::size_t NotExtractedAlertSize = 64;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -37,7 +45,8 @@ void DirectoryPart(const char* path, char* directory) {
 // One CreateDirectoryTree call per change of directory part from one slot to
 // the next, not one per entry. A change of case is a change only where the
 // file system tells such names apart: there CG must be made beside cg.
-void MakeDirectories(const EntryTable& table, int count) {
+void MakeDirectories(const EntryTable& table, int count,
+                     platform::SaveDirectory* save) {
   const bool foldCase = platform::NamesIgnoreCase();
   char previous[LineFieldSize];
   char current[LineFieldSize];
@@ -49,22 +58,87 @@ void MakeDirectories(const EntryTable& table, int count) {
     if (path[0] == 0) continue;  // a name that led outside the save path
     DirectoryPart(path, current);
     if (!SameDirectory(previous, current, foldCase)) {
-      CreateDirectoryTree(path);
+      CreateDirectoryTree(path, save);
     }
   }
 }
 
-void ExtractEntries(const EntryTable& table, int count, int start,
-                    const char* archivePath) {
+// On a terminal a name's control bytes could move the cursor, retitle the
+// window or forge a line; pipes and files get every byte.
+const char* Shown(const char* path, bool terminal, char* shown) {
+  if (!terminal) return path;
+  EscapeControlBytes(path, shown, ShownPathSize);
+  return shown;
+}
+
+const char* ReasonOf(CopyFault fault) {
+  switch (fault) {
+    case CopyFault::ArchiveNotOpened:
+      return ArchiveNotOpenedReason;
+    case CopyFault::LinkInPath:
+      return LinkInPathReason;
+    case CopyFault::NotCreated:
+      return NotCreatedReason;
+    case CopyFault::IsArchive:
+      return IsArchiveReason;
+    case CopyFault::WriteFailed:
+      return WriteFailedReason;
+    case CopyFault::ArchiveShort:
+      return ArchiveShortReason;
+    case CopyFault::RangeReversed:
+      return RangeReversedReason;
+    case CopyFault::NoBuffer:
+      return NoCopyBufferReason;
+    case CopyFault::None:
+      break;
+  }
+  return "";
+}
+
+// One line on standard error, at once and without waiting. A reason that
+// ends in ": " takes the system's message for `error`.
+void ReportNotExtracted(const char* path, const char* reason, int error) {
+  char shown[ShownPathSize];
+  const std::size_t length = std::strlen(reason);
+  const bool detailed = length >= 2 && reason[length - 1] == ' ';
+  char line[NotExtractedLineSize];
+  std::snprintf(line, sizeof line, NotExtractedLineFormat,
+                Shown(path, platform::ConsoleErrorIsTerminal(), shown), reason,
+                detailed ? platform::ErrorText(error) : "");
+  platform::WriteConsoleError(line);
+}
+
+// Returns how many slots from `start` on did not end with their whole range
+// in their file.
+int ExtractEntries(const EntryTable& table, int count, int start,
+                   CopySession* session) {
   char line[ProgressLineSize];
+  char shown[ShownPathSize];
+  const bool terminal = platform::ConsoleOutputIsTerminal();
+  bool writeFailureShown = false;
+  int failed = 0;
   for (int i = start; i < count; ++i) {
     const ArchiveEntry& entry = table.entries[i];
-    if (entry.path[0] == 0) continue;
+    if (entry.path[0] == 0) {
+      ReportNotExtracted(entry.path + 1, LeadsOutsideReason, 0);
+      ++failed;
+      continue;
+    }
     std::snprintf(line, sizeof line, ProgressLineFormat, i + 1, count,
-                  entry.path);
+                  Shown(entry.path, terminal, shown));
     platform::WriteConsoleText(line);
-    CopyByteRange(entry.offset, entry.end, archivePath, entry.path);
+    CopyReport report;
+    CopyEntry(session, entry.offset, entry.end, entry.path, &report);
+    if (report.fault == CopyFault::None) continue;
+    ++failed;
+    ReportNotExtracted(entry.path, ReasonOf(report.fault), report.error);
+    // One alert for a full disk, not one per entry that no longer fits.
+    if (report.fault == CopyFault::WriteFailed && !writeFailureShown) {
+      writeFailureShown = true;
+      ShowAlert(WriteFailedText, ErrorCaption);
+    }
   }
+  return failed;
 }
 
 }  // namespace
@@ -110,8 +184,18 @@ bool ExtractArchive(const char* archivePath, const char* savePath) {
   char answer[LineFieldSize];
   ReadAnswerLine(answer);
 
-  MakeDirectories(table, count);
-  ExtractEntries(table, count, ConvertStartAnswer(answer), archivePath);
+  platform::SaveDirectory* save = platform::OpenSaveDirectory(savePath);
+  MakeDirectories(table, count, save);
+  CopySession session{archivePath, save, nullptr};
+  const int failed =
+      ExtractEntries(table, count, ConvertStartAnswer(answer), &session);
+  EndCopySession(&session);
+  platform::CloseSaveDirectory(save);
+  if (failed > 0) {
+    char text[NotExtractedAlertSize];
+    std::snprintf(text, sizeof text, NotExtractedFormat, failed);
+    ShowAlert(text, ErrorCaption);
+  }
   ReleaseEntryTable(&table);
   return true;
 }

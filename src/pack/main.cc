@@ -1,12 +1,16 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/control_escape.h"
 #include "common/texts.h"
+#include "pack/diff_tree.h"
+#include "pack/extract_tree.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/platform.h"
+#include "platform/unpack_tree.h"
 
 namespace {
 
@@ -19,9 +23,11 @@ struct Arguments {
   bool version = false;
   bool list = false;
   bool add = false;
+  bool extract = false;
+  bool diff = false;
+  bool verbose = false;
   const char* like = nullptr;
-  const char* positional[2] = {nullptr, nullptr};
-  int positionalCount = 0;
+  std::vector<const char*> positional;
 };
 
 // "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
@@ -55,24 +61,50 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
       arguments->list = true;
     } else if (options && std::strcmp(argument, "--add") == 0) {
       arguments->add = true;
+    } else if (options && (std::strcmp(argument, "--extract") == 0 ||
+                           std::strcmp(argument, "-x") == 0)) {
+      arguments->extract = true;
+    } else if (options && (std::strcmp(argument, "--diff") == 0 ||
+                           std::strcmp(argument, "-d") == 0)) {
+      arguments->diff = true;
+    } else if (options && std::strcmp(argument, "-v") == 0) {
+      arguments->verbose = true;
+    } else if (options && std::strncmp(argument, "--like=", 7) == 0) {
+      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
+      if (argument[7] == 0) return UsageError(LikeNeedsOriginalText);
+      arguments->like = argument + 7;
     } else if (options && std::strcmp(argument, "--like") == 0) {
       if (i + 1 == argc) return UsageError(LikeNeedsOriginalText);
       if (arguments->like != nullptr) return UsageError(LikeTwiceText);
       arguments->like = argv[++i];
     } else if (options && argument[0] == '-' && argument[1] != 0) {
       return UsageError(UnknownOptionText, argument);
-    } else if (arguments->positionalCount == 2) {
-      return UsageError(TooManyArgumentsText);
     } else {
-      arguments->positional[arguments->positionalCount++] = argument;
+      arguments->positional.push_back(argument);
     }
   }
   if (arguments->help || arguments->version) return ExitDone;
+  const std::size_t count = arguments->positional.size();
+  const bool others = arguments->like != nullptr || arguments->add ||
+                      arguments->list;
+  if (arguments->extract || arguments->diff) {
+    if (arguments->extract && arguments->diff) {
+      return UsageError(ExtractWithDiffText);
+    }
+    if (others) return UsageError(ExtractAloneText);
+    if (count < 2 || (arguments->diff && count > 2)) {
+      return UsageError(GiveArchiveAndDirText);
+    }
+    if (arguments->positional[1][0] == 0) return UsageError(EmptyDirText);
+    return ExitDone;
+  }
+  if (arguments->verbose) return UsageError(VerboseWithExtractText);
+  if (count > 2) return UsageError(TooManyArgumentsText);
   if (arguments->list) {
     if (arguments->like != nullptr || arguments->add) {
       return UsageError(ListAloneText);
     }
-    if (arguments->positionalCount != 1) {
+    if (count != 1) {
       return UsageError(ListOneArchiveText);
     }
     return ExitDone;
@@ -80,7 +112,7 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
   if (arguments->add && arguments->like == nullptr) {
     return UsageError(AddWithLikeText);
   }
-  if (arguments->positionalCount != 2) {
+  if (count != 2) {
     return UsageError(GiveDirectoryAndArchiveText);
   }
   return ExitDone;
@@ -102,6 +134,19 @@ int main(int argc, char** argv) {
     platform::WriteConsoleText(PackUsageText);
     platform::WriteConsoleText(PackHelpText);
     return ExitDone;
+  }
+  if (arguments.extract) {
+    ExtractRequest request;
+    request.archive = arguments.positional[0];
+    request.dir = arguments.positional[1];
+    request.names.assign(arguments.positional.begin() + 2,
+                         arguments.positional.end());
+    request.verbose = arguments.verbose;
+    request.progress = platform::ErrorOutputIsTerminal();
+    return ExtractTree(request) ? ExitDone : ExitFailed;
+  }
+  if (arguments.diff) {
+    return DiffTree(arguments.positional[0], arguments.positional[1]);
   }
   bool done;
   if (arguments.list) {

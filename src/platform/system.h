@@ -23,10 +23,6 @@ void ReleaseGlobalBlock(void* block);
 
 // --- Directories ---------------------------------------------------------------
 
-/// Asks the system for one directory. Whether it was made is not reported:
-/// callers pass over levels that exist or cannot be made.
-void MakeDirectory(const char* path);
-
 /// True when the file system takes names that differ only in ASCII case for
 /// one name. Where it does not, such directories must each be made.
 bool NamesIgnoreCase();

@@ -19,6 +19,8 @@ const char* const UsageLines =
     "usage: arcpack DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
     "       arcpack --list ARCHIVE\n"
+    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
+    "       arcpack --diff ARCHIVE DIR\n"
     "       arcpack --help | -h | --version\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {
@@ -30,6 +32,15 @@ TEST(ArcpackUsage, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.out.find(UsageLines), 0u);
     EXPECT_NE(run.out.find("--add"), std::string::npos);
     EXPECT_EQ(run.err, "");
+    // One example for each mode.
+    for (const char* example :
+         {"  arcpack mods/data01 data01.arc ", "  arcpack --like data01.arc ",
+          "  arcpack --list data01.arc ", "  arcpack --extract data01.arc ",
+          "  arcpack --diff data01.arc "}) {
+      SCOPED_TRACE(example);
+      EXPECT_NE(run.out.find(example, run.out.find("Examples:\n")),
+                std::string::npos);
+    }
   }
 }
 
@@ -53,6 +64,9 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"tree"}, "give the directory and the archive"},
       {{"tree", "a.arc", "b.arc"}, "too many arguments"},
       {{"--like"}, "--like needs the original archive"},
+      {{"--like=", "tree", "a.arc"}, "--like needs the original archive"},
+      {{"--like=o.arc", "--like", "p.arc", "tree", "a.arc"},
+       "--like given twice"},
       {{"--like", "o.arc"}, "give the directory and the archive"},
       {{"--like", "o.arc", "--like", "p.arc", "tree", "a.arc"},
        "--like given twice"},
@@ -60,7 +74,7 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"--list"}, "--list takes one archive"},
       {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
-      {{"-x", "tree", "a.arc"}, "unknown option: -x"},
+      {{"-q", "tree", "a.arc"}, "unknown option: -q"},
       {{"tree", "--versio", "a.arc"}, "unknown option: --versio"},
       // An option that would retitle the terminal is shown escaped.
       {{"-\x1b]0;t\x07", "tree", "a.arc"},
@@ -81,7 +95,8 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
   }
 }
 
-// "--" ends the options, so a directory may be called "--list".
+// "--" ends the options, so a directory may be called "--list", and an
+// archive "-x.arc".
 TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
   TempDir dir;
   mkdir(dir.Join("--list").c_str(), 0777);
@@ -90,6 +105,12 @@ TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--", "--list", "a.arc"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(PathExists(dir.Join("a.arc")));
+  ASSERT_EQ(RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--list", "-x.arc"}).exitStatus, 2);
+  ASSERT_EQ(RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--", "--list", "-x.arc"}).exitStatus, 0);
+  const RunResult unpacked =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"-x", "--", "-x.arc", "-out"});
+  EXPECT_EQ(unpacked.exitStatus, 0) << unpacked.err;
+  EXPECT_EQ(ReadWholeFile(dir.Join("-out/file.txt")), "f");
 }
 
 // Runs arcpack with `args` on a pseudo-terminal; what the terminal showed.

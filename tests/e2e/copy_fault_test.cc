@@ -22,7 +22,10 @@ namespace {
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
+using expected::ArchiveShort;
 using expected::CountLine;
+using expected::NotExtracted;
+using expected::NotExtractedAlert;
 using expected::Progress;
 using expected::Prompts;
 
@@ -63,7 +66,11 @@ TEST(CopyFaults, FileSizeLimitFailsTheEntriesPastItAndTheRunGoesOn) {
                          Progress("   3/   5", "out\\over.bin") +
                          Progress("   4/   5", "out\\big\\big.bin") +
                          Progress("   5/   5", "out\\after.bin"));
-  EXPECT_EQ(run.err, WriteFailed + WriteFailed);
+  // Each failure on its own line; the alert only for the first.
+  const std::string tooLarge = "the write failed: File too large";
+  EXPECT_EQ(run.err, NotExtracted("out\\over.bin", tooLarge) + WriteFailed +
+                         NotExtracted("out\\big\\big.bin", tooLarge) +
+                         NotExtractedAlert(2));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(ReadWholeFile(dir.Join("out/small.bin")), entries[0].data);
   EXPECT_EQ(ReadWholeFile(dir.Join("out/at_limit.bin")), entries[1].data);
@@ -105,7 +112,10 @@ TEST(CopyFaults, FullFileSystemFailsEachEntryThatDoesNotFit) {
                          Progress("   1/   3", "small\\out\\first.bin") +
                          Progress("   2/   3", "small\\out\\huge.bin") +
                          Progress("   3/   3", "small\\out\\last.bin"));
-  EXPECT_EQ(run.err, WriteFailed + WriteFailed);
+  const std::string full = "the write failed: No space left on device";
+  EXPECT_EQ(run.err, NotExtracted("small\\out\\huge.bin", full) + WriteFailed +
+                         NotExtracted("small\\out\\last.bin", full) +
+                         NotExtractedAlert(2));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(first, entries[0].data);
   EXPECT_LT(huge.size(), entries[1].data.size());
@@ -123,24 +133,26 @@ TEST(CopyFaults, ArchiveChangedBetweenTheIndexAndTheCopies) {
     void (*change)(const std::string& path, const std::string& bytes);
     std::string a;  // what out/cg/a.bmp then holds
     std::string b;
+    std::string reason;  // why neither entry was extracted
   } cases[] = {
-      // The copier cannot open it: silent, and the output files stay empty.
+      // The copier cannot open it, and the output files stay empty.
       {"removed",
        [](const std::string& path, const std::string&) {
          EXPECT_EQ(unlink(path.c_str()), 0);
        },
-       "", ""},
+       "", "", "cannot open the archive: No such file or directory"},
       {"cut to 50 bytes",
        [](const std::string& path, const std::string& bytes) {
          EXPECT_TRUE(archive_writer::WriteFile(path, bytes.substr(0, 50)));
        },
-       std::string(4, 'a') + std::string(96, '\0'), std::string(20, '\0')},
+       std::string(4, 'a') + std::string(96, '\0'), std::string(20, '\0'),
+       ArchiveShort},
       {"a directory in its place",
        [](const std::string& path, const std::string&) {
          EXPECT_EQ(unlink(path.c_str()), 0);
          EXPECT_EQ(mkdir(path.c_str(), 0777), 0);
        },
-       std::string(100, '\0'), std::string(20, '\0')},
+       std::string(100, '\0'), std::string(20, '\0'), ArchiveShort},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,7 +167,9 @@ TEST(CopyFaults, ArchiveChangedBetweenTheIndexAndTheCopies) {
     EXPECT_EQ(run.out, Prompts + CountLine("2") +
                            Progress("   1/   2", "out\\cg\\a.bmp") +
                            Progress("   2/   2", "out\\se\\b.wav"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, NotExtracted("out\\cg\\a.bmp", c.reason) +
+                           NotExtracted("out\\se\\b.wav", c.reason) +
+                           NotExtractedAlert(2));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(PathExists(dir.Join("out/cg/a.bmp")));
     EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/a.bmp")), c.a);

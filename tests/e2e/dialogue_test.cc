@@ -18,6 +18,9 @@ namespace {
 using archive_writer::Entry;
 
 using expected::CountLine;
+using expected::LeadsOutside;
+using expected::NotExtracted;
+using expected::NotExtractedAlert;
 using expected::Progress;
 using expected::Prompts;
 
@@ -91,6 +94,7 @@ struct TreeCase {
   std::string progress;
   std::string tree;
   std::vector<std::string> arguments;
+  std::string err = "";  // the slots not extracted, as standard error shows them
 };
 
 TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
@@ -155,7 +159,11 @@ TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
            Progress("   7/   7", "out\\se\\c.wav"),
        "a.arc\nout/\nout/cg/\nout/cg/a..b.bmp\nout/cg/a.bmp\nout/se/\n"
        "out/se/c.wav\n",
-       {}},
+       {},
+       NotExtracted("..\\x.bmp", LeadsOutside) +
+           NotExtracted("cg\\..\\..\\y.bmp", LeadsOutside) +
+           NotExtracted("cg/../z.bmp", LeadsOutside) +
+           NotExtracted("cg\\..", LeadsOutside) + NotExtractedAlert(4)},
       {"an empty entry and a line feed inside a name",
        {{"empty.bin", ""}, {"line\nfeed.bin", "x"}},
        "a.arc\nout\n0\n",
@@ -177,7 +185,7 @@ TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
     const RunResult run = RunTool(dir, c.input, c.arguments);
     EXPECT_EQ(run.out,
               Prompts + CountLine(std::to_string(c.entries.size())) + c.progress);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(ListTree(dir.path()), c.tree);
   }
@@ -351,30 +359,43 @@ TEST(FailedCopies, EveryCopyFailingStillEndsWithStatusOne) {
   EXPECT_EQ(run.out, Prompts + CountLine("2") +
                          Progress("   1/   2", "blocker\\cg\\a.bmp") +
                          Progress("   2/   2", "blocker\\se\\b.wav"));
-  EXPECT_EQ(run.err, "");
+  // The system's own message ends each line: "Not a directory" here, the
+  // path not found on Windows. Only the reason is compared.
+  const std::string refused = "cannot create the file: ";
+  std::string err = run.err;
+  for (std::size_t at = err.find(refused); at != std::string::npos;
+       at = err.find(refused, at + refused.size())) {
+    err.erase(at + refused.size(), err.find('\n', at) - at - refused.size());
+  }
+  EXPECT_EQ(err, NotExtracted("blocker\\cg\\a.bmp", refused) +
+                     NotExtracted("blocker\\se\\b.wav", refused) +
+                     NotExtractedAlert(2));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(ListTree(dir.path()), "a.arc\nblocker\n");
   EXPECT_EQ(ReadWholeFile(dir.Join("blocker")), "in the way");
 }
 
+// A file-size limit below the second entry's length makes its write fail.
 TEST(FailedCopies, WriteFailureIsAlertedAndTheRunGoesOn) {
   TempDir dir;
-  if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteArchive(dir, "a.arc",
                {{"cg\\one.bin", "first"},
                 {"cg\\two.bin", std::string(1000, 't')},
                 {"cg\\three.bin", "third"}});
-  ASSERT_EQ(mkdir(dir.Join("out").c_str(), 0777), 0);
-  ASSERT_EQ(mkdir(dir.Join("out/cg").c_str(), 0777), 0);
-  ASSERT_EQ(symlink("/dev/full", dir.Join("out/cg/two.bin").c_str()), 0);
-  const RunResult run = RunTool(dir, "a.arc\nout\n0\n");
+  RunLimits limits;
+  limits.fileSizeLimit = 500;
+  const RunResult run = RunWithLimits(ARCUNPACK_BINARY, dir.path(),
+                                      "a.arc\nout\n0\n", limits);
   EXPECT_EQ(run.out, Prompts + CountLine("3") +
                          Progress("   1/   3", "out\\cg\\one.bin") +
                          Progress("   2/   3", "out\\cg\\two.bin") +
                          Progress("   3/   3", "out\\cg\\three.bin"));
-  EXPECT_EQ(run.err, "[Error] Write Failed!\n");
+  EXPECT_EQ(run.err,
+            NotExtracted("out\\cg\\two.bin", "the write failed: File too large") +
+                "[Error] Write Failed!\n" + NotExtractedAlert(1));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/one.bin")), "first");
+  EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/two.bin")), std::string(500, 't'));
   EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/three.bin")), "third");
 }
 

@@ -21,7 +21,11 @@ namespace {
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
+using expected::ArchiveShort;
 using expected::CountLine;
+using expected::LeadsOutside;
+using expected::NotExtracted;
+using expected::NotExtractedAlert;
 using expected::Progress;
 using expected::Prompts;
 
@@ -122,7 +126,16 @@ std::vector<HostileCase> HostileCases() {
            Progress("  10/  12", "out\\j..\\j.bin") +
            Progress("  11/  12", "out\\..k\\k.bin") +
            Progress("  12/  12", "out\\.\\l.bin"),
-       "", 1,
+       NotExtracted("..\\a.bin", LeadsOutside) +
+           NotExtracted("../b.bin", LeadsOutside) +
+           NotExtracted("c\\..\\..\\c.bin", LeadsOutside) +
+           NotExtracted("d/../d.bin", LeadsOutside) +
+           NotExtracted("eeee\\..", LeadsOutside) +
+           NotExtracted("ffff/..", LeadsOutside) +
+           NotExtracted("g\\../g.bin", LeadsOutside) +
+           NotExtracted("..\\..\\..\\..\\h.bin", LeadsOutside) +
+           NotExtractedAlert(8),
+       1,
        {"a.arc", "out/", "out/.../", "out/.../i.bin", "out/j../",
         "out/j../j.bin", "out/..k/", "out/..k/k.bin", "out/l.bin"}},
       {"names beginning with a separator or a drive",
@@ -153,7 +166,10 @@ std::vector<HostileCase> HostileCases() {
        plain,
        CountLine("4") + Progress("   3/   4", "out\\..\x95\x5c\\z.bin") +
            Progress("   4/   4", "out\\\x95\x5c.bin"),
-       "", 1,
+       NotExtracted("\x95\x5c..\\x.bin", LeadsOutside) +
+           NotExtracted("\x95\x5c\\..\\y.bin", LeadsOutside) +
+           NotExtractedAlert(2),
+       1,
        {"a.arc", "out/", "out/..\xe8\xa1\xa8/", "out/..\xe8\xa1\xa8/z.bin",
         "out/\xe8\xa1\xa8.bin"}},
       {"a name of 127 bytes",
@@ -165,7 +181,11 @@ std::vector<HostileCase> HostileCases() {
       // Its path is never made, so its length does not matter.
       {"a long name that leads outside",
        BuildArchive({{"..\\" + std::string(300, 'n'), "n"}, {"a.bin", "a"}}),
-       plain, CountLine("2") + Progress("   2/   2", "out\\a.bin"), "", 1,
+       plain, CountLine("2") + Progress("   2/   2", "out\\a.bin"),
+       // The stored name as the index keeps it for a skipped slot: cut.
+       NotExtracted("..\\" + std::string(122, 'n'), LeadsOutside) +
+           NotExtractedAlert(1),
+       1,
        {"a.arc", "out/", "out/a.bin"}},
       {"overlapping ranges",
        WithField(BuildArchive({{"one.bin", "0123456789"}, {"two.bin", "abc"}}),
@@ -177,12 +197,13 @@ std::vector<HostileCase> HostileCases() {
        {{"out/one.bin", "0123456789"}, {"out/two.bin", "345"}}},
       // Past the file's 166 bytes the copy buffer's zeros fill the output.
       {"a range running past the end",
-       WithField(example, 33, 1000), plain, exampleLines, "", 1,
+       WithField(example, 33, 1000), plain, exampleLines,
+       NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(1), 1,
        {std::begin(exampleTree), std::end(exampleTree)},
        {{"out/se/b.wav", std::string(20, 'b') + std::string(980, '\0')}}},
       {"a range wholly beyond the end",
        WithField(WithField(example, 29, 0x10000), 33, 5), plain, exampleLines,
-       "", 1, {std::begin(exampleTree), std::end(exampleTree)},
+       NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(1), 1, {std::begin(exampleTree), std::end(exampleTree)},
        {{"out/se/b.wav", std::string(5, '\0')}}},
       // Its index end is 0, so the first name byte is already past it.
       {"a device of endless zeros as the archive", example,
@@ -207,7 +228,9 @@ std::vector<HostileCase> HostileCases() {
        BuildArchive({{"a.arc", "1"}, {"later.bin", "2"}}), "a.arc\n.\n0\n",
        CountLine("2") + Progress("   1/   2", ".\\a.arc") +
            Progress("   2/   2", ".\\later.bin"),
-       "", 1, {"a.arc", "later.bin"}, {{"later.bin", "2"}}},
+       NotExtracted(".\\a.arc", "the file would be the archive itself") +
+           NotExtractedAlert(1),
+       1, {"a.arc", "later.bin"}, {{"later.bin", "2"}}},
       {"standard input closed inside the save path",
        example, "a.arc\nout", exampleLines, "", 1,
        {std::begin(exampleTree), std::end(exampleTree)}},
@@ -253,7 +276,12 @@ TEST(HostileInput, IndexCutAtEveryByteEndsWithAnAlertOrAWholeExtraction) {
       place.ExpectTree("a.arc\n");
       continue;
     }
-    EXPECT_EQ(run.err, "");
+    // Cut inside the data: each entry the cut reaches says so.
+    std::string err;
+    if (length < 146) err += NotExtracted("out\\cg\\a.bmp", ArchiveShort);
+    if (length < 166) err += NotExtracted("out\\se\\b.wav", ArchiveShort);
+    if (!err.empty()) err += NotExtractedAlert(length < 146 ? 2 : 1);
+    EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.exitStatus, 1);
     std::string padded = example.substr(0, length);
     padded.resize(example.size(), '\0');

@@ -88,15 +88,18 @@ TEST_F(ExtractRun, CopyBufferFailureComesAfterItsLineAndTheRunGoesOn) {
       "dir:" + out + "se\\",
       "out:Loading : No.   1/   3 -->" + out + "cg\\one.bin\n",
       "alert:Memory Getter Is Failed!",
+      "err:arcunpack: " + out + "cg\\one.bin: no copy buffer\n",
       "out:Loading : No.   2/   3 -->" + out + "cg\\two.bin\n",
       "out:Loading : No.   3/   3 -->" + out + "se\\three.bin\n",
+      "alert:Entries Not Extracted: 1",
   };
   const std::vector<std::string>& events = fake::Events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0].substr(0, 5), "out:3");  // the count line
   EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()), expected);
-  ASSERT_EQ(fake::Alerts().size(), 1u);
+  ASSERT_EQ(fake::Alerts().size(), 2u);
   EXPECT_EQ(fake::Alerts()[0].caption, "Error");
+  EXPECT_EQ(fake::Alerts()[1].caption, "Error");
 
   EXPECT_FALSE(PathExists(dir_.Join("out/cg/one.bin")));
   EXPECT_EQ(ReadWholeFile(dir_.Join("out/cg/two.bin")), "of cg\\two.bin");

@@ -133,7 +133,7 @@ std::vector<int> Extract(const std::string& archivePath,
     const std::uint32_t offset = archive_writer::FieldAt(bytes, at - 8);
     const std::uint32_t size = archive_writer::FieldAt(bytes, at - 4);
     const std::string path = savePath + "\\" + e.name;
-    CreateDirectoryTree(path.c_str());
+    CreateDirectoryTree(path.c_str(), nullptr);
     results.push_back(CopyByteRange(offset, offset + size, archivePath.c_str(),
                                     path.c_str()));
   }

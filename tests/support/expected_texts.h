@@ -41,4 +41,18 @@ inline std::string Progress(const std::string& numbers,
   return "Loading : No." + numbers + " -->" + path + "\n";
 }
 
+/// The standard error line for a slot that was not extracted.
+inline std::string NotExtracted(const std::string& path,
+                                const std::string& reason) {
+  return "arcunpack: " + path + ": " + reason + "\n";
+}
+
+/// The alert after the last slot, as the POSIX back end writes it.
+inline std::string NotExtractedAlert(int count) {
+  return "[Error] Entries Not Extracted: " + std::to_string(count) + "\n";
+}
+
+const std::string LeadsOutside = "the name leads outside the save path";
+const std::string ArchiveShort = "the archive ends inside the entry";
+
 }  // namespace expected

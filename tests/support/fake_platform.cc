@@ -1,6 +1,7 @@
 #include "support/fake_platform.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "support/real_directory.h"
@@ -22,6 +23,8 @@ struct State {
   std::string input;
   std::size_t inputNext = 0;
   std::string output;
+  std::string errors;
+  bool terminal = false;
 };
 
 State state;
@@ -49,6 +52,7 @@ void ClearRecords() {
   state.directories.clear();
   state.events.clear();
   state.output.clear();
+  state.errors.clear();
 }
 void FailLocalBlockRequest(int k) { state.failLocalAt = k; }
 void FailGlobalBlockRequest(int k) { state.failGlobalAt = k; }
@@ -67,6 +71,8 @@ void SetConsoleInput(const std::string& input) {
   state.inputNext = 0;
 }
 const std::string& ConsoleOutput() { return state.output; }
+const std::string& ErrorOutput() { return state.errors; }
+void SetConsoleIsTerminal(bool terminal) { state.terminal = terminal; }
 const std::vector<std::string>& Events() { return state.events; }
 
 }  // namespace fake
@@ -77,13 +83,20 @@ void* ObtainLocalBlock(std::size_t size) {
   ++state.localRequests;
   return Obtain(size, &state.failLocalAt, &state.localHeld);
 }
+// Filled with a pattern, not zeros, so that a copy relying on a cleared
+// buffer shows it.
+void* ObtainUnclearedLocalBlock(std::size_t size) {
+  void* block = ObtainLocalBlock(size);
+  if (block != nullptr) std::memset(block, 0xA5, size);
+  return block;
+}
 void ReleaseLocalBlock(void* block) { Release(block, &state.localHeld); }
 void* ObtainGlobalBlock(std::size_t size) {
   return Obtain(size, &state.failGlobalAt, &state.globalHeld);
 }
 void ReleaseGlobalBlock(void* block) { Release(block, &state.globalHeld); }
 
-void MakeDirectory(const char* path) {
+void MakeOutputDirectory(SaveDirectory*, const char* path) {
   state.directories.push_back(path);
   state.events.push_back(std::string("dir:") + path);
   if (!state.realDirectories) return;
@@ -93,6 +106,16 @@ void MakeDirectory(const char* path) {
 bool NamesIgnoreCase() { return state.namesIgnoreCase; }
 
 bool PathsResolveByWindowsRules() { return state.windowsRules; }
+
+bool ChecksSavePath() { return true; }
+
+bool ConsoleOutputIsTerminal() { return state.terminal; }
+bool ConsoleErrorIsTerminal() { return state.terminal; }
+
+void WriteConsoleError(const char* text) {
+  state.errors += text;
+  state.events.push_back(std::string("err:") + text);
+}
 
 void ShowAlertBox(const char* text, const char* caption) {
   state.alerts.push_back(fake::Alert{text, caption});

@@ -30,7 +30,7 @@ int LocalBlockRequests();
 
 const std::vector<Alert>& Alerts();
 
-/// Every MakeDirectory request, in order, as the tool's own path.
+/// Every MakeOutputDirectory request, in order, as the tool's own path.
 const std::vector<std::string>& DirectoryRequests();
 /// Also make the requested directories on the real file system.
 void MakeRealDirectories(bool real);
@@ -45,9 +45,14 @@ void SetPathsResolveByWindowsRules(bool windows);
 void SetConsoleInput(const std::string& input);
 /// Everything written to the console since the last Reset.
 const std::string& ConsoleOutput();
+/// Everything written to standard error through WriteConsoleError.
+const std::string& ErrorOutput();
+/// What ConsoleOutputIsTerminal and ConsoleErrorIsTerminal answer; false
+/// until set.
+void SetConsoleIsTerminal(bool terminal);
 
 /// Everything above, in the order it happened: "alert:TEXT", "dir:PATH",
-/// "out:TEXT".
+/// "out:TEXT", "err:TEXT".
 const std::vector<std::string>& Events();
 
 }  // namespace fake

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -94,11 +95,27 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
   std::fclose(in);
 
   RunResult result;
+  // The answers fit a pipe's buffer, so they are all in it before the fork.
+  int master = -1, terminal = -1, answers[2] = {-1, -1};
+  if (limits.attachTerminal &&
+      (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0 ||
+       pipe(answers) != 0 ||
+       write(answers[1], input.data(), input.size()) !=
+           static_cast<ssize_t>(input.size()))) {
+    return result;
+  }
+  if (answers[1] >= 0) close(answers[1]);
   const pid_t child = fork();
   if (child == 0) {
     setsid();
     if (chdir(workingDir.c_str()) != 0) _exit(126);
-    const int inFd = open(inPath.c_str(), O_RDONLY);
+    if (terminal >= 0) {
+      if (ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(124);
+      close(terminal);
+      close(master);
+    }
+    const int inFd =
+        answers[0] >= 0 ? answers[0] : open(inPath.c_str(), O_RDONLY);
     const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(inFd, 0);
@@ -114,8 +131,11 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
     }
     Exec(binary, arguments);
   }
+  if (answers[0] >= 0) close(answers[0]);
+  if (terminal >= 0) close(terminal);
   const int raw =
       WaitUntil(child, Now() + limits.timeoutSeconds, &result.timedOut);
+  if (master >= 0) close(master);
   result.exitStatus = StatusOf(raw);
   result.out = ReadWholeFile(outPath);
   result.err = ReadWholeFile(errPath);

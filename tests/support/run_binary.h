@@ -26,6 +26,9 @@ RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
 struct RunLimits {
   long long fileSizeLimit = -1;  ///< bytes any file may grow to; -1: none
   int timeoutSeconds = 60;       ///< then the child is killed
+  /// Gives the child a pseudo-terminal as its controlling terminal, as a
+  /// batch loop started from one has, while standard input is a pipe.
+  bool attachTerminal = false;
 };
 
 /// RunWithInput under `limits`: a file-size limit (writes past it fail, as

@@ -29,3 +29,18 @@ bool IsDirectory(const std::string& path);
 /// Every file and directory below `root`, relative to it, sorted; directories
 /// end in '/'.
 std::string ListTree(const std::string& root);
+
+/// ListTree with each file's bytes after its name: "name = bytes".
+inline std::string ListTreeWithContents(const std::string& root) {
+  const std::string listing = ListTree(root);
+  std::string all;
+  for (std::size_t start = 0; start < listing.size();) {
+    const std::size_t end = listing.find('\n', start);
+    const std::string name = listing.substr(start, end - start);
+    all += name;
+    if (name.back() != '/') all += " = " + ReadWholeFile(root + "/" + name);
+    all += "\n";
+    start = end + 1;
+  }
+  return all;
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,10 @@ struct WindowsCase {
   std::string input;
   std::string progress;
   std::string tree;
+  // Standard error begins with errStart and ends with errEnd; empty when
+  // both are.
+  std::string errStart = "";
+  std::string errEnd = "";
 };
 
 TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
@@ -76,7 +81,10 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
        "a.arc\nout\n0\n",
        Progress("   1/   2", "out\\empty.bin") +
            Progress("   2/   2", "out\\line\nfeed.bin"),
-       "a.arc\nout/\nout/empty.bin\n"},
+       "a.arc\nout/\nout/empty.bin\n",
+       // Then the runtime's message for the refused name.
+       "arcunpack: out\\line\nfeed.bin: cannot create the file: ",
+       "\n[Error] Entries Not Extracted: 1\n"},
       // Trailing blanks of a last level are dropped, so the archive is found.
       {"a blank after the archive path",
        WorkedExample,
@@ -99,7 +107,12 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
            Progress("   6/   7", "out\\CON\\x.bin") +
            Progress("   7/   7", "out\\NULxx.bin"),
        "a.arc\nout/\nout/CON/\nout/CON/x.bin\nout/NULxx.bin\nout/cg/\n"
-       "out/cg/a.bmp\n"},
+       "out/cg/a.bmp\n",
+       "arcunpack: NUL.bin: the name leads outside the save path\n"
+       "arcunpack: cg\\CON.txt: the name leads outside the save path\n"
+       "arcunpack: COM1.dat: the name leads outside the save path\n"
+       "arcunpack: cg\\CONOUT$: the name leads outside the save path\n"
+       "[Error] Entries Not Extracted: 4\n"},
   };
   for (const WindowsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +121,13 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
     const RunResult run = RunWithInput(ARCUNPACK_BINARY, dir.path(), c.input);
     EXPECT_EQ(run.out,
               Prompts + CountLine(std::to_string(c.entries.size())) + c.progress);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.compare(0, c.errStart.size(), c.errStart), 0) << run.err;
+    EXPECT_GE(run.err.size(), c.errStart.size() + c.errEnd.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), c.errEnd.size())),
+              c.errEnd);
+    if (c.errStart.empty() && c.errEnd.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(ListTree(dir.path()), c.tree);
   }
@@ -156,7 +175,11 @@ TEST(WindowsRun, WriteFailureIsAlertedAndTheRunGoesOn) {
                          Progress("   2/   4", "out\\at_limit.bin") +
                          Progress("   3/   4", "out\\over.bin") +
                          Progress("   4/   4", "out\\last.bin"));
-  EXPECT_EQ(run.err, "[Error] Write Failed!\n");
+  // The runtime's own message for the failed write ends the first line.
+  const std::string line = "arcunpack: out\\over.bin: the write failed: ";
+  ASSERT_EQ(run.err.compare(0, line.size(), line), 0) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.find('\n') + 1),
+            "[Error] Write Failed!\n[Error] Entries Not Extracted: 1\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(ReadWholeFile(dir.Join("out/at_limit.bin")) == entries[1].data);
   EXPECT_EQ(ReadWholeFile(dir.Join("out/over.bin")).size(), Limit);

@@ -18,6 +18,9 @@ struct Console {
   bool prepared = false;
   bool convertOutput = false;
   bool convertInput = false;
+  bool convertErrors = false;
+  bool outputTerminal = false;
+  bool errorTerminal = false;
   char pending[2] = {};  // converted bytes of a typed character not yet taken
   int pendingCount = 0;
   int pendingNext = 0;
@@ -31,11 +34,14 @@ void PrepareConsole() {
   console.prepared = true;
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  console.convertOutput = utf8 && isatty(STDOUT_FILENO);
+  console.outputTerminal = isatty(STDOUT_FILENO) != 0;
+  console.errorTerminal = isatty(STDERR_FILENO) != 0;
+  console.convertOutput = utf8 && console.outputTerminal;
   console.convertInput = utf8 && isatty(STDIN_FILENO);
+  console.convertErrors = utf8 && console.errorTerminal;
 }
 
-void WriteConverted(const char* text) {
+void WriteConverted(const char* text, std::FILE* to) {
   char chunk[1024];
   std::size_t length = 0;
   for (std::size_t i = 0; text[i] != 0;) {
@@ -47,14 +53,14 @@ void WriteConverted(const char* text) {
       convertedLength = 1;
     }
     if (length + convertedLength > sizeof chunk) {
-      std::fwrite(chunk, 1, length, stdout);
+      std::fwrite(chunk, 1, length, to);
       length = 0;
     }
     std::memcpy(chunk + length, converted, convertedLength);
     length += convertedLength;
     i += width;
   }
-  std::fwrite(chunk, 1, length, stdout);
+  std::fwrite(chunk, 1, length, to);
 }
 
 std::size_t Utf8SequenceLength(unsigned char first) {
@@ -108,11 +114,32 @@ int ReadAnswerByte() {
 void WriteConsoleText(const char* text) {
   PrepareConsole();
   if (console.convertOutput) {
-    WriteConverted(text);
+    WriteConverted(text, stdout);
   } else {
     std::fputs(text, stdout);
   }
   std::fflush(stdout);
+}
+
+void WriteConsoleError(const char* text) {
+  PrepareConsole();
+  std::fflush(stdout);
+  if (console.convertErrors) {
+    WriteConverted(text, stderr);
+  } else {
+    std::fputs(text, stderr);
+  }
+  std::fflush(stderr);
+}
+
+bool ConsoleOutputIsTerminal() {
+  PrepareConsole();
+  return console.outputTerminal;
+}
+
+bool ConsoleErrorIsTerminal() {
+  PrepareConsole();
+  return console.errorTerminal;
 }
 
 int ReadConsoleByte() {

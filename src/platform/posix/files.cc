@@ -22,9 +22,11 @@
 #include <cstring>
 
 #include "platform/streams.h"
+#include "platform/unpack_tree.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stream.h"
 
 namespace platform {
 
@@ -55,6 +57,14 @@ struct Stream {
   std::size_t aheadLength;
   Owed owed[OwedCapacity];
   int owedCount;
+  // Reading: the file as it was opened, for StillOpenUnder.
+  bool known;
+  dev_t device;
+  ino_t inode;
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  struct timespec changed;
 };
 
 namespace {
@@ -76,13 +86,31 @@ Stream* OpenNative(const char* native, int flags, bool writing) {
   const int descriptor = open(native, flags | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   Stream* stream = OnDescriptor(descriptor, writing);
-  if (stream == nullptr) close(descriptor);
+  if (stream == nullptr) {
+    close(descriptor);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  // What StillOpenUnder compares with: the file as it was when opened.
+  struct stat open;
+  if (!writing && fstat(descriptor, &open) == 0) {
+    stream->known = true;
+    stream->device = open.st_dev;
+    stream->inode = open.st_ino;
+    stream->mode = open.st_mode;
+    stream->owner = open.st_uid;
+    stream->group = open.st_gid;
+    stream->changed = open.st_ctim;
+  }
   return stream;
 }
 
 Stream* Open(const char* path, int flags, bool writing) {
   char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return nullptr;
+  if (!posix::MapToNativePath(path, native, sizeof native)) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
   return OpenNative(native, flags, writing);
 }
 
@@ -188,6 +216,27 @@ std::size_t MoveInKernel(Stream* from, Stream* to, std::size_t count) {
 
 }  // namespace
 
+namespace posix {
+
+Stream* WrapDescriptor(int descriptor, bool writing) {
+  Stream* stream = OnDescriptor(descriptor, writing);
+  if (stream == nullptr) {
+    close(descriptor);
+    errno = ENOMEM;
+  }
+  return stream;
+}
+
+int StreamDescriptor(const Stream* stream) { return stream->descriptor; }
+
+void IgnoreFileSizeSignal() {
+  // A file-size limit must show up as a short write, not kill the process.
+  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)ignoring;
+}
+
+}  // namespace posix
+
 Stream* OpenTextForReading(const char* path) {
   return Open(path, O_RDONLY, false);
 }
@@ -197,9 +246,7 @@ Stream* OpenBytesForReading(const char* path) {
 }
 
 Stream* CreateBytesForWriting(const char* path) {
-  // A file-size limit must show up as a short write, not kill the process.
-  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)ignoring;
+  posix::IgnoreFileSizeSignal();
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
@@ -252,10 +299,16 @@ std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
 
 std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
                       std::size_t count) {
+  std::size_t read = 0;
+  return CopyBytesCounted(from, to, buffer, count, &read);
+}
+
+std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
+                             std::size_t count, std::size_t* read) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   if (from->writing || !to->writing || from->ahead != nullptr ||
       !from->seekable || !to->kernelCopy) {
-    ReadBytes(from, bytes, count);
+    *read = ReadBytes(from, bytes, count);
     return WriteBytes(to, bytes, count);
   }
   const std::uint64_t start = from->position;
@@ -264,15 +317,66 @@ std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
   if (moved == count) {
     Owe(from, bytes, start, count);
     from->position = start + count;
+    *read = count;
     return count;
   }
   // The file ended inside the chunk (or the move failed): the rest goes as
   // a plain read and write over what the buffer would hold by now.
+  const int moveError = errno;
   PayOwed(from);
   const std::size_t got = ReadAt(from, start, bytes, count, false);
   from->position = start + got;
+  *read = got;
+  errno = moveError;
   return moved + WriteBytes(to, bytes + moved, count - moved);
 }
+
+// The chunks go as one move within the kernel: a move per chunk costs far
+// more than the bytes themselves. Where the move stops short (the file
+// ends, or the output takes no more), the chunk it stopped in and those
+// after it go one by one, over the buffer the earlier chunks would have
+// left.
+std::size_t CopyChunks(Stream* from, Stream* to, void* buffer,
+                       std::size_t chunk, std::size_t chunks,
+                       std::size_t* read) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t written = 0;
+  std::size_t done = 0;
+  *read = 0;
+  if (chunks > 1 && !from->writing && to->writing && from->ahead == nullptr &&
+      from->seekable && to->kernelCopy) {
+    const std::uint64_t start = from->position;
+    const std::size_t moved = MoveInKernel(from, to, chunk * chunks);
+    to->position += moved;
+    done = moved / chunk;
+    if (done > 0) Owe(from, bytes, start + (done - 1) * chunk, chunk);
+    from->position = start + done * chunk;
+    written = *read = done * chunk;
+    if (done == chunks) return written;
+    // The chunk the move stopped in: its first bytes are out already.
+    const std::size_t out = moved - written;
+    const int moveError = errno;
+    PayOwed(from);
+    const std::size_t got = ReadAt(from, from->position, bytes, chunk, false);
+    from->position += got;
+    *read += got;
+    errno = moveError;
+    const std::size_t put = out + WriteBytes(to, bytes + out, chunk - out);
+    written += put;
+    ++done;
+    if (put != chunk) return written;
+  }
+  for (; done < chunks; ++done) {
+    std::size_t got = 0;
+    const std::size_t put = CopyBytesCounted(from, to, bytes, chunk, &got);
+    *read += got;
+    written += put;
+    if (put != chunk) break;
+  }
+  return written;
+}
+
+void ForgetCopyBuffer(Stream* from) { from->owedCount = 0; }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -312,6 +416,24 @@ bool NamesOpenFile(Stream* stream, const char* path) {
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+bool StillOpenUnder(Stream* stream, const char* path) {
+  char native[posix::NativePathCapacity];
+  if (!posix::MapToNativePath(path, native, sizeof native)) return false;
+  if (!stream->known) return false;
+  // The same file with the same rights: an open now would give the same
+  // descriptor's view. Any change of its rights or names moves its ctime.
+  struct stat named;
+  return stat(native, &named) == 0 && named.st_dev == stream->device &&
+         named.st_ino == stream->inode && named.st_mode == stream->mode &&
+         named.st_uid == stream->owner && named.st_gid == stream->group &&
+         named.st_ctim.tv_sec == stream->changed.tv_sec &&
+         named.st_ctim.tv_nsec == stream->changed.tv_nsec;
+}
+
+int LastError() { return errno; }
+
+const char* ErrorText(int error) { return std::strerror(error); }
+
 bool IsLeadByte(unsigned char byte) { return posix::IsCp932LeadByte(byte); }
 
 Stream* posix::StreamOnDescriptor(int descriptor, bool writing) {
@@ -319,5 +441,17 @@ Stream* posix::StreamOnDescriptor(int descriptor, bool writing) {
 }
 
 int posix::DescriptorOf(const Stream* stream) { return stream->descriptor; }
+
+}  // namespace platform
+
+// --- Unpacking into a tree by native paths (platform/unpack_tree.h) ----------
+
+namespace platform {
+
+void DropReadAhead(Stream* stream) {
+  std::free(stream->ahead);
+  stream->ahead = nullptr;
+  stream->aheadLength = 0;
+}
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/stream.h"
 
 namespace platform {
 
@@ -20,15 +21,18 @@ void* ObtainLocalBlock(std::size_t size) { return std::calloc(1, size); }
 
 void ReleaseLocalBlock(void* block) { std::free(block); }
 
+// Not cleared: the copier clears only what a short read could show.
+void* ObtainUnclearedLocalBlock(std::size_t size) { return std::malloc(size); }
+
 void* ObtainGlobalBlock(std::size_t size) { return std::calloc(1, size); }
 
 void ReleaseGlobalBlock(void* block) { std::free(block); }
 
-void MakeDirectory(const char* path) {
-  char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return;
-  mkdir(native, 0777);
+void MakeOutputDirectory(SaveDirectory* save, const char* level) {
+  posix::MakeSaveLevel(save, level);
 }
+
+bool ChecksSavePath() { return true; }
 
 bool NamesIgnoreCase() { return false; }
 
@@ -38,8 +42,10 @@ void ShowAlertBox(const char* text, const char* caption) {
   std::fflush(stdout);
   std::fprintf(stderr, "[%s] %s\n", caption, text);
   std::fflush(stderr);
-  // Modal only where someone can dismiss it. Standard input carries the
-  // answers, so the wait is on the controlling terminal, never on it.
+  // Modal only where someone answers: a run whose answers come from a pipe
+  // or a file goes on, terminal attached or not. The wait itself is on the
+  // controlling terminal, so it never takes a byte of the answers.
+  if (!isatty(STDIN_FILENO)) return;
   const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   static const char prompt[] = "(press Enter)";

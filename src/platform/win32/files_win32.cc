@@ -8,9 +8,13 @@
 #include <io.h>
 #include <share.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/save_directory.h"
 #include "platform/streams.h"
+#include "platform/unpack_tree.h"
 
 namespace platform {
 namespace {
@@ -87,6 +91,48 @@ bool NamesOpenFile(Stream* stream, const char* path) {
   return same;
 }
 
+// Nothing proves the name still leads to the open file: each entry opens
+// the archive anew.
+bool StillOpenUnder(Stream*, const char*) { return false; }
+
+int LastError() { return errno; }
+
+const char* ErrorText(int error) { return std::strerror(error); }
+
+// Windows writes where the path leads, as the tool always has: the save
+// directory is only the start of each path.
+struct SaveDirectory {};
+
+SaveDirectory* OpenSaveDirectory(const char*) { return new SaveDirectory; }
+
+void CloseSaveDirectory(SaveDirectory* save) { delete save; }
+
+Stream* CreateOutputFile(SaveDirectory*, const char* outputPath,
+                         Stream* archive, SaveFault* fault, int* error) {
+  *fault = SaveFault::None;
+  *error = 0;
+  if (archive != nullptr && NamesOpenFile(archive, outputPath)) {
+    *fault = SaveFault::IsArchive;
+    return nullptr;
+  }
+  errno = 0;
+  Stream* stream = CreateBytesForWriting(outputPath);
+  if (stream == nullptr) {
+    *fault = SaveFault::NotCreated;
+    *error = errno != 0 ? errno : EACCES;
+  }
+  return stream;
+}
+
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+}  // namespace platform
+
+// --- Unpacking into a tree by native paths (platform/unpack_tree.h) ----------
+
+namespace platform {
+
+// The runtime's own buffer serves byte reads and chunks alike.
+void DropReadAhead(Stream*) {}
 
 }  // namespace platform

@@ -22,6 +22,10 @@ void ReleaseLocalBlock(void* block) {
   LocalFree(LocalHandle(block));
 }
 
+void* ObtainUnclearedLocalBlock(std::size_t size) {
+  return LocalAlloc(LMEM_FIXED, size);
+}
+
 void* ObtainGlobalBlock(std::size_t size) {
   return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
 }
@@ -31,7 +35,12 @@ void ReleaseGlobalBlock(void* block) {
   GlobalFree(GlobalHandle(block));
 }
 
-void MakeDirectory(const char* path) { CreateDirectoryA(path, nullptr); }
+void MakeOutputDirectory(SaveDirectory*, const char* level) {
+  CreateDirectoryA(level, nullptr);
+}
+
+// An empty save path is the root of the current drive, as it always was.
+bool ChecksSavePath() { return false; }
 
 bool NamesIgnoreCase() { return true; }
 
@@ -53,6 +62,22 @@ void ShowAlertBox(const char* text, const char* caption) {
 void WriteConsoleText(const char* text) {
   std::fputs(text, stdout);
   std::fflush(stdout);
+}
+
+bool ConsoleOutputIsTerminal() {
+  static const bool terminal = _isatty(_fileno(stdout)) != 0;
+  return terminal;
+}
+
+bool ConsoleErrorIsTerminal() {
+  static const bool terminal = _isatty(_fileno(stderr)) != 0;
+  return terminal;
+}
+
+void WriteConsoleError(const char* text) {
+  std::fflush(stdout);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
 }
 
 int ReadConsoleByte() {

@@ -1,0 +1,152 @@
+#include "pack/unpacked_entries.h"
+
+#include <cstdio>
+
+#include "archive/index_walk.h"
+#include "archive/stored_name.h"
+#include "common/control_escape.h"
+#include "common/texts.h"
+#include "pack/original_index.h"
+#include "platform/system.h"
+#include "platform/tree.h"
+#include "platform/unpack_tree.h"
+
+namespace {
+
+// Room for a stored name: past any path a system takes, so the system's
+// own limit is the one that tells.
+constexpr std::size_t NameRoom = 64 * 1024;
+
+// A native path may take three bytes for every stored one (a half-width
+// katakana becomes three UTF-8 bytes).
+constexpr std::size_t NativeBytesPerStored = 3;
+
+bool LeadsOutside(const char* dirPath, const IndexEntry& raw) {
+  if (raw.leadsOutside) return true;
+  return platform::PathsResolveByWindowsRules() &&
+         LeadsOutsideByWindowsRules(dirPath, raw.name, platform::IsLeadByte);
+}
+
+EntryTrouble RangeTrouble(const UnpackedEntry& entry, std::uint64_t length) {
+  const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
+  if (end > ArchiveLimit) return EntryTrouble::RangeReversed;
+  if (end > length) return EntryTrouble::PastTheEnd;
+  return EntryTrouble::None;
+}
+
+// Reads every entry through the walk; its result says how the walk ended.
+WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
+                      UnpackedArchive* archive) {
+  std::vector<char> name(NameRoom);
+  IndexEntry raw{};
+  raw.name = name.data();
+  raw.nameCapacity = name.size();
+  while (NextIndexEntry(walk, &raw)) {
+    UnpackedEntry entry;
+    entry.offset = raw.offset;
+    entry.size = raw.size;
+    entry.stored.assign(raw.name);
+    if (raw.nameLength >= raw.nameCapacity) {
+      entry.trouble = EntryTrouble::NameTooLong;
+    } else if (LeadsOutside(dirPath, raw)) {
+      entry.trouble = EntryTrouble::LeadsOutside;
+    } else {
+      std::vector<char> native(NativeBytesPerStored * entry.stored.size() + 1);
+      if (platform::StoredNameToNative(raw.name, native.data(),
+                                       native.size())) {
+        entry.native.assign(native.data());
+        entry.trouble = RangeTrouble(entry, archive->length);
+      } else {
+        entry.trouble = EntryTrouble::NameTooLong;
+      }
+    }
+    archive->entries.push_back(std::move(entry));
+  }
+  return walk->state;
+}
+
+}  // namespace
+
+bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
+                         UnpackedArchive* archive) {
+  archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
+  if (archive->stream == nullptr ||
+      !platform::NativeFileSize(archivePath, &archive->length)) {
+    ReportOriginalRead(archivePath, OriginalRead::NotOpened, {});
+    return false;
+  }
+  IndexWalk walk;
+  StartIndexWalk(&walk, archive->stream.get());
+  const WalkState state = ReadEntries(dirPath, &walk, archive);
+  // The chunks that follow need no read-ahead, and move faster without.
+  platform::DropReadAhead(archive->stream.get());
+  if (state == WalkState::Complete) return true;
+  OriginalTrouble trouble;
+  trouble.flaw = walk.flaw;
+  trouble.offset = walk.stopOffset;
+  ReportOriginalRead(archivePath,
+                     state == WalkState::TooManyEntries
+                         ? OriginalRead::TooManyEntries
+                         : OriginalRead::Broken,
+                     trouble);
+  return false;
+}
+
+std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
+  std::string path(dirPath);
+  path += platform::NativeSeparator();
+  path += entry.native;
+  return path;
+}
+
+std::string ShownNative(const std::string& native) {
+  std::vector<char> shown(EscapedCapacity(native.size()));
+  EscapeControlBytes(native.c_str(), shown.data(), shown.size());
+  return shown.data();
+}
+
+const char* DescribeEntryTrouble(EntryTrouble trouble) {
+  switch (trouble) {
+    case EntryTrouble::None:
+      break;
+    case EntryTrouble::LeadsOutside:
+      return EntryLeadsOutsideText;
+    case EntryTrouble::NameTooLong:
+      return EntryNameTooLongText;
+    case EntryTrouble::RangeReversed:
+      return EntryRangeReversedText;
+    case EntryTrouble::PastTheEnd:
+      return EntryPastEndText;
+  }
+  return EntryNameTooLongText;
+}
+
+std::string ComparableName(const std::string& native) {
+  const bool fold = platform::NamesIgnoreCase();
+  const char separator = platform::NativeSeparator();
+  // Levels as the system takes them: empty ones and "." left out.
+  std::string name;
+  std::string level;
+  const auto endLevel = [&] {
+    if (!level.empty() && level != ".") {
+      if (!name.empty()) name += separator;
+      name += level;
+    }
+    level.clear();
+  };
+  for (std::size_t i = 0; i < native.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(native[i]);
+    if (fold && platform::IsLeadByte(byte) && i + 1 < native.size()) {
+      level += native[i];
+      level += native[++i];  // a trail byte is no letter and no separator
+    } else if (native[i] == separator || native[i] == '/') {
+      endLevel();
+    } else if (fold && byte >= 'A' && byte <= 'Z') {
+      level += static_cast<char>(byte + ('a' - 'A'));
+    } else {
+      level += native[i];
+    }
+  }
+  endLevel();
+  return name;
+}

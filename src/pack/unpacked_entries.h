@@ -1,0 +1,55 @@
+// What each entry of an archive unpacks to: its byte range and the native
+// path below the directory it goes to, or why it has none. --extract and
+// --diff share it, so both take the same file for the same entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/guards.h"
+
+enum class EntryTrouble {
+  None,
+  LeadsOutside,   // a ".." level, or on Windows a device name
+  NameTooLong,    // longer than any system takes
+  RangeReversed,  // offset plus size passes 4 GiB: it ends before it starts
+  PastTheEnd,     // runs past the end of the archive
+};
+
+struct UnpackedEntry {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::string stored;  ///< the stored name's bytes, as far as they were kept
+  std::string native;  ///< the path below the directory, native form
+  EntryTrouble trouble = EntryTrouble::None;
+};
+
+/// The archive, open once for the whole job, and its entries in index order.
+struct UnpackedArchive {
+  platform::StreamGuard stream;
+  std::uint64_t length = 0;
+  std::vector<UnpackedEntry> entries;
+};
+
+/// Opens `archivePath` (native) and reads its whole index through the index
+/// walk, for entries to land below the directory `dirPath` (native). False,
+/// after "arcpack: ARCHIVE: reason" on standard error (with the byte offset
+/// of a broken index), when it cannot be opened or its index does not
+/// complete: nothing has then been written anywhere.
+bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
+                         UnpackedArchive* archive);
+
+/// `dirPath`, the native separator and `entry.native`.
+std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
+
+/// A native path as standard output shows it: control bytes escaped.
+std::string ShownNative(const std::string& native);
+
+/// Says why the entry has no file, in a few words.
+const char* DescribeEntryTrouble(EntryTrouble trouble);
+
+/// The form in which two native paths below a directory name one file
+/// where the system takes them for one: empty and "." levels left out,
+/// ASCII case folded where the system ignores case.
+std::string ComparableName(const std::string& native);
