@@ -128,7 +128,7 @@ constexpr const char* ExtractAloneText =
     "--extract and --diff take no other mode";
 constexpr const char* GiveArchiveAndDirText =
     "give the archive and the directory";
-constexpr const char* EmptyDirText = "the directory may not be empty";
+constexpr const char* EmptyDirText = "the directory name is empty";
 constexpr const char* VerboseWithExtractText = "-v goes with --extract";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
