@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/save_directory.h"
 #include "platform/posix/native_path.h"
 
 namespace {

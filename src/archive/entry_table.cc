@@ -1,7 +1,7 @@
 #include "archive/entry_table.h"
 
 #include "common/alert.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 bool PrepareEntryTable(EntryTable* table) {
   for (ArchiveEntry& entry : table->entries) {

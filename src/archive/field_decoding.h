@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
 
 /// The widest field, in bytes.
 constexpr int FieldWidthLimit = 4;

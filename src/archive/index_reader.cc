@@ -5,7 +5,8 @@
 #include "archive/index_walk.h"
 #include "archive/stored_name.h"
 #include "common/alert.h"
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/system.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/alert.h"
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 void ShowAlert(const char* text, const char* caption) {
   platform::ShowAlertBox(text, caption);

@@ -6,7 +6,8 @@
 #include "common/texts.h"
 #include "console/line_reader.h"
 #include "extract/extract_run.h"
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/system.h"
 
 bool SavePathKeepsItsBackslash(const char* savePath) {
   if (savePath[0] == 0) return false;

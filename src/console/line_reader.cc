@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 bool ReadAnswerLine(char* field) {
   std::memset(field, 0, LineFieldSize);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/alert.h"
+#include "platform/system.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/save_directory.h"
 
 /// Size of the copy buffer, and of one whole chunk.
 constexpr std::uint32_t CopyBufferSize = 200000;

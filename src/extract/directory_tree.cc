@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "common/path_split.h"
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/system.h"
+#include "platform/save_directory.h"
 
 namespace {
 

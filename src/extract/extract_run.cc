@@ -13,7 +13,9 @@
 #include "console/line_reader.h"
 #include "extract/copy_range.h"
 #include "extract/directory_tree.h"
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/system.h"
+#include "platform/save_directory.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "pack/extract_tree.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/tree.h"
+#include "platform/unpack_tree.h"
 #include "platform/unpack_tree.h"
 
 namespace {

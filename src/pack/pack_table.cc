@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/texts.h"
+#include "platform/system.h"
 
 // The refusals' texts name these limits in words; a limit that changes
 // must change its text.

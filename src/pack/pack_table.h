@@ -10,7 +10,7 @@
 #include "archive/format.h"
 #include "archive/stored_name.h"
 #include "common/control_escape.h"
-#include "platform/platform.h"
+#include "platform/tree.h"
 
 /// Why a file, or the whole job, is refused.
 enum class Refusal {

@@ -1,6 +1,6 @@
 // CopyBytes for a back end without an in-kernel copy: the read and the
 // write, through the buffer.
-#include "platform/platform.h"
+#include "platform/streams.h"
 
 namespace platform {
 

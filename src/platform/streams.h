@@ -52,6 +52,32 @@ Stream* OpenNativeBytesForReading(const char* nativePath);
 /// name or another (a link, another spelling). False when it names another
 /// file or none.
 bool NamesOpenFile(Stream* stream, const char* path);
+/// Reads as CopyBytes does and tells in `read` how many bytes the read
+/// delivered (fewer than `count` where the file ends inside the chunk).
+std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
+                             std::size_t count, std::size_t* read);
+/// As `chunks` CopyBytesCounted calls of `chunk` bytes each, one after the
+/// other from the stream's position, stopping after the first write that
+/// falls short: the same bytes reach `to` and the buffer is left as those
+/// calls would leave it. `read` tells the bytes all the reads delivered;
+/// returns the bytes written. A back end may move them all at once.
+std::size_t CopyChunks(Stream* from, Stream* to, void* buffer,
+                       std::size_t chunk, std::size_t chunks,
+                       std::size_t* read);
+/// The buffer given to CopyBytes calls on `from` is about to go: nothing
+/// more is owed to it.
+void ForgetCopyBuffer(Stream* from);
+/// True when `path` is known to name the file that `stream` has open, with
+/// nothing changed since it was opened that a new open would meet (mode,
+/// owner). False when that cannot be shown: the caller opens anew.
+bool StillOpenUnder(Stream* stream, const char* path);
+
+// --- Errors ----------------------------------------------------------------------
+
+/// The system's last error code (errno, or the runtime's), for ErrorText.
+int LastError();
+/// The system's message for an error code, never nullptr.
+const char* ErrorText(int error);
 
 // --- Code page -------------------------------------------------------------------
 

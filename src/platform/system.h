@@ -16,6 +16,10 @@ namespace platform {
 void* ObtainLocalBlock(std::size_t size);
 /// Gives back a block from ObtainLocalBlock; nullptr is ignored.
 void ReleaseLocalBlock(void* block);
+/// A local block of `size` bytes that is not cleared, or nullptr; given back
+/// with ReleaseLocalBlock. For buffers whose every byte is written before
+/// it is read.
+void* ObtainUnclearedLocalBlock(std::size_t size);
 /// A zero-filled block of `size` bytes, or nullptr.
 void* ObtainGlobalBlock(std::size_t size);
 /// Gives back a block from ObtainGlobalBlock; nullptr is ignored.
@@ -32,6 +36,10 @@ bool NamesIgnoreCase();
 /// separators leaves the drive for a server or a device.
 bool PathsResolveByWindowsRules();
 
+/// True where a save path that could put entries outside itself (empty, or
+/// ending in a lone lead byte) is refused before anything is read.
+bool ChecksSavePath();
+
 // --- The alert -------------------------------------------------------------------
 
 /// Shows a modal warning with one OK button and returns once it is dismissed.
@@ -45,5 +53,11 @@ void WriteConsoleText(const char* text);
 /// The next byte of standard input read as text (a carriage return before a
 /// line feed is dropped), or -1 once the input has ended.
 int ReadConsoleByte();
+/// True when standard output, or standard error, is a terminal.
+bool ConsoleOutputIsTerminal();
+bool ConsoleErrorIsTerminal();
+/// Writes a text in the tool's code page to standard error, after flushing
+/// standard output; a terminal gets it as the console texts would be.
+void WriteConsoleError(const char* text);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "archive_writer.h"
-#include "platform/platform.h"
+#include "platform/streams.h"
 #include "support/temp_dir.h"
 
 namespace {

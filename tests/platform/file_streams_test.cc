@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "platform/platform.h"
+#include "platform/streams.h"
 #include "support/temp_dir.h"
 
 namespace {

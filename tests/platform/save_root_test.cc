@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/save_directory.h"
 #include "platform/posix/stream.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/save_directory.h"
 #include "support/real_directory.h"
 
 namespace {

@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/tree.h"
+#include "platform/save_directory.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stream.h"
 

@@ -1,7 +1,8 @@
 // What the POSIX back end's files share among themselves.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/save_directory.h"
 
 namespace platform {
 namespace posix {

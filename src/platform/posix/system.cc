@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/save_directory.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stream.h"
 

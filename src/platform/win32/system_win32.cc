@@ -9,7 +9,8 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/save_directory.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/streams.h"
 #include "support/temp_dir.h"
 
 namespace {
