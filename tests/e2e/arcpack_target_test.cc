@@ -136,8 +136,8 @@ TEST(ArcpackTarget, ReplacesWhatALinkLeadsToAndKeepsTheLink) {
 // Whether the file is on the disk before it takes the old one's place
 // shows only in the calls made: strace records them.
 TEST(ArcpackTarget, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
-  if (system("strace -V >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "strace is not installed";
+  if (system("strace -f -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed or may not trace here";
   }
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
