@@ -155,6 +155,8 @@ constexpr const char* HoldsBackslashText =
     "name holds a backslash, which the archive takes for a directory "
     "separator";
 constexpr const char* NativePathTooLongText = "path too long";
+constexpr const char* ArchiveNotRegularText =
+    "not a regular file, so its entries' ranges cannot be checked";
 constexpr const char* NotRegularFileText =
     "neither a regular file nor a directory";
 constexpr const char* DirectoryUnreadableText = "cannot read the directory";

@@ -70,9 +70,14 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {
   archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
-  if (archive->stream == nullptr ||
-      !platform::NativeFileSize(archivePath, &archive->length)) {
+  if (archive->stream == nullptr) {
     ReportOriginalRead(archivePath, OriginalRead::NotOpened, {});
+    return false;
+  }
+  // The entries' ranges are checked against the length, which a device or
+  // a pipe does not have.
+  if (!platform::NativeFileSize(archivePath, &archive->length)) {
+    ReportFailure(archivePath, ArchiveNotRegularText);
     return false;
   }
   IndexWalk walk;

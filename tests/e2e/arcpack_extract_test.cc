@@ -179,6 +179,13 @@ TEST(ArcpackExtract, BrokenIndexIsToldWithItsOffsetAndWritesNothing) {
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_EQ(missing.err, "arcpack: none.arc: cannot open the archive\n");
   EXPECT_EQ(ListTree(dir.path()), "");
+  // A device opens but has no length to check the ranges against.
+  const RunResult device = Extract(dir, {"/dev/zero", "out"});
+  EXPECT_EQ(device.exitStatus, 1);
+  EXPECT_EQ(device.err,
+            "arcpack: /dev/zero: not a regular file, so its entries' ranges "
+            "cannot be checked\n");
+  EXPECT_EQ(ListTree(dir.path()), "");
 }
 
 TEST(ArcpackExtract, NamesSelectEntriesAndAMissingNameFails) {
