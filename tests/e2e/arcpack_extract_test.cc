@@ -3,9 +3,7 @@
 // file, a broken index writes nothing, and the exit status says whether
 // every entry asked for was written.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -317,35 +315,6 @@ TEST(ArcpackExtract, UsageErrorsExitWithTwo) {
   }
 }
 
-// Runs arcpack on a pseudo-terminal, leaving it unread for `stall` seconds
-// first (its writes then wait), and returns what the terminal showed.
-std::string OnTerminal(const std::string& dir, const std::vector<std::string>& args,
-                       unsigned stall) {
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child < 0) return "(no terminal)";
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
-    std::vector<char*> argv = {const_cast<char*>(ARCPACK_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(ARCPACK_BINARY, argv.data());
-    _exit(127);
-  }
-  sleep(stall);
-  std::string shown;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(master, chunk, sizeof chunk)) > 0) {
-    shown.append(chunk, static_cast<std::size_t>(got));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
-  return shown;
-}
-
 TEST(ArcpackExtract, ProgressBarOnlyOnATerminalForWorkThatLasts) {
   // Enough -v lines to fill the terminal's buffer: the run waits on them
   // while the test does not read, and so lasts past the quiet second.
@@ -356,10 +325,12 @@ TEST(ArcpackExtract, ProgressBarOnlyOnATerminalForWorkThatLasts) {
   TempDir dir;
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), BuildArchive(entries)));
 
-  const std::string quick = OnTerminal(dir.path(), {"-x", "game.arc", "quick"}, 0);
+  const std::string quick = ShownOnTerminal(
+      ARCPACK_BINARY, dir.path(), {"-x", "game.arc", "quick"}, "C.UTF-8");
   EXPECT_EQ(quick, "");
 
-  const std::string slow = OnTerminal(dir.path(), {"-x", "-v", "game.arc", "slow"}, 2);
+  const std::string slow = ShownOnTerminal(
+      ARCPACK_BINARY, dir.path(), {"-x", "-v", "game.arc", "slow"}, "C.UTF-8", 2);
   const std::size_t bar = slow.find("\r[");
   ASSERT_NE(bar, std::string::npos) << slow.substr(0, 200);
   EXPECT_NE(slow.find("/2000 entries", bar), std::string::npos);

@@ -1,9 +1,7 @@
 // arcpack's command line: help, usage errors, and progress lines that go to
 // a terminal only.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -113,34 +111,6 @@ TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
   EXPECT_EQ(ReadWholeFile(dir.Join("-out/file.txt")), "f");
 }
 
-// Runs arcpack with `args` on a pseudo-terminal; what the terminal showed.
-std::string OnTerminal(const std::string& dir,
-                       const std::vector<std::string>& args) {
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child < 0) return "(no terminal)";
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> argv = {const_cast<char*>(ARCPACK_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(ARCPACK_BINARY, argv.data());
-    _exit(127);
-  }
-  std::string shown;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(master, chunk, sizeof chunk)) > 0) {
-    shown.append(chunk, static_cast<std::size_t>(got));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
-  return shown;
-}
-
 TEST(ArcpackUsage, ShowsProgressOnATerminal) {
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
@@ -149,7 +119,8 @@ TEST(ArcpackUsage, ShowsProgressOnATerminal) {
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/readme.txt"), "r"));
   // The terminal turns each line feed into a carriage return and a line
   // feed, and gets the names in its own character set.
-  EXPECT_EQ(OnTerminal(dir.path(), {"tree", "game.arc"}),
+  EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(), {"tree", "game.arc"},
+                            "C.UTF-8"),
             "Packing : No.   1/   2 <--readme.txt\r\n"
             "Packing : No.   2/   2 <--ソフト\\表紙.txt\r\n");
   EXPECT_TRUE(PathExists(dir.Join("game.arc")));

@@ -228,6 +228,32 @@ RunResult RunWithPipes(const std::string& binary, const std::string& workingDir,
   return result;
 }
 
+std::string ShownOnTerminal(const std::string& binary,
+                            const std::string& workingDir,
+                            const std::vector<std::string>& arguments,
+                            const std::string& locale, unsigned stallSeconds) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  if (child < 0) return "(no terminal)";
+  if (child == 0) {
+    if (chdir(workingDir.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", locale.c_str(), 1);
+    Exec(binary, arguments);
+  }
+  sleep(stallSeconds);
+  std::string shown;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(master, chunk, sizeof chunk)) > 0) {
+    shown.append(chunk, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  return shown;
+}
+
 RunResult RunOnTerminal(const std::string& binary, const std::string& workingDir,
                         const std::string& locale,
                         const std::vector<TerminalStep>& steps,

@@ -59,6 +59,16 @@ struct TerminalStep {
   std::string type;
 };
 
+/// Runs `binary` with `arguments` on a pseudo-terminal (TERM=xterm, LC_ALL
+/// set to `locale`), leaves the terminal unread for `stallSeconds` first (the
+/// program's writes then wait on it), and returns everything it showed by
+/// the time the program ended.
+std::string ShownOnTerminal(const std::string& binary,
+                            const std::string& workingDir,
+                            const std::vector<std::string>& arguments,
+                            const std::string& locale,
+                            unsigned stallSeconds = 0);
+
 /// Runs `binary` on a pseudo-terminal with LANG/LC_ALL set to `locale`,
 /// playing `steps`, and returns everything the terminal showed (typed
 /// echoes included). Gives up after `timeoutSeconds`.
