@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/system.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 #include "platform/posix/native_path.h"
 
 namespace {
@@ -83,8 +83,6 @@ void MakeOutputDirectory(SaveDirectory*, const char* path) {
 bool NamesIgnoreCase() { return false; }
 
 bool PathsResolveByWindowsRules() { return false; }
-
-bool ChecksSavePath() { return true; }
 
 bool ConsoleOutputIsTerminal() { return false; }
 bool ConsoleErrorIsTerminal() { return false; }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "archive/entry_rule.h"
 #include "archive/index_walk.h"
-#include "archive/stored_name.h"
 #include "common/alert.h"
 #include "platform/streams.h"
 #include "platform/system.h"
@@ -22,13 +22,10 @@ Walk FillTable(platform::Stream* archive, const char* savePath,
   IndexWalk walk;
   StartIndexWalk(&walk, archive);
   while (NextIndexEntry(&walk, &entry)) {
-    bool leadsOutside = entry.leadsOutside;
     // A name not kept whole cannot fit a path: the walk fails below.
-    if (!leadsOutside && entry.nameLength < PathCapacity &&
-        platform::PathsResolveByWindowsRules()) {
-      leadsOutside =
-          LeadsOutsideByWindowsRules(savePath, name, platform::IsLeadByte);
-    }
+    const bool leadsOutside =
+        entry.leadsOutside ||
+        (entry.nameLength < PathCapacity && EntryLeadsOutside(entry, savePath));
     ArchiveEntry& slot = table->entries[walk.count - 1];
     if (!leadsOutside) {
       if (prefixLength + entry.nameLength > PathCapacity - 1) {
@@ -70,15 +67,34 @@ bool FileExists(const char* path) {
 
 int ReadArchiveIndex(const char* archivePath, const char* savePath,
                      EntryTable* table) {
+  return ReadArchiveIndexKeeping(archivePath, savePath, table, nullptr);
+}
+
+int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
+                            EntryTable* table, platform::Stream** kept) {
   if (!FileExists(archivePath)) {
     ShowAlert(FileNotFoundText, ArchiveErrorCaption);
     return 0;
   }
   platform::Stream* archive = platform::OpenBytesForReading(archivePath);
   if (archive == nullptr) return 0;
+  // A pipe or a device would hang the run or feed it endless bytes, and a
+  // directory reads as nothing: none of them is an archive.
+  std::uint64_t length = 0;
+  if (platform::KindOfOpenFile(archive, &length) != platform::FileKind::Regular) {
+    platform::CloseStream(archive);
+    ShowAlert(NotRegularArchiveText, ArchiveErrorCaption);
+    return 0;
+  }
   int count = 0;
   const Walk walk = FillTable(archive, savePath, table, &count);
-  platform::CloseStream(archive);
+  if (walk == Walk::Complete && kept != nullptr) {
+    // The entries are whole ranges from here on: no read-ahead needed.
+    platform::DropReadAhead(archive);
+    *kept = archive;
+  } else {
+    platform::CloseStream(archive);
+  }
   switch (walk) {
     case Walk::Complete:
       return count;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "archive/entry_table.h"
+#include "platform/streams.h"
 
 /// True when the file `path` names can be opened for reading.
 bool FileExists(const char* path);
@@ -13,3 +14,10 @@ bool FileExists(const char* path);
 /// archive that passes the probe but then does not open gives 0 silently.
 int ReadArchiveIndex(const char* archivePath, const char* savePath,
                      EntryTable* table);
+
+/// ReadArchiveIndex that keeps the archive it read open and hands it over
+/// in `archive` (the caller closes it) whenever it returns entries, so the
+/// entries are copied from the very file that was indexed. A FIFO, a
+/// device or a directory is refused with "Not A Regular File!".
+int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
+                            EntryTable* table, platform::Stream** archive);

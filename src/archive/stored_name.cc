@@ -1,6 +1,7 @@
 #include "archive/stored_name.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -41,17 +42,44 @@ bool IsDeviceName(const char* level) {
   return false;
 }
 
-const char* LastLevel(const char* name, LeadByteTest isLeadByte) {
-  const char* last = name;
-  for (const char* cursor = name; *cursor != 0;) {
-    if (isLeadByte(static_cast<unsigned char>(*cursor)) && cursor[1] != 0) {
-      cursor += 2;
+// True when a level holds a colon outside a double-byte character: a drive
+// ("C:x"), or on NTFS a hidden stream of another file ("a.txt:evil").
+bool HoldsColon(const char* level, std::size_t length, LeadByteTest isLeadByte) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (isLeadByte(static_cast<unsigned char>(level[i])) && i + 1 < length) {
+      ++i;
+    } else if (level[i] == ':') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsDeviceLevel(const char* level, std::size_t length) {
+  // No device name is longer than this, blanks and an extension aside.
+  char copy[16];
+  const std::size_t kept = length < sizeof copy ? length : sizeof copy - 1;
+  std::memcpy(copy, level, kept);
+  copy[kept] = 0;
+  return IsDeviceName(copy);
+}
+
+// Calls `check` on every level of `name`, cut where the code page sees a
+// separator; true when one says so.
+template <typename Check>
+bool AnyLevel(const char* name, LeadByteTest isLeadByte, Check check) {
+  const char* level = name;
+  for (const char* cursor = name;;) {
+    if (*cursor == 0 || IsNameSeparator(static_cast<unsigned char>(*cursor))) {
+      if (check(level, static_cast<std::size_t>(cursor - level))) return true;
+      if (*cursor == 0) return false;
+      level = ++cursor;
       continue;
     }
-    if (IsNameSeparator(static_cast<unsigned char>(*cursor))) last = cursor + 1;
-    ++cursor;
+    const bool pair =
+        isLeadByte(static_cast<unsigned char>(*cursor)) && cursor[1] != 0;
+    cursor += pair ? 2 : 1;
   }
-  return last;
 }
 
 }  // namespace
@@ -86,7 +114,11 @@ bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
       IsNameSeparator(static_cast<unsigned char>(name[0]))) {
     return true;
   }
-  return IsDeviceName(LastLevel(name, isLeadByte));
+  return AnyLevel(name, isLeadByte,
+                  [isLeadByte](const char* level, std::size_t length) {
+                    return IsDeviceLevel(level, length) ||
+                           HoldsColon(level, length, isLeadByte);
+                  });
 }
 
 NameProblem CheckStoredName(const char* name, std::size_t length,
@@ -100,6 +132,12 @@ NameProblem CheckStoredName(const char* name, std::size_t length,
   if (HoldsDotDotComponent(name, length)) return NameProblem::LeadsOutside;
   if (length > static_cast<std::size_t>(StoredNameLimit)) {
     return NameProblem::TooLong;
+  }
+  if (AnyLevel(name, isLeadByte,
+               [isLeadByte](const char* level, std::size_t levelLength) {
+                 return HoldsColon(level, levelLength, isLeadByte);
+               })) {
+    return NameProblem::HoldsColon;
   }
   // Any save path will do: the name never begins with a separator here.
   if (LeadsOutsideByWindowsRules("x", name, isLeadByte)) {

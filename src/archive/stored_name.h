@@ -47,8 +47,9 @@ class DotDotScan {
 bool HoldsDotDotComponent(const char* name, std::size_t length);
 
 /// True when Windows would resolve `savePath`, one backslash and `name` to
-/// a place outside the save directory:
-/// - the name's last level is a reserved device name (CON, PRN, AUX, NUL,
+/// a place outside the save directory, or to no plain file:
+/// - a level holds a colon (a drive, or on NTFS a hidden stream);
+/// - a level of the name is a reserved device name (CON, PRN, AUX, NUL,
 ///   COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, in any ASCII case),
 ///   alone or followed by trailing blanks, an extension or a colon;
 /// - the save path is empty and the name begins with a backslash or a
@@ -56,7 +57,7 @@ bool HoldsDotDotComponent(const char* name, std::size_t length);
 ///   or a device path such as \\.\C:\ or \\?\C:\.
 /// Levels end at a backslash or a slash that is not the second byte of a
 /// double-byte character, as `isLeadByte` tells them. Other forms (trailing
-/// dots and blanks, drive letters and colons inside the name, doubled or
+/// dots and blanks, doubled or
 /// leading separators after a non-empty save path) stay inside.
 bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                                 LeadByteTest isLeadByte);
@@ -82,7 +83,8 @@ enum class NameProblem {
   HoldsZero,     // the reader would end or shorten it there
   LeadsOutside,  // a ".." component: the reader leaves it out
   TooLong,       // over StoredNameLimit
-  DeviceName,    // Windows would take its last level for a device
+  DeviceName,    // Windows would take a level for a device
+  HoldsColon,    // Windows would take a level for a drive or a stream
 };
 
 /// Checks the `length` bytes of a stored name (backslash-separated, code

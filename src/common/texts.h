@@ -46,13 +46,27 @@ constexpr const char* PathTooLongText = "Path Too Long!";
 constexpr const char* CopyBufferFailedText = "Memory Getter Is Failed!";
 constexpr const char* WriteFailedText = "Write Failed!";
 constexpr const char* BadSavePathText = "Bad Save Path!";
+/// The archive path names a FIFO, a device or a directory.
+constexpr const char* NotRegularArchiveText = "Not A Regular File!";
 /// After the last slot, with the number of slots not extracted.
 constexpr const char* NotExtractedFormat = "Entries Not Extracted: %d";
 
-// --- arcunpack: why a slot was not extracted ----------------------------------
-// One line on standard error per such slot: "arcunpack: PATH: REASON\n".
-// A reason ending in ": " is followed by the system's own message.
+// --- Why an entry was not written whole (both tools) --------------------------
+// arcunpack writes one line on standard error per such slot:
+// "arcunpack: PATH: REASON\n", arcpack "arcpack: NAME: REASON\n". A reason
+// ending in ": " is followed by a detail: the system's own message, or the
+// directory that could not be made.
 constexpr const char* NotExtractedLineFormat = "arcunpack: %s: %s%s\n";
+/// A directory that could not be made, once, before the first entry below
+/// it: "arcunpack: LEVEL: cannot make the directory: REASON".
+constexpr const char* DirectoryNotMadeLineFormat =
+    "arcunpack: %s: cannot make the directory: %s\n";
+/// On a file system that ignores case: an entry whose file is one this run
+/// wrote for an earlier entry. The later one wins.
+constexpr const char* CaseTwinLineFormat = "arcunpack: %s: %s\n";
+constexpr const char* CaseTwinText =
+    "the same file as an earlier entry's (names that differ only in case "
+    "are one file here); this entry's bytes replace it";
 constexpr const char* LeadsOutsideReason = "the name leads outside the save path";
 constexpr const char* LinkInPathReason = "a symbolic link lies in its path";
 constexpr const char* NotCreatedReason = "cannot create the file: ";
@@ -62,6 +76,10 @@ constexpr const char* ArchiveShortReason = "the archive ends inside the entry";
 constexpr const char* RangeReversedReason = "the range ends before it starts";
 constexpr const char* ArchiveNotOpenedReason = "cannot open the archive: ";
 constexpr const char* NoCopyBufferReason = "no copy buffer";
+constexpr const char* NameTooLongReason =
+    "the name is longer than any path this system takes";
+constexpr const char* ArchiveUnreadableReason = "the archive cannot be read: ";
+constexpr const char* DirectoryNotMadeReason = "its directory was not made: ";
 
 // --- arcpack ------------------------------------------------------------------
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
@@ -149,6 +167,9 @@ constexpr const char* NameTooLongText =
 constexpr const char* DeviceNameText =
     "names a device on Windows (CON, NUL, COM1 and the like), so unpacking "
     "there would skip it";
+constexpr const char* HoldsColonText =
+    "name holds a ':', which Windows takes for a drive or a hidden stream, "
+    "so unpacking there would skip it";
 constexpr const char* NoCodePageFormText =
     "name has a character with no code page 932 form";
 constexpr const char* HoldsBackslashText =

@@ -11,6 +11,11 @@
 
 bool SavePathKeepsItsBackslash(const char* savePath) {
   if (savePath[0] == 0) return false;
+  // "C:" and a backslash is the root of drive C:.
+  if (platform::PathsResolveByWindowsRules() && savePath[1] == ':' &&
+      savePath[2] == 0) {
+    return false;
+  }
   for (std::size_t i = 0; savePath[i] != 0; ++i) {
     if (!platform::IsLeadByte(static_cast<unsigned char>(savePath[i]))) continue;
     if (savePath[i + 1] == 0) return false;
@@ -28,7 +33,7 @@ int RunDialogue() {
   // An input that ends before the save path would leave it empty, and the
   // entries' paths would then start at the root of the file system.
   if (!ReadAnswerLine(savePath)) return 0;
-  if (platform::ChecksSavePath() && !SavePathKeepsItsBackslash(savePath)) {
+  if (!SavePathKeepsItsBackslash(savePath)) {
     ShowAlert(BadSavePathText, ArchiveErrorCaption);
     return 0;
   }

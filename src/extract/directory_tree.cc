@@ -5,7 +5,7 @@
 #include "common/path_split.h"
 #include "platform/streams.h"
 #include "platform/system.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 
 namespace {
 

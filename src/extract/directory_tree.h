@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 
 /// Working text for the drive of the path.
 constexpr std::size_t DriveTextSize = 12;

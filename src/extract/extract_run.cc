@@ -15,7 +15,9 @@
 #include "extract/directory_tree.h"
 #include "platform/streams.h"
 #include "platform/system.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
+#include "unpack/entry_writer.h"
+#include "unpack/written_names.h"
 
 namespace {
 
@@ -73,40 +75,57 @@ const char* Shown(const char* path, bool terminal, char* shown) {
   return shown;
 }
 
-const char* ReasonOf(CopyFault fault) {
-  switch (fault) {
-    case CopyFault::ArchiveNotOpened:
-      return ArchiveNotOpenedReason;
-    case CopyFault::LinkInPath:
-      return LinkInPathReason;
-    case CopyFault::NotCreated:
-      return NotCreatedReason;
-    case CopyFault::IsArchive:
-      return IsArchiveReason;
-    case CopyFault::WriteFailed:
-      return WriteFailedReason;
-    case CopyFault::ArchiveShort:
-      return ArchiveShortReason;
-    case CopyFault::RangeReversed:
-      return RangeReversedReason;
-    case CopyFault::NoBuffer:
-      return NoCopyBufferReason;
-    case CopyFault::None:
-      break;
-  }
-  return "";
-}
-
 // One line on standard error, at once and without waiting. A reason that
-// ends in ": " takes the system's message for `error`.
-void ReportNotExtracted(const char* path, const char* reason, int error) {
+// ends in ": " takes `detail`.
+void ReportNotExtracted(const char* path, const char* reason,
+                        const char* detail) {
   char shown[ShownPathSize];
+  char shownDetail[ShownPathSize];
+  const bool terminal = platform::ConsoleErrorIsTerminal();
   const std::size_t length = std::strlen(reason);
   const bool detailed = length >= 2 && reason[length - 1] == ' ';
   char line[NotExtractedLineSize];
   std::snprintf(line, sizeof line, NotExtractedLineFormat,
-                Shown(path, platform::ConsoleErrorIsTerminal(), shown), reason,
-                detailed ? platform::ErrorText(error) : "");
+                Shown(path, terminal, shown), reason,
+                detailed ? Shown(detail, terminal, shownDetail) : "");
+  platform::WriteConsoleError(line);
+}
+
+// The entry's line, and before the first entry below a directory that
+// could not be made, that directory's own line with the system's reason.
+void ReportEntry(const char* path, const EntryReport& report,
+                 platform::SaveDirectory* save) {
+  if (report.fault != EntryFault::DirectoryNotMade) {
+    ReportNotExtracted(path, EntryFaultText(report.fault),
+                       platform::ErrorText(report.error));
+    return;
+  }
+  int error = 0;
+  bool first = false;
+  const char* level =
+      platform::UnmadeOutputDirectory(save, path, &error, &first);
+  if (level == nullptr) {
+    ReportNotExtracted(path, EntryFaultText(EntryFault::NotCreated),
+                       platform::ErrorText(report.error));
+    return;
+  }
+  if (first) {
+    char shown[ShownPathSize];
+    char line[NotExtractedLineSize];
+    std::snprintf(line, sizeof line, DirectoryNotMadeLineFormat,
+                  Shown(level, platform::ConsoleErrorIsTerminal(), shown),
+                  platform::ErrorText(error));
+    platform::WriteConsoleError(line);
+  }
+  ReportNotExtracted(path, EntryFaultText(report.fault), level);
+}
+
+void ReportCaseTwin(const char* path) {
+  char shown[ShownPathSize];
+  char line[NotExtractedLineSize];
+  std::snprintf(line, sizeof line, CaseTwinLineFormat,
+                Shown(path, platform::ConsoleErrorIsTerminal(), shown),
+                CaseTwinText);
   platform::WriteConsoleError(line);
 }
 
@@ -119,23 +138,29 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   const bool terminal = platform::ConsoleOutputIsTerminal();
   bool writeFailureShown = false;
   int failed = 0;
+  WrittenNames written;
   for (int i = start; i < count; ++i) {
     const ArchiveEntry& entry = table.entries[i];
     if (entry.path[0] == 0) {
-      ReportNotExtracted(entry.path + 1, LeadsOutsideReason, 0);
+      ReportNotExtracted(entry.path + 1, LeadsOutsideReason, "");
       ++failed;
       continue;
     }
     std::snprintf(line, sizeof line, ProgressLineFormat, i + 1, count,
                   Shown(entry.path, terminal, shown));
     platform::WriteConsoleText(line);
-    CopyReport report;
-    CopyEntry(session, entry.offset, entry.end, entry.path, &report);
-    if (report.fault == CopyFault::None) continue;
+    EntryReport report;
+    const int result =
+        CopyEntry(session, entry.offset, entry.end, entry.path, &report);
+    const bool made = result == CopyDone || result == CopyWriteFailed;
+    if (made && written.NoteLandsOnEarlier(entry.path)) {
+      ReportCaseTwin(entry.path);
+    }
+    if (report.fault == EntryFault::None) continue;
     ++failed;
-    ReportNotExtracted(entry.path, ReasonOf(report.fault), report.error);
+    ReportEntry(entry.path, report, session->save);
     // One alert for a full disk, not one per entry that no longer fits.
-    if (report.fault == CopyFault::WriteFailed && !writeFailureShown) {
+    if (report.fault == EntryFault::WriteFailed && !writeFailureShown) {
       writeFailureShown = true;
       ShowAlert(WriteFailedText, ErrorCaption);
     }
@@ -174,7 +199,11 @@ bool SameDirectory(const char* left, const char* right, bool foldCase) {
 bool ExtractArchive(const char* archivePath, const char* savePath) {
   EntryTable table;
   if (!PrepareEntryTable(&table)) return false;
-  const int count = ReadArchiveIndex(archivePath, savePath, &table);
+  // Held open to the end: every entry is read from the file indexed, even
+  // if its path is removed or given to another file meanwhile.
+  platform::Stream* archive = nullptr;
+  const int count =
+      ReadArchiveIndexKeeping(archivePath, savePath, &table, &archive);
   if (count == 0) {
     ReleaseEntryTable(&table);
     return false;
@@ -188,10 +217,10 @@ bool ExtractArchive(const char* archivePath, const char* savePath) {
 
   platform::SaveDirectory* save = platform::OpenSaveDirectory(savePath);
   MakeDirectories(table, count, save);
-  CopySession session{archivePath, save, nullptr};
+  CopySession session{archive, save};
   const int failed =
       ExtractEntries(table, count, ConvertStartAnswer(answer), &session);
-  EndCopySession(&session);
+  platform::CloseStream(archive);
   platform::CloseSaveDirectory(save);
   if (failed > 0) {
     char text[NotExtractedAlertSize];

@@ -11,7 +11,6 @@
 #include "pack/unpacked_entries.h"
 #include "platform/guards.h"
 #include "platform/tree.h"
-#include "platform/unpack_tree.h"
 
 namespace {
 
@@ -108,14 +107,17 @@ int DiffTree(const char* archivePath, const char* dir) {
     return ExitTrouble;
   }
 
+  // An entry that cannot be compared leaves the answer open: trouble, not
+  // "no difference".
+  bool uncompared = false;
   // The last entry under a name is the one whose bytes an unpack leaves.
   std::map<std::string, std::size_t> lastUnder;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     const UnpackedEntry& entry = archive.entries[i];
-    if (entry.trouble == EntryTrouble::LeadsOutside ||
-        entry.trouble == EntryTrouble::NameTooLong) {
-      ReportStoredFailure(entry.stored.c_str(),
-                          DescribeEntryTrouble(entry.trouble));
+    if (entry.fault == EntryFault::LeadsOutside ||
+        entry.fault == EntryFault::NameTooLong) {
+      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(entry.fault));
+      uncompared = true;
       continue;
     }
     lastUnder[ComparableName(entry.native)] = i;
@@ -128,9 +130,9 @@ int DiffTree(const char* archivePath, const char* dir) {
     const UnpackedEntry& entry = archive.entries[i];
     if (entry.native.empty()) continue;
     if (lastUnder[ComparableName(entry.native)] != i) continue;
-    if (entry.trouble != EntryTrouble::None) {
-      ReportStoredFailure(entry.stored.c_str(),
-                          DescribeEntryTrouble(entry.trouble));
+    if (entry.fault != EntryFault::None) {
+      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(entry.fault));
+      uncompared = true;
       continue;
     }
     switch (Compare(&comparer, dir, entry)) {
@@ -157,5 +159,5 @@ int DiffTree(const char* archivePath, const char* dir) {
     ShowDifference(DiffExtraLabel, file);
     if (result == ExitSame) result = ExitDiffers;
   }
-  return result;
+  return uncompared ? ExitTrouble : result;
 }

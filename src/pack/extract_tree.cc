@@ -10,27 +10,17 @@
 #include "pack/pack_table.h"
 #include "pack/progress_bar.h"
 #include "pack/unpacked_entries.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 #include "platform/tree.h"
-#include "platform/unpack_tree.h"
+#include "unpack/entry_writer.h"
+#include "unpack/written_names.h"
 
 namespace {
 
-// Bytes moved per CopyBytes call. The kernel copy never touches the
-// buffer, so only a back end without one makes it resident.
-constexpr std::size_t ChunkSize = 1 << 20;
-// Entries up to this size are written from the buffer, which holds up to
-// StretchSize bytes of the archive read at once.
-constexpr std::uint32_t SmallEntry = 16 * 1024;
-constexpr std::size_t StretchSize = 128 * 1024;
-
-// The copy buffer, and the stretch of the archive it holds for small
-// entries: they lie one after another, so one read serves many of them.
-struct CopyBuffer {
-  std::unique_ptr<unsigned char[]> bytes{new unsigned char[ChunkSize]};
-  std::uint64_t start = 0;
-  std::size_t length = 0;  // 0: it holds nothing of the archive
-};
+// The copy buffer: large entries pass through it in 1 MiB steps where the
+// kernel cannot move them, small ones are written from the stretch of the
+// archive it holds.
+constexpr std::size_t CopyBufferBytes = 1 << 20;
 
 // A failure's words and the system's reason for it.
 std::string WithReason(const char* text) {
@@ -40,12 +30,12 @@ std::string WithReason(const char* text) {
   return line.data();
 }
 
-struct UnpackRootCloser {
-  void operator()(platform::UnpackRoot* root) const {
-    platform::CloseUnpackRoot(root);
+struct SaveRootCloser {
+  void operator()(platform::SaveRoot* root) const {
+    platform::CloseSaveRoot(root);
   }
 };
-using UnpackRootGuard = std::unique_ptr<platform::UnpackRoot, UnpackRootCloser>;
+using SaveRootGuard = std::unique_ptr<platform::SaveRoot, SaveRootCloser>;
 
 // Byte for byte, a backslash and a slash taken for one another where they
 // separate levels.
@@ -124,120 +114,97 @@ bool Select(const std::vector<std::string>& names,
   return allFound;
 }
 
-// The one place an entry's directories and file are made below the root,
-// by the save directory's link rules. nullptr, with `why` set, when no file
-// was made. The archive itself is never made anew, or every entry after
-// this one would be lost with it.
-platform::Stream* CreateEntryOutput(platform::UnpackRoot* root,
-                                    const UnpackedEntry& entry,
-                                    platform::Stream* archive,
-                                    std::string* why) {
-  platform::SaveFault fault = platform::SaveFault::None;
+// What the writing of entries keeps from one to the next.
+struct Writer {
+  Writer(platform::SaveRoot* r, platform::Stream* a) : root(r), archive(a) {}
+  platform::SaveRoot* root;
+  platform::Stream* archive;
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[CopyBufferBytes]};
+  Stretch stretch;
+  WrittenNames written;
+};
+
+void AddToBar(void* bar, std::uint64_t bytes) {
+  static_cast<ProgressBar*>(bar)->AddBytes(bytes);
+}
+
+// The reason in words, its detail after it where it takes one.
+std::string Reason(EntryFault fault, const char* detail) {
+  std::string reason = EntryFaultText(fault);
+  if (reason.size() >= 2 && reason.back() == ' ') reason += detail;
+  return reason;
+}
+
+// The reason an entry's file was not made; before the first entry below a
+// directory that could not be made, that directory's own line.
+std::string ReasonNotMade(platform::SaveRoot* root, const UnpackedEntry& entry,
+                          EntryReport report) {
+  if (report.fault != EntryFault::DirectoryNotMade) {
+    return Reason(report.fault, platform::ErrorText(report.error));
+  }
   int error = 0;
-  platform::Stream* output = platform::CreateUnpackedFile(
-      root, entry.native.c_str(), archive, &fault, &error);
-  if (output != nullptr) return output;
-  switch (fault) {
-    case platform::SaveFault::LinkInPath:
-      *why = LinkInPathReason;
-      break;
-    case platform::SaveFault::IsArchive:
-      *why = IsArchiveReason;
-      break;
-    case platform::SaveFault::None:
-    case platform::SaveFault::NotCreated:
-      *why = std::string(NotCreatedReason) + platform::ErrorText(error);
-      break;
+  bool first = false;
+  const char* level = platform::UnmadeDirectoryAbove(root, entry.native.c_str(),
+                                                     &error, &first);
+  if (level == nullptr) {
+    return Reason(EntryFault::NotCreated, platform::ErrorText(report.error));
   }
-  return nullptr;
+  if (first) {
+    std::string text = CannotMakeDirectoryText;
+    text += ": ";
+    text += platform::ErrorText(error);
+    ReportFailure(level, text.c_str());
+  }
+  return Reason(report.fault, ShownNative(level).c_str());
 }
 
-// Writes a small entry from the stretch of the archive the buffer holds,
-// reading the stretch that begins with the entry where it is not there.
-bool CopySmallEntry(platform::Stream* archive, const UnpackedEntry& entry,
-                    platform::Stream* output, CopyBuffer* buffer) {
-  const std::size_t size = entry.size;
-  if (size == 0) return true;
-  const std::uint64_t end = std::uint64_t{entry.offset} + size;
-  if (entry.offset < buffer->start ||
-      end > buffer->start + buffer->length) {
-    buffer->length = 0;
-    if (!platform::SeekTo(archive, entry.offset)) return false;
-    buffer->start = entry.offset;
-    buffer->length =
-        platform::ReadBytes(archive, buffer->bytes.get(), StretchSize);
-    if (buffer->length < size) return false;  // the archive shrank
+// Writes one entry through the engine; false, with `why` set, when it was
+// not written whole (its file is then gone).
+bool WriteEntry(Writer* writer, const UnpackedEntry& entry, ProgressBar* bar,
+                std::string* why) {
+  int error = 0;
+  platform::SaveFault fault =
+      platform::MakeParentsBelow(writer->root, entry.native.c_str(), &error);
+  platform::OutputFile* file = nullptr;
+  if (fault == platform::SaveFault::None) {
+    // The archive itself is never made anew, or every entry after this one
+    // would be lost with it.
+    file = platform::CreateFileBelow(writer->root, entry.native.c_str(),
+                                     writer->archive, &fault, &error);
   }
-  const unsigned char* bytes =
-      buffer->bytes.get() + (entry.offset - buffer->start);
-  return platform::WriteBytes(output, bytes, size) == size;
-}
-
-// Copies the entry's range into `output`; false when a write fell short.
-// An entry of a few pages goes as a write from the buffer: the kernel's
-// copy costs more than it saves there.
-bool CopyEntry(platform::Stream* archive, const UnpackedEntry& entry,
-               platform::Stream* output, CopyBuffer* buffer,
-               ProgressBar* bar) {
-  if (entry.size <= SmallEntry) {
-    const bool copied = CopySmallEntry(archive, entry, output, buffer);
-    bar->AddBytes(entry.size);
-    return copied;
+  if (file == nullptr) {
+    *why = ReasonNotMade(writer->root, entry,
+                         EntryReport{FaultOfSave(fault), error});
+    return false;
   }
-  // A back end without the kernel's copy reads the chunks into the buffer.
-  buffer->length = 0;
-  std::uint64_t position = entry.offset;
-  std::uint64_t left = entry.size;
-  while (left > 0) {
-    const std::size_t chunk =
-        left < ChunkSize ? static_cast<std::size_t>(left) : ChunkSize;
-    if (!platform::SeekTo(archive, position) ||
-        platform::CopyBytes(archive, output, buffer->bytes.get(), chunk) !=
-            chunk) {
-      return false;
-    }
-    position += chunk;
-    left -= chunk;
-    bar->AddBytes(chunk);
+  if (writer->written.NoteLandsOnEarlier(entry.native.c_str())) {
+    ReportStoredFailure(entry.stored.c_str(), CaseTwinText);
   }
-  // The buffer's leftovers are never looked at.
-  platform::ForgetCopyBuffer(archive);
-  return true;
-}
-
-// Writes one entry; false, with `why` set, when it was not written whole.
-bool WriteEntry(const ExtractRequest& request, platform::UnpackRoot* root,
-                platform::Stream* archive, const UnpackedEntry& entry,
-                CopyBuffer* buffer, ProgressBar* bar, std::string* why) {
-  platform::Stream* output = CreateEntryOutput(root, entry, archive, why);
-  if (output == nullptr) return false;
-  const bool copied = CopyEntry(archive, entry, output, buffer, bar);
-  const bool closed = platform::CloseStream(output);
-  if (copied && closed) return true;
-  *why = WithReason(CannotWriteFileText);
-  // A cut-off file would pass for the entry.
-  platform::RemoveNativeFile(OutputPathOf(request.dir, entry).c_str());
+  ByteCounter counter{AddToBar, bar};
+  const EntryReport report = FillEntryFile(
+      file, EntrySource{writer->archive, entry.offset, entry.size},
+      CopyRoom{writer->buffer.get(), CopyBufferBytes, &writer->stretch},
+      CutFile::Remove, &counter);
+  if (report.fault == EntryFault::None) return true;
+  *why = Reason(report.fault, platform::ErrorText(report.error));
   return false;
 }
 
 }  // namespace
 
 bool ExtractTree(const ExtractRequest& request) {
-  // Declared first, so that it outlives the archive's stream, which may be
-  // owed bytes for it.
-  CopyBuffer buffer;
   UnpackedArchive archive;
   if (!ReadUnpackedArchive(request.archive, request.dir, &archive)) {
     return false;
   }
   std::vector<bool> selected;
   bool done = Select(request.names, archive.entries, &selected);
-  if (!platform::MakeNativeDirectories(request.dir, true)) {
+  if (!platform::MakeNativeDirectoryTree(request.dir)) {
     ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
     return false;
   }
   int error = 0;
-  const UnpackRootGuard root(platform::OpenUnpackRoot(request.dir, &error));
+  const SaveRootGuard root(platform::OpenSaveRoot(request.dir, &error));
   if (root == nullptr) {
     ReportFailure(request.dir,
                   (std::string(DirectoryUnreadableText) + ": " +
@@ -251,21 +218,21 @@ bool ExtractTree(const ExtractRequest& request) {
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     if (!selected[i]) continue;
     ++totalEntries;
-    if (archive.entries[i].trouble == EntryTrouble::None) {
+    if (archive.entries[i].fault == EntryFault::None) {
       totalBytes += archive.entries[i].size;
     }
   }
   ProgressBar bar(request.progress, totalBytes, totalEntries);
+  Writer writer(root.get(), archive.stream.get());
   std::string why;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     if (!selected[i]) continue;
     const UnpackedEntry& entry = archive.entries[i];
     bool written = false;
-    if (entry.trouble != EntryTrouble::None) {
-      why = DescribeEntryTrouble(entry.trouble);
+    if (entry.fault != EntryFault::None) {
+      why = EntryFaultText(entry.fault);
     } else {
-      written = WriteEntry(request, root.get(), archive.stream.get(), entry,
-                           &buffer, &bar, &why);
+      written = WriteEntry(&writer, entry, &bar, &why);
     }
     bar.AddEntry();
     if (written && !request.verbose) continue;

@@ -11,8 +11,6 @@
 #include "pack/pack_table.h"
 #include "platform/system.h"
 #include "platform/tree.h"
-#include "platform/unpack_tree.h"
-#include "platform/unpack_tree.h"
 
 namespace {
 

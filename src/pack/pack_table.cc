@@ -32,6 +32,8 @@ const char* DescribeRefusal(Refusal refusal) {
       return NameTooLongText;
     case Refusal::DeviceName:
       return DeviceNameText;
+    case Refusal::HoldsColon:
+      return HoldsColonText;
     case Refusal::NoCodePageForm:
       return NoCodePageFormText;
     case Refusal::HoldsBackslash:
@@ -99,6 +101,8 @@ Refusal RefusalFor(NameProblem problem) {
       return Refusal::NameTooLong;
     case NameProblem::DeviceName:
       return Refusal::DeviceName;
+    case NameProblem::HoldsColon:
+      return Refusal::HoldsColon;
   }
   return Refusal::None;
 }

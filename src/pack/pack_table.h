@@ -20,6 +20,7 @@ enum class Refusal {
   NameLeadsOutside,
   NameTooLong,
   DeviceName,
+  HoldsColon,       // Windows would take it for a drive or a hidden stream
   NoCodePageForm,   // a character without a code page 932 form that comes back
   HoldsBackslash,   // a native name with a '\', which would split it
   NativePathTooLong,

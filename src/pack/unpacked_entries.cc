@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "archive/entry_rule.h"
 #include "archive/index_walk.h"
 #include "archive/stored_name.h"
 #include "common/control_escape.h"
@@ -9,7 +10,6 @@
 #include "pack/original_index.h"
 #include "platform/system.h"
 #include "platform/tree.h"
-#include "platform/unpack_tree.h"
 
 namespace {
 
@@ -21,17 +21,13 @@ constexpr std::size_t NameRoom = 64 * 1024;
 // katakana becomes three UTF-8 bytes).
 constexpr std::size_t NativeBytesPerStored = 3;
 
-bool LeadsOutside(const char* dirPath, const IndexEntry& raw) {
-  if (raw.leadsOutside) return true;
-  return platform::PathsResolveByWindowsRules() &&
-         LeadsOutsideByWindowsRules(dirPath, raw.name, platform::IsLeadByte);
-}
-
-EntryTrouble RangeTrouble(const UnpackedEntry& entry, std::uint64_t length) {
+// Checked before a file is touched: a cut file would only be removed again,
+// and the file that stood there would be lost for nothing.
+EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
   const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
-  if (end > ArchiveLimit) return EntryTrouble::RangeReversed;
-  if (end > length) return EntryTrouble::PastTheEnd;
-  return EntryTrouble::None;
+  if (end > ArchiveLimit) return EntryFault::RangeReversed;
+  if (end > length) return EntryFault::ArchiveShort;
+  return EntryFault::None;
 }
 
 // Reads every entry through the walk; its result says how the walk ended.
@@ -47,17 +43,17 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
     entry.size = raw.size;
     entry.stored.assign(raw.name);
     if (raw.nameLength >= raw.nameCapacity) {
-      entry.trouble = EntryTrouble::NameTooLong;
-    } else if (LeadsOutside(dirPath, raw)) {
-      entry.trouble = EntryTrouble::LeadsOutside;
+      entry.fault = EntryFault::NameTooLong;
+    } else if (EntryLeadsOutside(raw, dirPath)) {
+      entry.fault = EntryFault::LeadsOutside;
     } else {
       std::vector<char> native(NativeBytesPerStored * entry.stored.size() + 1);
       if (platform::StoredNameToNative(raw.name, native.data(),
                                        native.size())) {
         entry.native.assign(native.data());
-        entry.trouble = RangeTrouble(entry, archive->length);
+        entry.fault = RangeFault(entry, archive->length);
       } else {
-        entry.trouble = EntryTrouble::NameTooLong;
+        entry.fault = EntryFault::NameTooLong;
       }
     }
     archive->entries.push_back(std::move(entry));
@@ -75,8 +71,9 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
     return false;
   }
   // The entries' ranges are checked against the length, which a device or
-  // a pipe does not have.
-  if (!platform::NativeFileSize(archivePath, &archive->length)) {
+  // a pipe does not have. The file opened is the one measured.
+  if (platform::KindOfOpenFile(archive->stream.get(), &archive->length) !=
+      platform::FileKind::Regular) {
     ReportFailure(archivePath, ArchiveNotRegularText);
     return false;
   }
@@ -108,22 +105,6 @@ std::string ShownNative(const std::string& native) {
   std::vector<char> shown(EscapedCapacity(native.size()));
   EscapeControlBytes(native.c_str(), shown.data(), shown.size());
   return shown.data();
-}
-
-const char* DescribeEntryTrouble(EntryTrouble trouble) {
-  switch (trouble) {
-    case EntryTrouble::None:
-      break;
-    case EntryTrouble::LeadsOutside:
-      return EntryLeadsOutsideText;
-    case EntryTrouble::NameTooLong:
-      return EntryNameTooLongText;
-    case EntryTrouble::RangeReversed:
-      return EntryRangeReversedText;
-    case EntryTrouble::PastTheEnd:
-      return EntryPastEndText;
-  }
-  return EntryNameTooLongText;
 }
 
 std::string ComparableName(const std::string& native) {

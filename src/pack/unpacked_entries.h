@@ -8,21 +8,17 @@
 #include <vector>
 
 #include "platform/guards.h"
-
-enum class EntryTrouble {
-  None,
-  LeadsOutside,   // a ".." level, or on Windows a device name
-  NameTooLong,    // longer than any system takes
-  RangeReversed,  // offset plus size passes 4 GiB: it ends before it starts
-  PastTheEnd,     // runs past the end of the archive
-};
+#include "unpack/entry_writer.h"
 
 struct UnpackedEntry {
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   std::string stored;  ///< the stored name's bytes, as far as they were kept
   std::string native;  ///< the path below the directory, native form
-  EntryTrouble trouble = EntryTrouble::None;
+  /// Why it cannot be written, found from the index and the archive's
+  /// length: LeadsOutside, NameTooLong, RangeReversed (offset plus size
+  /// passes 4 GiB) or ArchiveShort (it runs past the end); else None.
+  EntryFault fault = EntryFault::None;
 };
 
 /// The archive, open once for the whole job, and its entries in index order.
@@ -45,9 +41,6 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 
 /// A native path as standard output shows it: control bytes escaped.
 std::string ShownNative(const std::string& native);
-
-/// Says why the entry has no file, in a few words.
-const char* DescribeEntryTrouble(EntryTrouble trouble);
 
 /// The form in which two native paths below a directory name one file
 /// where the system takes them for one: empty and "." levels left out,

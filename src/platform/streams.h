@@ -14,6 +14,9 @@ namespace platform {
 
 struct Stream;
 
+// Opens for reading never wait: a FIFO without a writer or a device that
+// blocks opens at once, and its kind (KindOfOpenFile) tells the caller.
+
 /// Opens an existing file for reading as text; nullptr when it cannot.
 Stream* OpenTextForReading(const char* path);
 /// Opens an existing file for reading as raw bytes; nullptr when it cannot.
@@ -28,14 +31,24 @@ std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count);
 int ReadByte(Stream* stream);
 /// Writes `count` bytes; returns how many were written.
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count);
-/// ReadBytes of `count` bytes from `from` into `buffer`, then WriteBytes of
-/// `count` bytes from `buffer` to `to`: the same bytes reach `to`, the
-/// buffer's leftovers where the read falls short. Returns how many were
-/// written. A back end may move bytes that `from` holds without passing
-/// them through `buffer`; the buffer then holds what the read would have
-/// left there only for later CopyBytes and ReadBytes calls on `from`.
-std::size_t CopyBytes(Stream* from, Stream* to, void* buffer,
-                      std::size_t count);
+/// What MoveBytes did.
+struct Moved {
+  /// Bytes written to the output, every one of them read from the input in
+  /// this call, in order.
+  std::uint64_t bytes;
+  /// The input ended, or could not be read, before the length asked for.
+  bool ended;
+  /// The system's error for a read or a write that failed, else 0.
+  int readError;
+  int writeError;
+};
+/// Copies up to `length` bytes of `from`, starting at byte `offset`, to the
+/// end of `to`. Only bytes read from `from` by this call are ever written:
+/// where `from` ends inside the range, `to` gets exactly what it holds.
+/// `buffer` (`capacity` bytes) serves a back end that reads and writes
+/// through user memory; its contents afterwards are not defined.
+Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
+                Stream* to, void* buffer, std::size_t capacity);
 /// Positions the stream at an absolute byte offset; false on failure.
 bool SeekTo(Stream* stream, std::uint64_t position);
 /// The current byte position, or UINT64_MAX when it cannot be had.
@@ -48,29 +61,19 @@ bool CloseStream(Stream* stream);
 /// reads as ended.
 Stream* OpenNativeBytesForReading(const char* nativePath);
 
+/// What kind of file a stream has open.
+enum class FileKind { Regular, Directory, Other };
+/// The kind of the open file, and for a regular one its length.
+FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length);
+
 /// True when `path` names the very file that `stream` has open, under this
 /// name or another (a link, another spelling). False when it names another
 /// file or none.
 bool NamesOpenFile(Stream* stream, const char* path);
-/// Reads as CopyBytes does and tells in `read` how many bytes the read
-/// delivered (fewer than `count` where the file ends inside the chunk).
-std::size_t CopyBytesCounted(Stream* from, Stream* to, void* buffer,
-                             std::size_t count, std::size_t* read);
-/// As `chunks` CopyBytesCounted calls of `chunk` bytes each, one after the
-/// other from the stream's position, stopping after the first write that
-/// falls short: the same bytes reach `to` and the buffer is left as those
-/// calls would leave it. `read` tells the bytes all the reads delivered;
-/// returns the bytes written. A back end may move them all at once.
-std::size_t CopyChunks(Stream* from, Stream* to, void* buffer,
-                       std::size_t chunk, std::size_t chunks,
-                       std::size_t* read);
-/// The buffer given to CopyBytes calls on `from` is about to go: nothing
-/// more is owed to it.
-void ForgetCopyBuffer(Stream* from);
-/// True when `path` is known to name the file that `stream` has open, with
-/// nothing changed since it was opened that a new open would meet (mode,
-/// owner). False when that cannot be shown: the caller opens anew.
-bool StillOpenUnder(Stream* stream, const char* path);
+
+/// Lets go of what byte-wise reads left buffered: later reads are whole
+/// ranges, which go faster without it.
+void DropReadAhead(Stream* stream);
 
 // --- Errors ----------------------------------------------------------------------
 

@@ -36,10 +36,6 @@ bool NamesIgnoreCase();
 /// separators leaves the drive for a server or a device.
 bool PathsResolveByWindowsRules();
 
-/// True where a save path that could put entries outside itself (empty, or
-/// ending in a lone lead byte) is refused before anything is read.
-bool ChecksSavePath();
-
 // --- The alert -------------------------------------------------------------------
 
 /// Shows a modal warning with one OK button and returns once it is dismissed.

@@ -1,5 +1,5 @@
-// The packer's own system calls: native paths, tree walking, temporary files
-// and renames, and the error stream.
+// Native trees: arcpack's system calls for paths in the system's own form,
+// tree walking, temporary files and renames, and its output streams.
 #pragma once
 
 #include <cstddef>
@@ -87,8 +87,19 @@ bool MoveIntoPlace(const char* from, const char* to);
 /// Removes a file; whether it went is not reported.
 void RemoveNativeFile(const char* nativePath);
 
+/// Makes the directory at `nativePath` and every missing level above it,
+/// following links in that path (the user's choice). True when it is a
+/// directory afterwards; else LastNativeErrorText says why.
+bool MakeNativeDirectoryTree(const char* nativePath);
+
+/// The system's words for the last failed call of this header, never
+/// nullptr.
+const char* LastNativeErrorText();
+
 /// True when standard output is a terminal that takes progress lines.
 bool OutputIsTerminal();
+/// True when standard error is a terminal that takes a progress bar.
+bool ErrorOutputIsTerminal();
 /// Writes a text to standard error as it is.
 void WriteErrorText(const char* text);
 /// Writes a text to standard output as it is, and flushes it.

@@ -1,6 +1,9 @@
 #include "archive/index_reader.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -306,9 +309,24 @@ TEST_F(IndexReaderTest, DamagedIndexesEndWithTheirAlert) {
   }
 }
 
-TEST_F(IndexReaderTest, DirectoryGivenAsTheArchiveIsBroken) {
-  EXPECT_EQ(ReadArchiveIndex(dir_.path().c_str(), "out", &table_), 0);
-  EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Broken Archive! / Error!"});
+// A FIFO without a writer would hang a plain open, a device feed endless
+// bytes, a directory read as nothing: each is refused as what it is.
+TEST_F(IndexReaderTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows opens no directory or FIFO as a file: not found";
+#else
+  const std::string fifo = dir_.Join("fifo.arc");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir_.path(), fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    fake::ClearRecords();
+    platform::Stream* kept = nullptr;
+    EXPECT_EQ(ReadArchiveIndexKeeping(path.c_str(), "out", &table_, &kept), 0);
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(AlertTexts(),
+              std::vector<std::string>{"Not A Regular File! / Error!"});
+  }
+#endif
 }
 
 TEST_F(IndexReaderTest, MissingArchiveIsNotFound) {

@@ -64,10 +64,13 @@ const Form Forms[] = {
     {"out", "LPT0.bin", false},
     {"out", "COM10.x", false},
     {"out", "CLOCK$", false},
-    {"out", "CON\\x.bin", false},  // a device only as the last level
-    {"out", "C:NUL", false},       // a colon before the name: a stream of C
-    {"out", "a:CON.txt", false},
-    {"out", "cg\\NUL\\.", false},  // the level is looked at before "." goes
+    // A device as any level: Windows opens the device, not a directory.
+    {"out", "CON\\x.bin", true},
+    {"out", "cg\\NUL\\.", true},
+    {"out", "cg\\com1\\x.bin", true},
+    // A colon in a level: a drive, or on NTFS a hidden stream.
+    {"out", "C:NUL", true},
+    {"out", "a:CON.txt", true},
     {"out", "\x95\x5cNUL.txt", false},  // one level: 0x5C is a trail byte
     // After an empty save path a leading separator makes a path that begins
     // with two: \\.\C:\ and \\?\C:\ reach another drive, \\host\share a
@@ -77,22 +80,23 @@ const Form Forms[] = {
     {"", "//./C:/esc.bin", true},
     {"", "\\host\\share\\x.bin", true},
     {"", "/host/share/x.bin", true},
-    {"", "C:esc.bin", false},  // \C:esc.bin: a stream at the root
+    {"", "C:esc.bin", true},  // \C:esc.bin: a stream at the root
     {"", "cg\\a.bmp", false},
     // After a save path, leading and doubled separators collapse.
     {"out", "\\esc.bin", false},
     {"out", "/esc.bin", false},
     {"out", "\\\\esc\\x.bin", false},
     {"out", "cg\\\\x.bin", false},
-    {"out", "\\\\.\\C:\\esc.bin", false},
-    // Drive letters and colons inside the name are no drive.
-    {"out", "C:esc.bin", false},
-    {"out", "C:\\tmp\\abs.bin", false},
-    {"out", "Z:\\tmp\\abs.bin", false},
-    {"out", "a.bin:strm", false},
-    {"out", "..:x\\esc.bin", false},
-    {"out", ".. :x\\esc.bin", false},
-    {"out", "x\\..:s", false},
+    {"out", "\\\\.\\C:\\esc.bin", true},
+    // Drive letters and colons inside the name: drives or streams.
+    {"out", "C:esc.bin", true},
+    {"out", "C:\\tmp\\abs.bin", true},
+    {"out", "Z:\\tmp\\abs.bin", true},
+    {"out", "a.bin:strm", true},
+    {"out", "..:x\\esc.bin", true},
+    {"out", ".. :x\\esc.bin", true},
+    {"out", "x\\..:s", true},
+    {"out", "\x95\x3a.txt", false},  // 0x3A as a trail byte is no colon
     // Trailing dots and blanks are trimmed after ".." is resolved, so they
     // never make a "..": such levels stay names of their own, lose a dot, or
     // leave nothing writable ("..." turns into a ".." that is refused).
@@ -130,8 +134,9 @@ TEST(StoredName, LevelsAreCutOnlyWhereTheCodePageSeesASeparator) {
   EXPECT_FALSE(LeadsOutsideByWindowsRules("out", "\x95\x5cNUL.txt", Cp932Lead));
   EXPECT_TRUE(LeadsOutsideByWindowsRules("out", "\x95\x5cNUL.txt", NoLead));
   EXPECT_TRUE(LeadsOutsideByWindowsRules("out", "\x95\x5c\\NUL.txt", Cp932Lead));
-  // A lead byte at the very end stands alone.
-  EXPECT_FALSE(LeadsOutsideByWindowsRules("out", "NUL\\\x95", Cp932Lead));
+  // A lead byte at the very end stands alone, and takes no level with it.
+  EXPECT_FALSE(LeadsOutsideByWindowsRules("out", "cg\\\x95", Cp932Lead));
+  EXPECT_TRUE(LeadsOutsideByWindowsRules("out", "NUL\\\x95", Cp932Lead));
 }
 
 // The index reader asks the platform which rules hold: the Windows forms are

@@ -96,7 +96,8 @@ TEST(ArcpackDiff, ShowsEachDifferenceOnce) {
 }
 
 // The tree an unpack leaves has the later entry's bytes under a name that
-// two entries share; entries with no file are told and not compared.
+// two entries share; entries with no file are told and not compared, and
+// leave the answer open: exit 2, not "no difference".
 TEST(ArcpackDiff, ComparesWhatAnUnpackLeaves) {
   std::vector<Entry> entries = Entries;
   entries.push_back({"cg\\title.bmp", "second title"});
@@ -108,11 +109,10 @@ TEST(ArcpackDiff, ComparesWhatAnUnpackLeaves) {
   EXPECT_EQ(ReadWholeFile(tree.Join("cg/double.txt")), "doubled");
   EXPECT_EQ(ReadWholeFile(tree.Join("cg/title.bmp")), "second title");
   const RunResult run = tree.Diff();
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "arcpack: ..\\up.txt: its name leads outside the directory ('..', "
-            "or a device on Windows); not unpacked\n");
+            "arcpack: ..\\up.txt: the name leads outside the save path\n");
 }
 
 TEST(ArcpackDiff, TroubleExitsWithTwo) {

@@ -128,16 +128,13 @@ TEST(ArcpackExtract, EntriesNotWrittenAreToldAndLeaveNoFile) {
   const RunResult run = Extract(dir, {"game.arc", "out"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
-            "arcpack: ..\\up.txt: its name leads outside the directory ('..', "
-            "or a device on Windows); not unpacked\n"
-            "arcpack: cg\\..\\..\\up2.txt: its name leads outside the directory "
-            "('..', or a device on Windows); not unpacked\n"
-            "arcpack: bad\\past.bin: its byte range runs past the end of the "
-            "archive; not unpacked\n"
-            "arcpack: bad\\reversed.bin: its byte range ends before it starts; "
-            "not unpacked\n"
-            "arcpack: a\\x0ab\\..\\x.txt: its name leads outside the directory "
-            "('..', or a device on Windows); not unpacked\n");
+            "arcpack: ..\\up.txt: the name leads outside the save path\n"
+            "arcpack: cg\\..\\..\\up2.txt: the name leads outside the save "
+            "path\n"
+            "arcpack: bad\\past.bin: the archive ends inside the entry\n"
+            "arcpack: bad\\reversed.bin: the range ends before it starts\n"
+            "arcpack: a\\x0ab\\..\\x.txt: the name leads outside the save "
+            "path\n");
   EXPECT_EQ(ListTree(dir.path()),
             "game.arc\nout/\nout/good/\nout/good/first.txt\nout/good/last.txt\n");
 }
@@ -237,8 +234,7 @@ TEST(ArcpackExtract, VerboseShowsEachFileWritten) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, "out/readme.txt\nout/cg/a\\x07.bmp\n");
   EXPECT_EQ(run.err,
-            "arcpack: ..\\up.txt: its name leads outside the directory ('..', "
-            "or a device on Windows); not unpacked\n");
+            "arcpack: ..\\up.txt: the name leads outside the save path\n");
 }
 
 // DIR and its missing parents are made; paths far past arcunpack's 126

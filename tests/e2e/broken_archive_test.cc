@@ -66,7 +66,7 @@ std::vector<BrokenCase> BrokenArchives() {
       {"index end zero", WithEntry0Offset(0), broken},
       {"index end past the end of the file", WithEntry0Offset(500), broken},
       {"index end at the largest offset", WithEntry0Offset(0xFFFFFFFFu), broken},
-      {"a directory", "", broken, true},
+      {"a directory", "", "[Error!] Not A Regular File!\n", true},
       {"a text file", "This is a plain text file, not an archive.\n", broken},
       {"more than 3000 entries",
        archive_writer::BuildArchive(NumberedEntries(3001)),

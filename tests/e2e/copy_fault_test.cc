@@ -124,35 +124,47 @@ TEST(CopyFaults, FullFileSystemFailsEachEntryThatDoesNotFit) {
 }
 
 // The archive is changed after the count line, before any entry is copied.
-// Each copy opens it anew and takes what it finds there.
+// The run reads every entry from the file it indexed, held open: another
+// file at its path changes nothing, and a file cut short gives what it
+// still holds, each such entry told.
 TEST(CopyFaults, ArchiveChangedBetweenTheIndexAndTheCopies) {
   const std::string archive = BuildArchive(
       {{"cg\\a.bmp", std::string(100, 'a')}, {"se\\b.wav", std::string(20, 'b')}});
+  const std::string whole =
+      Progress("   1/   2", "out\\cg\\a.bmp") + Progress("   2/   2", "out\\se\\b.wav");
   const struct {
     const char* what;
     void (*change)(const std::string& path, const std::string& bytes);
     std::string a;  // what out/cg/a.bmp then holds
     std::string b;
-    std::string reason;  // why neither entry was extracted
+    std::string err;
   } cases[] = {
-      // The copier cannot open it, and the output files stay empty.
       {"removed",
        [](const std::string& path, const std::string&) {
          EXPECT_EQ(unlink(path.c_str()), 0);
        },
-       "", "", "cannot open the archive: No such file or directory"},
-      {"cut to 50 bytes",
+       std::string(100, 'a'), std::string(20, 'b'), ""},
+      {"replaced by another file",
        [](const std::string& path, const std::string& bytes) {
-         EXPECT_TRUE(archive_writer::WriteFile(path, bytes.substr(0, 50)));
+         const std::string other = path + ".new";
+         EXPECT_TRUE(archive_writer::WriteFile(other, std::string(bytes.size(), 'X')));
+         EXPECT_EQ(rename(other.c_str(), path.c_str()), 0);
        },
-       std::string(4, 'a') + std::string(96, '\0'), std::string(20, '\0'),
-       ArchiveShort},
+       std::string(100, 'a'), std::string(20, 'b'), ""},
       {"a directory in its place",
        [](const std::string& path, const std::string&) {
          EXPECT_EQ(unlink(path.c_str()), 0);
          EXPECT_EQ(mkdir(path.c_str(), 0777), 0);
        },
-       std::string(100, '\0'), std::string(20, '\0'), ArchiveShort},
+       std::string(100, 'a'), std::string(20, 'b'), ""},
+      // The same file, cut: only the bytes it still holds, nothing made up.
+      {"cut to 50 bytes",
+       [](const std::string& path, const std::string&) {
+         EXPECT_EQ(truncate(path.c_str(), 50), 0);
+       },
+       std::string(4, 'a'), "",
+       NotExtracted("out\\cg\\a.bmp", ArchiveShort) +
+           NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(2)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,14 +176,9 @@ TEST(CopyFaults, ArchiveChangedBetweenTheIndexAndTheCopies) {
         {{"", nullptr, "a.arc\nout\n"},
          {CountLine("2"), [&] { c.change(path, archive); }, "0\n"}});
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.out, Prompts + CountLine("2") +
-                           Progress("   1/   2", "out\\cg\\a.bmp") +
-                           Progress("   2/   2", "out\\se\\b.wav"));
-    EXPECT_EQ(run.err, NotExtracted("out\\cg\\a.bmp", c.reason) +
-                           NotExtracted("out\\se\\b.wav", c.reason) +
-                           NotExtractedAlert(2));
+    EXPECT_EQ(run.out, Prompts + CountLine("2") + whole);
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(PathExists(dir.Join("out/cg/a.bmp")));
     EXPECT_EQ(ReadWholeFile(dir.Join("out/cg/a.bmp")), c.a);
     EXPECT_EQ(ReadWholeFile(dir.Join("out/se/b.wav")), c.b);
   }

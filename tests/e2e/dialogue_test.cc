@@ -359,16 +359,20 @@ TEST(FailedCopies, EveryCopyFailingStillEndsWithStatusOne) {
   EXPECT_EQ(run.out, Prompts + CountLine("2") +
                          Progress("   1/   2", "blocker\\cg\\a.bmp") +
                          Progress("   2/   2", "blocker\\se\\b.wav"));
-  // The system's own message ends each line: "Not a directory" here, the
-  // path not found on Windows. Only the reason is compared.
-  const std::string refused = "cannot create the file: ";
+  // The directory that could not be made is told once, with the system's
+  // own message ("Not a directory" here); each entry below it names it.
+  // Only the reason is compared.
+  const std::string refused = "cannot make the directory: ";
   std::string err = run.err;
   for (std::size_t at = err.find(refused); at != std::string::npos;
        at = err.find(refused, at + refused.size())) {
     err.erase(at + refused.size(), err.find('\n', at) - at - refused.size());
   }
-  EXPECT_EQ(err, NotExtracted("blocker\\cg\\a.bmp", refused) +
-                     NotExtracted("blocker\\se\\b.wav", refused) +
+  EXPECT_EQ(err, "arcunpack: blocker\\: " + refused + "\n" +
+                     NotExtracted("blocker\\cg\\a.bmp",
+                                  "its directory was not made: blocker\\") +
+                     NotExtracted("blocker\\se\\b.wav",
+                                  "its directory was not made: blocker\\") +
                      NotExtractedAlert(2));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(ListTree(dir.path()), "a.arc\nblocker\n");

@@ -195,19 +195,20 @@ std::vector<HostileCase> HostileCases() {
            Progress("   2/   2", "out\\two.bin"),
        "", 1, {"a.arc", "out/", "out/one.bin", "out/two.bin"},
        {{"out/one.bin", "0123456789"}, {"out/two.bin", "345"}}},
-      // Past the file's 166 bytes the copy buffer's zeros fill the output.
+      // Past the file's 166 bytes nothing is made up: the file holds what
+      // the archive holds, and the entry is told.
       {"a range running past the end",
        WithField(example, 33, 1000), plain, exampleLines,
        NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(1), 1,
        {std::begin(exampleTree), std::end(exampleTree)},
-       {{"out/se/b.wav", std::string(20, 'b') + std::string(980, '\0')}}},
+       {{"out/se/b.wav", std::string(20, 'b')}}},
       {"a range wholly beyond the end",
        WithField(WithField(example, 29, 0x10000), 33, 5), plain, exampleLines,
        NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(1), 1, {std::begin(exampleTree), std::end(exampleTree)},
-       {{"out/se/b.wav", std::string(5, '\0')}}},
-      // Its index end is 0, so the first name byte is already past it.
+       {{"out/se/b.wav", ""}}},
+      // A device would feed the run endless bytes: refused as no file.
       {"a device of endless zeros as the archive", example,
-       "/dev/zero\nout\n0\n", "", "[Error!] Broken Archive!\n", 0, {"a.arc"}},
+       "/dev/zero\nout\n0\n", "", "[Error!] Not A Regular File!\n", 0, {"a.arc"}},
       {"an archive path of 10 000 bytes naming the archive",
        example, longArchivePath + std::string(10000 - 259, 'z') + "\nout\n0\n",
        exampleLines, "", 1, {std::begin(exampleTree), std::end(exampleTree)}},
@@ -256,8 +257,8 @@ TEST(HostileInput, EachEndsAsItMustAndWritesOnlyIntoTheSaveDirectory) {
 }
 
 // Every prefix of a small archive: an index cut anywhere before its end is
-// broken; from there on the index is whole and each entry gets its full
-// length, zeros standing in for the bytes the file no longer holds.
+// broken; from there on the index is whole and each entry gets the bytes
+// the file still holds of it, no more.
 TEST(HostileInput, IndexCutAtEveryByteEndsWithAnAlertOrAWholeExtraction) {
   const std::string example = WorkedExample();
   constexpr std::size_t IndexEnd = 46;
@@ -283,10 +284,10 @@ TEST(HostileInput, IndexCutAtEveryByteEndsWithAnAlertOrAWholeExtraction) {
     if (!err.empty()) err += NotExtractedAlert(length < 146 ? 2 : 1);
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.exitStatus, 1);
-    std::string padded = example.substr(0, length);
-    padded.resize(example.size(), '\0');
-    EXPECT_EQ(ReadWholeFile(place.Join("out/cg/a.bmp")), padded.substr(46, 100));
-    EXPECT_EQ(ReadWholeFile(place.Join("out/se/b.wav")), padded.substr(146, 20));
+    EXPECT_EQ(ReadWholeFile(place.Join("out/cg/a.bmp")),
+              archive.substr(46, 100));
+    EXPECT_EQ(ReadWholeFile(place.Join("out/se/b.wav")),
+              archive.size() > 146 ? archive.substr(146, 20) : "");
   }
 }
 

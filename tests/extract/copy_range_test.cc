@@ -108,61 +108,30 @@ TEST_F(CopyByteRangeTest, CopiesTheRangeByteForByteAcrossChunkBoundaries) {
   }
 }
 
-// A piece of the expected output: archive bytes, or zeros when `zeros`.
-struct Piece {
-  bool zeros;
-  std::size_t from;
-  std::size_t length;
-};
-Piece Data(std::size_t from, std::size_t length) {
-  return {false, from, length};
-}
-Piece Zeros(std::size_t length) { return {true, 0, length}; }
-
-TEST_F(CopyByteRangeTest, PastTheArchiveEndTheBufferLeftoversAreWritten) {
-  // F: the archive's length; B: one whole chunk.
+// Past the archive's end nothing is made up: the file holds exactly what
+// the archive holds from the offset on, however the chunks fall, and no
+// buffer leftovers or zeros follow.
+TEST_F(CopyByteRangeTest, PastTheArchiveEndOnlyWhatTheArchiveHoldsIsWritten) {
   const std::size_t F = archive_.size();
   const std::size_t B = CopyBufferSize;
   const struct {
     const char* what;
     std::size_t offset;
     std::size_t length;
-    std::vector<Piece> pieces;
   } cases[] = {
-      {"last piece runs past the end, nothing read before",
-       F - 1000,
-       6000,
-       {Data(F - 1000, 1000), Zeros(5000)}},
-      {"whole range beyond the end", F + 10, B + 100, {Zeros(B + 100)}},
-      {"first chunk short, second reads nothing, last piece reads nothing",
-       F - 120000,
-       2 * B + 50000,
-       {Data(F - 120000, 120000), Zeros(B - 120000), Data(F - 120000, 120000),
-        Zeros(B - 120000), Data(F - 120000, 50000)}},
-      {"second chunk short over a full first chunk",
-       F - 250000,
-       2 * B + 50000,
-       {Data(F - 250000, B), Data(F - 50000, 50000),
-        Data(F - 250000 + 50000, B - 50000), Data(F - 50000, 50000)}},
-      {"third chunk short after two full chunks",
-       F - 450000,
-       3 * B + 1000,
-       {Data(F - 450000, B), Data(F - 250000, B), Data(F - 50000, 50000),
-        Data(F - 250000 + 50000, B - 50000), Data(F - 50000, 1000)}},
-      {"last piece short over a full chunk",
-       F - 210000,
-       B + 50000,
-       {Data(F - 210000, B), Data(F - 10000, 10000),
-        Data(F - 210000 + 10000, 40000)}},
+      {"last piece runs past the end, nothing read before", F - 1000, 6000},
+      {"whole range beyond the end", F + 10, B + 100},
+      {"range from the very end", F, 10},
+      {"first chunk short", F - 120000, 2 * B + 50000},
+      {"second chunk short over a full first chunk", F - 250000, 2 * B + 50000},
+      {"third chunk short after two full chunks", F - 450000, 3 * B + 1000},
+      {"last piece short over a full chunk", F - 210000, B + 50000},
+      // A size field near 4 GiB: done at once, never more than the archive.
+      {"almost 4 GiB from the data's start", dataOffset_, 0xFFFFFFF0u - dataOffset_},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string expected;
-    for (const Piece& p : c.pieces) {
-      expected +=
-          p.zeros ? std::string(p.length, '\0') : Slice(p.from, p.length);
-    }
-    ASSERT_EQ(expected.size(), c.length);
+    const std::string expected = c.offset < F ? Slice(c.offset, c.length) : "";
     EXPECT_EQ(Copy(U32(c.offset), U32(c.offset + c.length)), CopyDone);
     EXPECT_TRUE(SameBytes(expected, ReadWholeFile(outputPath())));
   }

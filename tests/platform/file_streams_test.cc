@@ -82,75 +82,63 @@ TEST(FileStreams, ReadsMatchTheFileAcrossReadAheadEdges) {
   EXPECT_TRUE(platform::CloseStream(stream));
 }
 
-// What a read then a write through one buffer gives: the model CopyBytes
-// must match, whether the bytes pass through the buffer or not.
-struct CopyModel {
-  const std::string& file;
-  std::string buffer;
+// Ranges of a 10000-byte file, moved through a 700-byte buffer: inside,
+// across the end, wholly past it, and empty. Only the bytes the file holds
+// may arrive, whatever the buffer held before.
+const struct {
+  std::uint64_t offset;
+  std::uint64_t length;
+} Moves[] = {
+    {0, 3000}, {5000, 700}, {9000, 2500}, {100, 1}, {20000, 3000},
+    {9999, 5}, {0, 0},      {10000, 10},  {4321, 5679},
+};
+
+std::string ExpectedMoves(const std::string& file) {
   std::string output;
-  void Copy(std::uint64_t position, std::size_t count) {
-    if (position < file.size()) {
-      const std::string got = file.substr(position, count);
-      buffer.replace(0, got.size(), got);
+  for (const auto& move : Moves) {
+    if (move.offset < file.size()) {
+      output += file.substr(move.offset, move.length);
     }
-    output += buffer.substr(0, count);
   }
-};
+  return output;
+}
 
-// Positions and counts of a 3000-byte buffer's copies from a 10000-byte
-// file. Counts shrink so that owed ranges pile up; the copies that fall
-// short must show every earlier chunk's leftovers.
-const std::vector<std::pair<std::uint64_t, std::size_t>> Copies = {
-    {0, 3000},    {5000, 3000}, {9000, 2500}, {100, 2000}, {200, 1500},
-    {300, 1000},  {400, 500},   {9800, 3000}, {20000, 3000}, {10, 10},
-    {9995, 2999}, {0, 0},
-};
-
-void RunCopies(const std::string& archivePath, const std::string& file,
-               platform::Stream* output, const char* what) {
+void RunMoves(const std::string& archivePath, const std::string& file,
+              platform::Stream* output, const char* what) {
   SCOPED_TRACE(what);
-  constexpr std::size_t BufferSize = 3000;
-  CopyModel model{file, std::string(BufferSize, '\x7f'), ""};
-  std::string buffer(BufferSize, '\x7f');
+  ASSERT_NE(output, nullptr);
+  std::string buffer(700, '\x7f');
   platform::Stream* archive = platform::OpenBytesForReading(archivePath.c_str());
   ASSERT_NE(archive, nullptr);
-  for (const auto& copy : Copies) {
-    SCOPED_TRACE("copy at " + std::to_string(copy.first));
-    EXPECT_TRUE(platform::SeekTo(archive, copy.first));
-    EXPECT_EQ(platform::CopyBytes(archive, output, &buffer[0], copy.second),
-              copy.second);
-    model.Copy(copy.first, copy.second);
-    const std::uint64_t readUpTo = copy.first + copy.second;
-    EXPECT_EQ(platform::CurrentPosition(archive),
-              copy.first >= file.size() ? copy.first
-                                        : std::min<std::uint64_t>(readUpTo,
-                                                                  file.size()));
+  for (const auto& move : Moves) {
+    SCOPED_TRACE("move at " + std::to_string(move.offset));
+    const std::uint64_t there =
+        move.offset >= file.size()
+            ? 0
+            : std::min<std::uint64_t>(move.length, file.size() - move.offset);
+    const platform::Moved moved = platform::MoveBytes(
+        archive, move.offset, move.length, output, &buffer[0], buffer.size());
+    EXPECT_EQ(moved.bytes, there);
+    EXPECT_EQ(moved.ended, there < move.length);
+    EXPECT_EQ(moved.readError, 0);
+    EXPECT_EQ(moved.writeError, 0);
   }
-  // A read on the archive sees the buffer as the plain reads left it.
-  EXPECT_EQ(platform::ReadBytes(archive, &buffer[0], 0), 0u);
-  EXPECT_TRUE(buffer == model.buffer);
   EXPECT_TRUE(platform::CloseStream(archive));
-  EXPECT_EQ(platform::CurrentPosition(output), model.output.size());
+  EXPECT_EQ(platform::CurrentPosition(output), ExpectedMoves(file).size());
   EXPECT_TRUE(platform::CloseStream(output));
 }
 
-std::string ExpectedCopyOutput(const std::string& file) {
-  CopyModel model{file, std::string(3000, '\x7f'), ""};
-  for (const auto& copy : Copies) model.Copy(copy.first, copy.second);
-  return model.output;
-}
-
-TEST(FileStreams, CopiesMatchAReadThenAWriteThroughTheBuffer) {
+TEST(FileStreams, MovesOnlyTheBytesTheFileHolds) {
   TempDir dir;
   const std::string archivePath = dir.Join("data.bin");
   const std::string file = Pattern(10000);
   ASSERT_TRUE(archive_writer::WriteFile(archivePath, file));
-  const std::string expected = ExpectedCopyOutput(file);
+  const std::string expected = ExpectedMoves(file);
 
   // A file takes the bytes within the kernel where it can.
   const std::string outputPath = dir.Join("out.bin");
-  RunCopies(archivePath, file,
-            platform::CreateBytesForWriting(outputPath.c_str()), "file");
+  RunMoves(archivePath, file,
+           platform::CreateBytesForWriting(outputPath.c_str()), "file");
   EXPECT_TRUE(ReadWholeFile(outputPath) == expected);
 
   // A pipe refuses that: the same bytes, through the buffer.
@@ -158,14 +146,43 @@ TEST(FileStreams, CopiesMatchAReadThenAWriteThroughTheBuffer) {
   ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
   const int reader = open(pipePath.c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  RunCopies(archivePath, file,
-            platform::CreateBytesForWriting(pipePath.c_str()), "pipe");
+  RunMoves(archivePath, file,
+           platform::CreateBytesForWriting(pipePath.c_str()), "pipe");
   std::string piped(expected.size() + 1, '\0');
   const ssize_t got = read(reader, &piped[0], piped.size());
   close(reader);
   ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
   piped.resize(static_cast<std::size_t>(got));
   EXPECT_TRUE(piped == expected);
+}
+
+TEST(FileStreams, OpensForReadingNeverWaitAndTellTheKind) {
+  TempDir dir;
+  const std::string fifo = dir.Join("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = dir.Join("file");
+  ASSERT_TRUE(archive_writer::WriteFile(file, "12345"));
+  const struct {
+    std::string path;
+    platform::FileKind kind;
+  } cases[] = {
+      {fifo, platform::FileKind::Other},  // no writer: a blocking open hangs
+      {dir.path(), platform::FileKind::Directory},
+      {file, platform::FileKind::Regular},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::Stream* stream = platform::OpenBytesForReading(c.path.c_str());
+    ASSERT_NE(stream, nullptr);
+    std::uint64_t length = 0;
+    EXPECT_EQ(platform::KindOfOpenFile(stream, &length), c.kind);
+    if (c.kind == platform::FileKind::Regular) EXPECT_EQ(length, 5u);
+    char byte = 0;
+    if (c.kind == platform::FileKind::Other) {
+      EXPECT_EQ(platform::ReadBytes(stream, &byte, 1), 0u);  // ends, no wait
+    }
+    EXPECT_TRUE(platform::CloseStream(stream));
+  }
 }
 
 TEST(FileStreams, WritesAppendAndCreationCutsTheFile) {

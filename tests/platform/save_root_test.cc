@@ -1,13 +1,19 @@
 // The rule for writing below a save root, with openat2 and with the walk
 // that stands in for it on older kernels: the same answers either way.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
 #include "platform/streams.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 #include "platform/posix/stream.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +34,21 @@ class SaveRootTest : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(link(dir_.Join("elsewhere/target").c_str(),
                    dir_.Join("root/sub/hard").c_str()),
               0);
+    // A FIFO without a reader blocks a plain open forever; a socket and a
+    // device take no plain file's bytes.
+    ASSERT_EQ(mkfifo(dir_.Join("root/sub/fifo").c_str(), 0666), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir_.Join("root/sub/socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
+              0);
+    close(sock);
+    haveDevice_ = mknod(dir_.Join("root/sub/null").c_str(), S_IFCHR | 0666,
+                        makedev(1, 3)) == 0;
     int error = 0;
     root_ = platform::OpenSaveRoot(dir_.Join("root").c_str(), &error);
     ASSERT_NE(root_, nullptr) << error;
@@ -46,16 +67,18 @@ class SaveRootTest : public ::testing::TestWithParam<bool> {
   platform::SaveFault Create(const char* relative) {
     platform::SaveFault fault = platform::SaveFault::None;
     int error = 0;
-    platform::Stream* file =
+    platform::OutputFile* file =
         platform::CreateFileBelow(root_, relative, nullptr, &fault, &error);
     if (file == nullptr) return fault;
-    platform::WriteBytes(file, "new", 3);
-    platform::CloseStream(file);
+    platform::WriteBytes(platform::OutputStream(file), "new", 3);
+    EXPECT_TRUE(platform::CloseOutputStream(file, &error));
+    platform::KeepOutputFile(file);
     return fault;
   }
 
   TempDir dir_;
   platform::SaveRoot* root_ = nullptr;
+  bool haveDevice_ = false;
 };
 
 TEST_P(SaveRootTest, FilesAreMadeAnewOrCutButNeverWrittenThroughALink) {
@@ -71,6 +94,8 @@ TEST_P(SaveRootTest, FilesAreMadeAnewOrCutButNeverWrittenThroughALink) {
       {"sub/own", SaveFault::None, "root/sub/own"},
       {"sub/link", SaveFault::None, "root/sub/link"},
       {"sub/hard", SaveFault::None, "root/sub/hard"},
+      {"sub/fifo", SaveFault::None, "root/sub/fifo"},
+      {"sub/socket", SaveFault::None, "root/sub/socket"},
       {"linkdir/through", SaveFault::LinkInPath, nullptr},
       {"linkdir/target", SaveFault::LinkInPath, nullptr},
       {"missing/file", SaveFault::NotCreated, nullptr},
@@ -88,6 +113,67 @@ TEST_P(SaveRootTest, FilesAreMadeAnewOrCutButNeverWrittenThroughALink) {
   }
   EXPECT_EQ(ReadWholeFile(dir_.Join("elsewhere/target")), "target");
   EXPECT_EQ(ListTree(dir_.Join("elsewhere")), "target\n");
+  if (haveDevice_) {
+    EXPECT_EQ(Create("sub/null"), SaveFault::None);
+    struct stat info;
+    ASSERT_EQ(lstat(dir_.Join("root/sub/null").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(ReadWholeFile(dir_.Join("root/sub/null")), "new");
+  }
+}
+
+// A removal goes to the directory the file was made in, by its name there,
+// never through a path a neighbour may have turned into a link meanwhile.
+TEST_P(SaveRootTest, DiscardRemovesFromTheParentItWasMadeIn) {
+  platform::SaveFault fault = platform::SaveFault::None;
+  int error = 0;
+  platform::OutputFile* file =
+      platform::CreateFileBelow(root_, "sub/cut", nullptr, &fault, &error);
+  ASSERT_NE(file, nullptr);
+  Write("elsewhere/cut", "victim");
+  ASSERT_EQ(rename(dir_.Join("root/sub").c_str(), dir_.Join("root/moved").c_str()),
+            0);
+  ASSERT_EQ(symlink("../elsewhere", dir_.Join("root/sub").c_str()), 0);
+  platform::DiscardOutputFile(file);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("elsewhere/cut")), "victim");
+  EXPECT_FALSE(PathExists(dir_.Join("root/moved/cut")));
+
+  // A name that holds another file by now is that file's, and stays.
+  file = platform::CreateFileBelow(root_, "moved/again", nullptr, &fault, &error);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(unlink(dir_.Join("root/moved/again").c_str()), 0);
+  Write("root/moved/again", "someone else's");
+  platform::DiscardOutputFile(file);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("root/moved/again")), "someone else's");
+}
+
+TEST_P(SaveRootTest, AFileBelowADirectoryNotMadeNamesThatDirectoryOnce) {
+  Write("root/blocker", "a file where a directory should go");
+  int error = 0;
+  EXPECT_EQ(platform::MakeDirectoryBelow(root_, "blocker", &error),
+            platform::SaveFault::NotCreated);
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_EQ(platform::MakeDirectoryBelow(root_, "blocker/deeper", &error),
+            platform::SaveFault::NotCreated);
+  for (const char* relative : {"blocker/a.txt", "blocker/deeper/b.txt"}) {
+    SCOPED_TRACE(relative);
+    EXPECT_EQ(Create(relative), platform::SaveFault::DirectoryNotMade);
+  }
+  bool first = false;
+  const char* level =
+      platform::UnmadeDirectoryAbove(root_, "blocker/a.txt", &error, &first);
+  ASSERT_NE(level, nullptr);
+  EXPECT_STREQ(level, "blocker");
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_TRUE(first);
+  level = platform::UnmadeDirectoryAbove(root_, "blocker/deeper/b.txt", &error,
+                                         &first);
+  ASSERT_NE(level, nullptr);
+  EXPECT_STREQ(level, "blocker");
+  EXPECT_FALSE(first);
+  EXPECT_EQ(platform::UnmadeDirectoryAbove(root_, "blockers/c.txt", &error,
+                                           &first),
+            nullptr);
 }
 
 TEST_P(SaveRootTest, DirectoriesAreNotMadeThroughALink) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/system.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 #include "support/real_directory.h"
 
 namespace {
@@ -107,8 +107,6 @@ void MakeOutputDirectory(SaveDirectory*, const char* path) {
 bool NamesIgnoreCase() { return state.namesIgnoreCase; }
 
 bool PathsResolveByWindowsRules() { return state.windowsRules; }
-
-bool ChecksSavePath() { return true; }
 
 bool ConsoleOutputIsTerminal() { return state.terminal; }
 bool ConsoleErrorIsTerminal() { return state.terminal; }

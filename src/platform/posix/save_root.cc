@@ -1,25 +1,34 @@
-// Writing below a save directory without writing through links.
+// Writing below a save root without writing through links, into pipes or
+// devices, or outside it.
 //
-// The directory is opened once, following links in its own path; every
-// file and directory below it is reached from that descriptor with no
-// symbolic link followed (openat2 with RESOLVE_NO_SYMLINKS where the kernel
-// has it, else a walk of O_NOFOLLOW opens), so a link left below it, by an
-// earlier run or another user, cannot send a write elsewhere. A new file is
-// made with O_EXCL first: only a name that exists costs the checks.
+// The root is opened once, following links in its own path; every
+// directory below it is reached from that descriptor with no symbolic link
+// followed (openat2 with RESOLVE_NO_SYMLINKS where the kernel has it, else
+// a walk of O_NOFOLLOW opens), and every file is made or removed by its
+// name in its opened parent, so a link left below it, by an earlier run or
+// another user, cannot send a write or a removal elsewhere. A new file is
+// made with O_EXCL first: only a name that exists costs the checks. Opens
+// never block, and what is opened is looked at (fstat) before a byte goes
+// in: only a regular file with one link is written.
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "platform/failed_levels.h"
+#include "platform/save_root.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
-#include "platform/save_directory.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stream.h"
 
@@ -27,12 +36,31 @@ namespace platform {
 
 struct SaveRoot {
   int descriptor;
+  // The directory the last file was made in, kept open: entries come
+  // grouped by directory. The root's own descriptor for a top level.
+  std::string parentPath;
+  int parent = -1;
+  FailedLevels failed;
+  // The directory the last file went into, made then: entries come grouped
+  // by directory, and its levels need not be asked for again.
+  std::string lastDirectory;
 };
 
 struct SaveDirectory {
   char native[posix::NativePathCapacity];  // the save path, as a native path
   bool mapped;
   SaveRoot* root;  // opened once the save path's own levels exist
+  FailedLevels failed;  // levels asked for in the tool's own form
+};
+
+struct OutputFile {
+  Stream* stream;
+  int parent;  // the directory it was made in, the root's to close
+  SaveRoot* ownRoot;  // a root opened for this file alone, or nullptr
+  char name[NAME_MAX + 1];
+  dev_t device;
+  ino_t inode;
+  int slot;  // in the signal's list, or -1
 };
 
 namespace {
@@ -140,70 +168,179 @@ void CloseParent(int root, int parent) {
   if (parent != root) close(parent);
 }
 
+// OpenParent through the root's kept directory, which stays the root's.
+int ParentOf(SaveRoot* root, const char* relative, char* name,
+             std::size_t capacity) {
+  const char* end = relative + std::strlen(relative);
+  while (end > relative && end[-1] == '/') --end;
+  const char* start = end;
+  while (start > relative && start[-1] != '/') --start;
+  const auto parentLength = static_cast<std::size_t>(start - relative);
+  const auto length = static_cast<std::size_t>(end - start);
+  if (root->parent >= 0 && length > 0 && length < capacity &&
+      root->parentPath.size() == parentLength &&
+      root->parentPath.compare(0, parentLength, relative, parentLength) == 0) {
+    std::memcpy(name, start, length);
+    name[length] = 0;
+    return root->parent;
+  }
+  const int parent = OpenParent(root->descriptor, relative, name, capacity);
+  if (parent < 0) return -1;
+  try {
+    root->parentPath.assign(relative, parentLength);
+  } catch (const std::bad_alloc&) {
+    CloseParent(root->descriptor, parent);
+    errno = ENOMEM;
+    return -1;
+  }
+  if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
+  root->parent = parent;
+  return parent;
+}
+
 SaveFault FaultOf(int error) {
   return error == ELOOP ? SaveFault::LinkInPath : SaveFault::NotCreated;
+}
+
+// Files being written, for a signal that ends the process to remove: one
+// per writer at a time. A slot is taken and given back with atomics, as
+// the handler may come at any moment.
+constexpr int InFlightCapacity = 16;
+struct InFlight {
+  std::atomic<int> parent{-1};
+  char name[NAME_MAX + 1];
+  dev_t device;
+  ino_t inode;
+};
+InFlight inFlight[InFlightCapacity];
+std::atomic<bool> handlersSet{false};
+constexpr int RemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only calls that are safe in a handler: fstatat, unlinkat, raise. A name
+// that no longer holds the file written is someone else's, and stays.
+void RemoveInFlightAndEnd(int signal) {
+  for (InFlight& file : inFlight) {
+    const int parent = file.parent.load();
+    if (parent < 0) continue;
+    struct stat info;
+    if (fstatat(parent, file.name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        info.st_dev == file.device && info.st_ino == file.inode) {
+      unlinkat(parent, file.name, 0);
+    }
+  }
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// A signal the process ignores (a job started in the background) stays
+// ignored; a handler of the program's own stays too.
+void SetRemovingHandlers() {
+  if (handlersSet.exchange(true)) return;
+  for (const int signal : RemovingSignals) {
+    struct sigaction now;
+    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) {
+      continue;
+    }
+    struct sigaction removing {};
+    removing.sa_handler = RemoveInFlightAndEnd;
+    sigemptyset(&removing.sa_mask);
+    sigaction(signal, &removing, nullptr);
+  }
+}
+
+int TakeSlot(const OutputFile& file) {
+  SetRemovingHandlers();
+  for (int i = 0; i < InFlightCapacity; ++i) {
+    int free = -1;
+    // -2 holds the slot while its name is written.
+    if (!inFlight[i].parent.compare_exchange_strong(free, -2)) continue;
+    std::memcpy(inFlight[i].name, file.name, sizeof file.name);
+    inFlight[i].device = file.device;
+    inFlight[i].inode = file.inode;
+    inFlight[i].parent.store(file.parent);
+    return i;
+  }
+  return -1;
+}
+
+void GiveSlot(int slot) {
+  if (slot >= 0) inFlight[slot].parent.store(-1);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The name exists below `parent`: replace a link or a file with other
-// names, cut a file of its own, refuse the archive.
+// How many times a name that keeps coming back is removed before giving up.
+constexpr int ReplaceTries = 4;
+
+// A new regular file at `name`, made with O_EXCL; -1 with errno (EEXIST
+// when the name is taken).
+int MakeNew(int parent, const char* name) {
+  return openat(parent, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0666);
+}
+
+// The name exists below `parent`. A regular file with one link, checked on
+// the open descriptor, is cut and written; the archive is refused; a
+// directory is refused; anything else (a link, a file with other names, a
+// FIFO, a device, a socket) is removed from `parent` and made anew. A
+// FIFO is never opened: the open is non-blocking and comes after lstat.
 int ReplaceOrCut(int parent, const char* name, Stream* keep, SaveFault* fault) {
   struct stat kept = {};
   const bool keeping =
-      keep != nullptr && fstat(posix::StreamDescriptor(keep), &kept) == 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+      keep != nullptr && fstat(posix::DescriptorOf(keep), &kept) == 0;
+  for (int attempt = 0; attempt < ReplaceTries; ++attempt) {
     struct stat info;
     if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      *fault = SaveFault::NotCreated;
-      return -1;
-    }
-    if (keeping && SameFile(info, kept)) {
-      *fault = SaveFault::IsArchive;
-      return -1;
-    }
-    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1)) {
-      if (unlinkat(parent, name, 0) != 0 && errno != ENOENT) {
+      if (errno != ENOENT) {
         *fault = SaveFault::NotCreated;
         return -1;
       }
-      const int made = openat(parent, name,
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0666);
-      if (made >= 0 || errno != EEXIST) {
-        if (made < 0) *fault = SaveFault::NotCreated;
-        return made;
-      }
-      continue;  // made again meanwhile: look once more
-    }
-    if (!S_ISREG(info.st_mode)) {
-      // A directory refuses; a device or a pipe takes the bytes, as before.
-      const int other =
-          openat(parent, name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-      if (other < 0) *fault = FaultOf(errno);
-      return other;
-    }
-    // Opened uncut, and cut only once the open file is known to be that
-    // one file with no other name: no window for a link to slip in.
-    const int file = openat(parent, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0) {
-      *fault = FaultOf(errno);
+    } else if (keeping && SameFile(info, kept)) {
+      *fault = SaveFault::IsArchive;
       return -1;
-    }
-    struct stat opened;
-    if (fstat(file, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        opened.st_nlink == 1 && SameFile(opened, info) &&
-        !(keeping && SameFile(opened, kept))) {
-      if (ftruncate(file, 0) == 0) return file;
-      const int error = errno;
-      close(file);
-      errno = error;
+    } else if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      *fault = SaveFault::NotCreated;
+      return -1;
+    } else if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
+      // Opened uncut, and cut only once the open file is known to be that
+      // one file with no other name: no window for anything to slip in.
+      const int file = openat(parent, name,
+                              O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (file < 0 && errno != ELOOP && errno != ENXIO && errno != ENOENT &&
+          errno != EWOULDBLOCK) {
+        *fault = SaveFault::NotCreated;
+        return -1;
+      }
+      if (file >= 0) {
+        struct stat opened;
+        if (fstat(file, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            opened.st_nlink == 1 && SameFile(opened, info) &&
+            !(keeping && SameFile(opened, kept))) {
+          if (ftruncate(file, 0) == 0 &&
+              fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK) == 0) {
+            return file;
+          }
+          const int error = errno;
+          close(file);
+          errno = error;
+          *fault = SaveFault::NotCreated;
+          return -1;
+        }
+        close(file);
+      }
+      continue;  // swapped meanwhile: look again
+    } else if (unlinkat(parent, name, 0) != 0 && errno != ENOENT) {
       *fault = SaveFault::NotCreated;
       return -1;
     }
-    close(file);
+    const int made = MakeNew(parent, name);
+    if (made >= 0 || errno != EEXIST) {
+      if (made < 0) *fault = SaveFault::NotCreated;
+      return made;
+    }
   }
   errno = EEXIST;
   *fault = SaveFault::NotCreated;
@@ -242,8 +379,8 @@ SaveRoot* RootOf(SaveDirectory* save, int* error) {
 }
 
 // No save directory: the path's own directory is the root.
-Stream* CreateBesideItself(const char* native, Stream* archive, SaveFault* fault,
-                           int* error) {
+OutputFile* CreateBesideItself(const char* native, Stream* archive,
+                               SaveFault* fault, int* error) {
   const char* slash = std::strrchr(native, '/');
   char directory[posix::NativePathCapacity];
   if (slash == nullptr) {
@@ -259,19 +396,17 @@ Stream* CreateBesideItself(const char* native, Stream* archive, SaveFault* fault
     *fault = SaveFault::NotCreated;
     return nullptr;
   }
-  Stream* file = CreateFileBelow(root, slash == nullptr ? native : slash + 1,
-                                 archive, fault, error);
-  CloseSaveRoot(root);
+  OutputFile* file = CreateFileBelow(
+      root, slash == nullptr ? native : slash + 1, archive, fault, error);
+  if (file == nullptr) {
+    CloseSaveRoot(root);
+  } else {
+    file->ownRoot = root;
+  }
   return file;
 }
 
 }  // namespace
-
-namespace posix {
-
-void ResolveBeneathByWalk(bool walk) { haveOpenat2 = !walk; }
-
-}  // namespace posix
 
 SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
   const int descriptor =
@@ -280,7 +415,7 @@ SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
     *error = errno;
     return nullptr;
   }
-  auto* root = static_cast<SaveRoot*>(std::malloc(sizeof(SaveRoot)));
+  auto* root = new (std::nothrow) SaveRoot;
   if (root == nullptr) {
     close(descriptor);
     *error = ENOMEM;
@@ -292,59 +427,155 @@ SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
 
 void CloseSaveRoot(SaveRoot* root) {
   if (root == nullptr) return;
+  if (root->parent >= 0 && root->parent != root->descriptor) {
+    close(root->parent);
+  }
   close(root->descriptor);
-  std::free(root);
+  delete root;
 }
 
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
   char name[NAME_MAX + 1];
+  *error = 0;
   const int parent = OpenParent(root->descriptor, relative, name, sizeof name);
   if (parent < 0) {
     *error = errno;
-    return FaultOf(*error);
+    const SaveFault fault = FaultOf(*error);
+    if (fault != SaveFault::LinkInPath) root->failed.Add(relative, *error);
+    return fault;
   }
-  const bool made = mkdirat(parent, name, 0777) == 0 || errno == EEXIST;
-  *error = made ? 0 : errno;
+  SaveFault fault = SaveFault::None;
+  if (mkdirat(parent, name, 0777) != 0) {
+    *error = errno;
+    struct stat info;
+    if (*error == EEXIST &&
+        fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISDIR(info.st_mode)) *error = 0;
+      if (S_ISLNK(info.st_mode)) *error = ELOOP;
+    }
+    if (*error == ELOOP) {
+      fault = SaveFault::LinkInPath;
+    } else if (*error != 0) {
+      if (*error == EEXIST) *error = ENOTDIR;  // a file holds the name
+      fault = SaveFault::NotCreated;
+      root->failed.Add(relative, *error);
+    }
+  }
   CloseParent(root->descriptor, parent);
-  return made ? SaveFault::None : SaveFault::NotCreated;
+  return fault;
 }
 
-Stream* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                        SaveFault* fault, int* error) {
+SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
+  *error = 0;
+  const char* end = std::strrchr(relative, '/');
+  if (end == nullptr) return SaveFault::None;
+  const std::size_t length = static_cast<std::size_t>(end - relative);
+  if (root->lastDirectory.size() == length &&
+      root->lastDirectory.compare(0, length, relative, length) == 0) {
+    return SaveFault::None;
+  }
+  root->lastDirectory.clear();
+  std::string path(relative, length);
+  // One level at a time, each made below the one before it.
+  for (std::size_t at = 1; at <= length; ++at) {
+    if ((at != length && path[at] != '/') || path[at - 1] == '/') continue;
+    const SaveFault made =
+        MakeDirectoryBelow(root, path.substr(0, at).c_str(), error);
+    if (made != SaveFault::None) return made;
+  }
+  root->lastDirectory = path;
+  return SaveFault::None;
+}
+
+const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
+                                 int* error, bool* first) {
+  while (*relative == '/') ++relative;
+  return root->failed.Above(relative, error, first);
+}
+
+OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
+                            SaveFault* fault, int* error) {
   posix::IgnoreFileSizeSignal();
   *fault = SaveFault::None;
   *error = 0;
-  int file = OpenBeneath(root->descriptor, relative,
-                         O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (file < 0 && errno == EEXIST) {
-    char name[NAME_MAX + 1];
-    const int parent = OpenParent(root->descriptor, relative, name, sizeof name);
-    if (parent < 0) {
-      *fault = FaultOf(errno);
-    } else {
-      file = ReplaceOrCut(parent, name, keep, fault);
-      const int kept = errno;
-      CloseParent(root->descriptor, parent);
-      errno = kept;
-    }
-  } else if (file < 0) {
-    *fault = FaultOf(errno);
-  }
-  if (file < 0) {
-    if (*fault == SaveFault::None) *fault = SaveFault::NotCreated;
-    *error = errno;
-    return nullptr;
-  }
-  Stream* stream = posix::WrapDescriptor(file, true);
-  if (stream == nullptr) {
+  auto* file = new (std::nothrow) OutputFile;
+  if (file == nullptr) {
     *fault = SaveFault::NotCreated;
     *error = ENOMEM;
+    return nullptr;
   }
-  return stream;
+  file->ownRoot = nullptr;
+  file->parent = ParentOf(root, relative, file->name, sizeof file->name);
+  int descriptor = -1;
+  if (file->parent < 0) {
+    *fault = FaultOf(errno);
+  } else {
+    descriptor = MakeNew(file->parent, file->name);
+    if (descriptor < 0 && errno == EEXIST) {
+      descriptor = ReplaceOrCut(file->parent, file->name, keep, fault);
+    } else if (descriptor < 0) {
+      *fault = FaultOf(errno);
+    }
+  }
+  struct stat made;
+  if (descriptor >= 0 && fstat(descriptor, &made) != 0) {
+    close(descriptor);
+    descriptor = -1;
+    *fault = SaveFault::NotCreated;
+  }
+  if (descriptor < 0) {
+    *error = errno;
+    if (*fault == SaveFault::None) *fault = SaveFault::NotCreated;
+    if ((*error == ENOENT || *error == ENOTDIR) &&
+        root->failed.HasAbove(relative)) {
+      *fault = SaveFault::DirectoryNotMade;
+    }
+    delete file;
+    return nullptr;
+  }
+  file->device = made.st_dev;
+  file->inode = made.st_ino;
+  file->slot = TakeSlot(*file);
+  file->stream = posix::WrapDescriptor(descriptor, true);
+  if (file->stream == nullptr) {
+    *fault = SaveFault::NotCreated;
+    *error = ENOMEM;
+    DiscardOutputFile(file);  // what was made goes again
+    return nullptr;
+  }
+  return file;
+}
+
+Stream* OutputStream(OutputFile* file) { return file->stream; }
+
+bool CloseOutputStream(OutputFile* file, int* error) {
+  const bool closed = CloseStream(file->stream);
+  *error = closed ? 0 : errno;
+  file->stream = nullptr;
+  return closed;
+}
+
+void KeepOutputFile(OutputFile* file) {
+  if (file->stream != nullptr) CloseStream(file->stream);
+  GiveSlot(file->slot);
+  CloseSaveRoot(file->ownRoot);
+  delete file;
+}
+
+void DiscardOutputFile(OutputFile* file) {
+  if (file->stream != nullptr) CloseStream(file->stream);
+  struct stat info;
+  if (fstatat(file->parent, file->name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      info.st_dev == file->device && info.st_ino == file->inode) {
+    unlinkat(file->parent, file->name, 0);
+  }
+  GiveSlot(file->slot);
+  CloseSaveRoot(file->ownRoot);
+  delete file;
 }
 
 SaveDirectory* OpenSaveDirectory(const char* savePath) {
-  auto* save = static_cast<SaveDirectory*>(std::malloc(sizeof(SaveDirectory)));
+  auto* save = new (std::nothrow) SaveDirectory;
   if (save == nullptr) return nullptr;
   save->mapped =
       posix::MapToNativePath(savePath, save->native, sizeof save->native);
@@ -355,10 +586,12 @@ SaveDirectory* OpenSaveDirectory(const char* savePath) {
 void CloseSaveDirectory(SaveDirectory* save) {
   if (save == nullptr) return;
   CloseSaveRoot(save->root);
-  std::free(save);
+  delete save;
 }
 
 namespace posix {
+
+void ResolveBeneathByWalk(bool walk) { haveOpenat2 = !walk; }
 
 void MakeSaveLevel(SaveDirectory* save, const char* level) {
   char native[NativePathCapacity];
@@ -368,18 +601,26 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
                           : nullptr;
   // The save path's own levels may be links: they are the user's choice.
   if (below == nullptr) {
-    mkdir(native, 0777);
+    if (mkdir(native, 0777) == 0 || save == nullptr) return;
+    int error = errno;
+    struct stat info;
+    if (error == EEXIST) error = stat(native, &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) save->failed.Add(level, error);
     return;
   }
   int error = 0;
   SaveRoot* root = RootOf(save, &error);
-  if (root != nullptr) MakeDirectoryBelow(root, below, &error);
+  if (root == nullptr) {
+    save->failed.Add(level, error);
+  } else if (MakeDirectoryBelow(root, below, &error) == SaveFault::NotCreated) {
+    save->failed.Add(level, error);
+  }
 }
 
 }  // namespace posix
 
-Stream* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                         Stream* archive, SaveFault* fault, int* error) {
+OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
+                             Stream* archive, SaveFault* fault, int* error) {
   *fault = SaveFault::None;
   *error = 0;
   char native[posix::NativePathCapacity];
@@ -391,13 +632,27 @@ Stream* CreateOutputFile(SaveDirectory* save, const char* outputPath,
   const char* below = save != nullptr && save->mapped
                           ? BelowSave(save->native, native)
                           : nullptr;
-  if (below == nullptr) return CreateBesideItself(native, archive, fault, error);
-  SaveRoot* root = RootOf(save, error);
-  if (root == nullptr) {
+  OutputFile* file = nullptr;
+  if (below == nullptr) {
+    file = CreateBesideItself(native, archive, fault, error);
+  } else if (SaveRoot* root = RootOf(save, error)) {
+    file = CreateFileBelow(root, below, archive, fault, error);
+  } else {
     *fault = SaveFault::NotCreated;
-    return nullptr;
   }
-  return CreateFileBelow(root, below, archive, fault, error);
+  if (file == nullptr && save != nullptr &&
+      (*fault == SaveFault::DirectoryNotMade ||
+       ((*error == ENOENT || *error == ENOTDIR) &&
+        save->failed.HasAbove(outputPath)))) {
+    *fault = SaveFault::DirectoryNotMade;
+  }
+  return file;
+}
+
+const char* UnmadeOutputDirectory(SaveDirectory* save, const char* outputPath,
+                                  int* error, bool* first) {
+  if (save == nullptr) return nullptr;
+  return save->failed.Above(outputPath, error, first);
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // What the POSIX back end's files share among themselves.
 #pragma once
 
+#include "platform/save_root.h"
 #include "platform/streams.h"
-#include "platform/save_directory.h"
 
 namespace platform {
 namespace posix {
@@ -10,11 +10,12 @@ namespace posix {
 /// A stream over an open descriptor, which it then owns; nullptr (with the
 /// descriptor closed) when no memory is had.
 Stream* WrapDescriptor(int descriptor, bool writing);
-int StreamDescriptor(const Stream* stream);
+/// The descriptor under `stream`.
+int DescriptorOf(const Stream* stream);
 /// Makes a file-size limit show up as a short write, not a killed process.
 void IgnoreFileSizeSignal();
 /// MakeOutputDirectory's rule: levels of the save path itself as they are,
-/// levels below it through the save directory's descriptor.
+/// levels below it through the save directory's root.
 void MakeSaveLevel(SaveDirectory* save, const char* level);
 /// Makes the calls below a save root walk the path with O_NOFOLLOW opens,
 /// as on a kernel without openat2; false goes back to openat2.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/system.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stream.h"
 
@@ -32,8 +32,6 @@ void ReleaseGlobalBlock(void* block) { std::free(block); }
 void MakeOutputDirectory(SaveDirectory* save, const char* level) {
   posix::MakeSaveLevel(save, level);
 }
-
-bool ChecksSavePath() { return true; }
 
 bool NamesIgnoreCase() { return false; }
 

@@ -7,16 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/tree.h"
 #include "platform/posix/cp932.h"
-#include "platform/posix/descriptor.h"
+#include "platform/posix/stream.h"
 #include "platform/posix/native_path.h"
 
 namespace platform {
@@ -245,11 +247,8 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
     umask(mask);
     fchmod(fd, 0666 & ~mask);
   }
-  Stream* stream = posix::StreamOnDescriptor(fd, true);
-  if (stream == nullptr) {
-    close(fd);
-    RemoveNativeFile(temporaryPath);
-  }
+  Stream* stream = posix::WrapDescriptor(fd, true);
+  if (stream == nullptr) RemoveNativeFile(temporaryPath);
   return stream;
 }
 
@@ -317,6 +316,44 @@ void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
     i += width;
   }
   out[length] = 0;
+}
+
+namespace {
+
+bool IsDirectory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+bool MakeNativeDirectoryTree(const char* nativePath) {
+  std::string level(nativePath);
+  const std::size_t end = level.size();
+  // Levels that exist already, the root among them, fail with EEXIST; the
+  // first other failure is the one worth telling.
+  int firstError = 0;
+  for (std::size_t at = 1; at <= end; ++at) {
+    if ((at != end && level[at] != '/') || level[at - 1] == '/') continue;
+    const char kept = level[at];
+    level[at] = 0;
+    if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST &&
+        firstError == 0) {
+      firstError = errno;
+    }
+    level[at] = kept;
+  }
+  if (level.empty() || IsDirectory(level.c_str())) return true;
+  errno = firstError != 0 ? firstError : ENOTDIR;
+  return false;
+}
+
+const char* LastNativeErrorText() { return std::strerror(errno); }
+
+bool ErrorOutputIsTerminal() {
+  if (!isatty(STDERR_FILENO)) return false;
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
 }  // namespace platform

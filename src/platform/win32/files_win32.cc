@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/save_directory.h"
 #include "platform/streams.h"
-#include "platform/unpack_tree.h"
 
 namespace platform {
 namespace {
@@ -91,48 +89,64 @@ bool NamesOpenFile(Stream* stream, const char* path) {
   return same;
 }
 
-// Nothing proves the name still leads to the open file: each entry opens
-// the archive anew.
-bool StillOpenUnder(Stream*, const char*) { return false; }
+FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
+  const auto handle =
+      reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(AsFile(stream))));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK ||
+      GetFileInformationByHandle(handle, &info) == FALSE) {
+    return FileKind::Other;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return FileKind::Directory;
+  }
+  *length = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return FileKind::Regular;
+}
+
+// Every byte passes through the buffer here: no in-kernel copy to ask for.
+Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
+                Stream* to, void* buffer, std::size_t capacity) {
+  Moved moved{0, false, 0, 0};
+  if (length > 0 && !SeekTo(from, offset)) {
+    moved.ended = true;
+    moved.readError = errno != 0 ? errno : EINVAL;
+    return moved;
+  }
+  while (moved.bytes < length) {
+    const std::uint64_t left = length - moved.bytes;
+    const std::size_t ask =
+        left < capacity ? static_cast<std::size_t>(left) : capacity;
+    FILE* input = AsFile(from);
+    const std::size_t got = std::fread(buffer, 1, ask, input);
+    const int readError = std::ferror(input) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    std::clearerr(input);
+    const std::size_t put = WriteBytes(to, buffer, got);
+    moved.bytes += put;
+    if (put < got) {
+      moved.writeError = errno != 0 ? errno : ENOSPC;
+      return moved;
+    }
+    if (got < ask) {
+      moved.ended = true;
+      moved.readError = readError;
+      return moved;
+    }
+  }
+  return moved;
+}
 
 int LastError() { return errno; }
 
 const char* ErrorText(int error) { return std::strerror(error); }
 
-// Windows writes where the path leads, as the tool always has: the save
-// directory is only the start of each path.
-struct SaveDirectory {};
-
-SaveDirectory* OpenSaveDirectory(const char*) { return new SaveDirectory; }
-
-void CloseSaveDirectory(SaveDirectory* save) { delete save; }
-
-Stream* CreateOutputFile(SaveDirectory*, const char* outputPath,
-                         Stream* archive, SaveFault* fault, int* error) {
-  *fault = SaveFault::None;
-  *error = 0;
-  if (archive != nullptr && NamesOpenFile(archive, outputPath)) {
-    *fault = SaveFault::IsArchive;
-    return nullptr;
-  }
-  errno = 0;
-  Stream* stream = CreateBytesForWriting(outputPath);
-  if (stream == nullptr) {
-    *fault = SaveFault::NotCreated;
-    *error = errno != 0 ? errno : EACCES;
-  }
-  return stream;
-}
-
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 }  // namespace platform
 
-// --- Unpacking into a tree by native paths (platform/unpack_tree.h) ----------
-
 namespace platform {
 
-// The runtime's own buffer serves byte reads and chunks alike.
+// The runtime's own buffer serves byte reads and ranges alike.
 void DropReadAhead(Stream*) {}
 
 }  // namespace platform

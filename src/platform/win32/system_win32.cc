@@ -10,7 +10,8 @@
 #include <cstdio>
 
 #include "platform/system.h"
-#include "platform/save_directory.h"
+#include "platform/save_root.h"
+#include "platform/win32/win32.h"
 
 namespace platform {
 
@@ -36,12 +37,9 @@ void ReleaseGlobalBlock(void* block) {
   GlobalFree(GlobalHandle(block));
 }
 
-void MakeOutputDirectory(SaveDirectory*, const char* level) {
-  CreateDirectoryA(level, nullptr);
+void MakeOutputDirectory(SaveDirectory* save, const char* level) {
+  win32::MakeSaveLevel(save, level);
 }
-
-// An empty save path is the root of the current drive, as it always was.
-bool ChecksSavePath() { return false; }
 
 bool NamesIgnoreCase() { return true; }
 

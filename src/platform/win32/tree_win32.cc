@@ -8,9 +8,12 @@
 #include <io.h>
 #include <share.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/tree.h"
 
@@ -227,5 +230,71 @@ void WriteOutputText(const char* text) {
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
   std::snprintf(out, capacity, "%s", stored);
 }
+
+// --- Native directories and errors ---------------------------------------------
+
+namespace {
+
+
+// Either the runtime's errno (fopen) or the system's error code.
+int lastSystemError = 0;
+
+bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
+
+bool IsDirectory(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+bool MakeNativeDirectoryTree(const char* nativePath) {
+  std::string level(nativePath);
+  // Every place a level ends: each separator, then the end of the path.
+  DWORD firstError = 0;
+  const auto make = [&](std::size_t at) {
+    // Nothing to make for an empty level, the root or a bare drive ("C:").
+    if (at == 0 || IsSeparator(level[at - 1]) || level[at - 1] == ':') return;
+    const char kept = level[at];
+    level[at] = 0;
+    if (!CreateDirectoryA(level.c_str(), nullptr)) {
+      const DWORD error = GetLastError();
+      if (error != ERROR_ALREADY_EXISTS && firstError == 0) firstError = error;
+    }
+    level[at] = kept;
+  };
+  for (std::size_t i = 0; i < level.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(level[i])) && i + 1 < level.size()) {
+      ++i;
+    } else if (IsSeparator(level[i])) {
+      make(i);
+    }
+  }
+  make(level.size());
+  if (level.empty() || IsDirectory(level.c_str())) return true;
+  lastSystemError = firstError != 0 ? static_cast<int>(firstError)
+                                    : ERROR_DIRECTORY;
+  return false;
+}
+
+const char* LastNativeErrorText() {
+  static char text[256];
+  if (lastSystemError == 0) return std::strerror(errno);
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(lastSystemError), 0, text, sizeof text, nullptr);
+  lastSystemError = 0;
+  // The system's text ends in CR LF.
+  DWORD kept = length;
+  while (kept > 0 && (text[kept - 1] == '\r' || text[kept - 1] == '\n' ||
+                      text[kept - 1] == '.')) {
+    --kept;
+  }
+  text[kept] = 0;
+  return kept > 0 ? text : "the system refused";
+}
+
+bool ErrorOutputIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 }  // namespace platform

@@ -1,0 +1,10 @@
+#include "archive/entry_rule.h"
+
+#include "archive/stored_name.h"
+#include "platform/system.h"
+
+bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath) {
+  if (entry.leadsOutside) return true;
+  return platform::PathsResolveByWindowsRules() &&
+         LeadsOutsideByWindowsRules(savePath, entry.name, platform::IsLeadByte);
+}

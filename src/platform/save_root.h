@@ -1,0 +1,91 @@
+// The save root: the directory a run writes entries below, and the only
+// way files and directories are made there.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/streams.h"
+
+namespace platform {
+
+// Below the root nothing is reached through a symbolic link, and nothing
+// but a regular file with no other name is written: a link, a file with
+// other hard links, a FIFO, a device or a socket at an entry's name is
+// removed and a new file made in its place. On POSIX the root is one open
+// directory and every call works from it or from an opened parent
+// (removals too); on Windows paths are joined and the system resolves them.
+
+/// Why a file or directory below the root was not made.
+enum class SaveFault {
+  None,
+  LinkInPath,        ///< a symbolic link lies in its path below the root
+  NotCreated,        ///< the system refused; the error says why
+  IsArchive,         ///< the name is the very file being read (the archive)
+  DirectoryNotMade,  ///< a directory of its path could not be made earlier
+};
+
+struct SaveRoot;
+/// Opens the existing directory at `nativePath`, following links in that
+/// path itself (the user's choice). nullptr with `error` set when it is no
+/// directory that opens.
+SaveRoot* OpenSaveRoot(const char* nativePath, int* error);
+void CloseSaveRoot(SaveRoot* root);
+
+/// Makes one directory below the root (`relative`: a native path without
+/// ".."); its parents must exist. None when made or there already as a
+/// directory. A failure is remembered, so that files below it are told
+/// as DirectoryNotMade.
+SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error);
+/// Makes every missing directory of `relative`'s parent, top down.
+SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error);
+/// The directory whose failure MakeDirectoryBelow remembered for a file at
+/// `relative`, as given then, with its error; nullptr when there is none.
+/// `first` is true only for the first question about that directory.
+const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
+                                 int* error, bool* first);
+
+/// A file being written below the root.
+struct OutputFile;
+/// Creates the file at `relative` for writing raw bytes: a new file where
+/// the name is free, else a regular file with one link cut to length 0,
+/// else whatever is there removed and made anew. `keep` (may be nullptr)
+/// is the file never to be written (the archive). Until it is closed, a
+/// SIGINT, SIGTERM or SIGHUP removes it before the process ends (POSIX).
+/// nullptr with `fault` and `error` set when no file was made.
+OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
+                            SaveFault* fault, int* error);
+Stream* OutputStream(OutputFile* file);
+/// Closes the file's stream; false, with `error`, when what it held could
+/// not be written out. The file is then kept or discarded.
+bool CloseOutputStream(OutputFile* file, int* error);
+/// Lets go of the file, which stays where it was made.
+void KeepOutputFile(OutputFile* file);
+/// Closes the file if it is open and removes it from the directory it was
+/// made in, if that name still holds it.
+void DiscardOutputFile(OutputFile* file);
+
+// --- arcunpack's paths ------------------------------------------------------
+// The tool's own paths (save path, backslash, stored name), mapped onto a
+// save root where the system needs it.
+
+struct SaveDirectory;
+/// Takes the save path as typed; nothing is opened yet, as its levels may
+/// not exist. nullptr when no memory is had.
+SaveDirectory* OpenSaveDirectory(const char* savePath);
+void CloseSaveDirectory(SaveDirectory* save);
+/// Asks for one directory level of an output path (ending in a backslash).
+/// Levels of the save path itself follow links; levels below it do not.
+/// `save` may be nullptr: the level is then asked for as it is. Whether it
+/// was made is not reported here; a file below a level that failed is
+/// told as DirectoryNotMade.
+void MakeOutputDirectory(SaveDirectory* save, const char* level);
+/// CreateFileBelow for `outputPath`, which begins with the save path and a
+/// backslash. `save` may be nullptr: the path's own directory is then the
+/// root.
+OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
+                             Stream* archive, SaveFault* fault, int* error);
+/// UnmadeDirectoryAbove for an output path: the level as it was asked for.
+const char* UnmadeOutputDirectory(SaveDirectory* save, const char* outputPath,
+                                  int* error, bool* first);
+
+}  // namespace platform

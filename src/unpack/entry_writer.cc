@@ -1,0 +1,156 @@
+#include "unpack/entry_writer.h"
+
+#include "common/texts.h"
+
+namespace {
+
+// Bytes moved between two words to the counter: a bar moves smoothly, and
+// a whole entry still goes as few calls as the counter allows.
+constexpr std::uint64_t CountedStep = 1 << 20;
+
+// Entries up to this size are written from the stretch, which holds up to
+// StretchSize bytes of the archive read at once: for a few pages the
+// kernel's copy costs more than it saves.
+constexpr std::uint64_t SmallEntry = 16 * 1024;
+constexpr std::size_t StretchSize = 128 * 1024;
+
+// Writes a small entry from the stretch of the archive the buffer holds,
+// reading the stretch that begins with the entry where it is not there.
+// The bytes are the archive's own: a read that falls short is what the
+// file holds now.
+EntryReport WriteFromStretch(platform::Stream* output, const EntrySource& source,
+                             CopyRoom room) {
+  if (source.length == 0) return EntryReport{EntryFault::None, 0};
+  Stretch* stretch = room.stretch;
+  const std::uint64_t end = source.offset + source.length;
+  auto* bytes = static_cast<unsigned char*>(room.bytes);
+  if (source.offset < stretch->start ||
+      end > stretch->start + stretch->length) {
+    stretch->length = 0;
+    const std::size_t size = room.capacity < StretchSize ? room.capacity
+                                                         : StretchSize;
+    int error = 0;
+    std::size_t got = 0;
+    if (platform::SeekTo(source.archive, source.offset)) {
+      got = platform::ReadBytes(source.archive, bytes, size);
+      if (got < size) error = platform::LastError();
+    }
+    stretch->start = source.offset;
+    stretch->length = got;
+    if (got < source.length) {
+      const std::size_t put = platform::WriteBytes(output, bytes, got);
+      if (put < got) return EntryReport{EntryFault::WriteFailed, platform::LastError()};
+      return got == 0 && error != 0
+                 ? EntryReport{EntryFault::ArchiveUnreadable, error}
+                 : EntryReport{EntryFault::ArchiveShort, 0};
+    }
+  }
+  const auto length = static_cast<std::size_t>(source.length);
+  const unsigned char* entry = bytes + (source.offset - stretch->start);
+  if (platform::WriteBytes(output, entry, length) != length) {
+    return EntryReport{EntryFault::WriteFailed, platform::LastError()};
+  }
+  return EntryReport{EntryFault::None, 0};
+}
+
+// Moves the range in steps the counter hears of.
+EntryReport MoveRange(platform::Stream* output, const EntrySource& source,
+                      CopyRoom room, ByteCounter* counter) {
+  if (room.stretch != nullptr) room.stretch->length = 0;  // overwritten here
+  const std::uint64_t step = counter != nullptr ? CountedStep : source.length;
+  std::uint64_t done = 0;
+  while (done < source.length) {
+    const std::uint64_t left = source.length - done;
+    const platform::Moved moved =
+        platform::MoveBytes(source.archive, source.offset + done,
+                            left < step ? left : step, output, room.bytes,
+                            room.capacity);
+    done += moved.bytes;
+    if (counter != nullptr) counter->add(counter->context, moved.bytes);
+    if (moved.writeError != 0) {
+      return EntryReport{EntryFault::WriteFailed, moved.writeError};
+    }
+    if (moved.ended) {
+      return moved.readError != 0
+                 ? EntryReport{EntryFault::ArchiveUnreadable, moved.readError}
+                 : EntryReport{EntryFault::ArchiveShort, 0};
+    }
+  }
+  return EntryReport{EntryFault::None, 0};
+}
+
+}  // namespace
+
+const char* EntryFaultText(EntryFault fault) {
+  switch (fault) {
+    case EntryFault::None:
+      break;
+    case EntryFault::LeadsOutside:
+      return LeadsOutsideReason;
+    case EntryFault::NameTooLong:
+      return NameTooLongReason;
+    case EntryFault::RangeReversed:
+      return RangeReversedReason;
+    case EntryFault::ArchiveShort:
+      return ArchiveShortReason;
+    case EntryFault::ArchiveUnreadable:
+      return ArchiveUnreadableReason;
+    case EntryFault::ArchiveNotOpened:
+      return ArchiveNotOpenedReason;
+    case EntryFault::LinkInPath:
+      return LinkInPathReason;
+    case EntryFault::NotCreated:
+      return NotCreatedReason;
+    case EntryFault::DirectoryNotMade:
+      return DirectoryNotMadeReason;
+    case EntryFault::IsArchive:
+      return IsArchiveReason;
+    case EntryFault::WriteFailed:
+      return WriteFailedReason;
+    case EntryFault::NoBuffer:
+      return NoCopyBufferReason;
+  }
+  return "";
+}
+
+EntryFault CheckRange(std::uint32_t offset, std::uint32_t end) {
+  return end < offset ? EntryFault::RangeReversed : EntryFault::None;
+}
+
+EntryFault FaultOfSave(platform::SaveFault fault) {
+  switch (fault) {
+    case platform::SaveFault::LinkInPath:
+      return EntryFault::LinkInPath;
+    case platform::SaveFault::IsArchive:
+      return EntryFault::IsArchive;
+    case platform::SaveFault::DirectoryNotMade:
+      return EntryFault::DirectoryNotMade;
+    case platform::SaveFault::None:
+    case platform::SaveFault::NotCreated:
+      break;
+  }
+  return EntryFault::NotCreated;
+}
+
+EntryReport FillEntryFile(platform::OutputFile* file, const EntrySource& source,
+                          CopyRoom room, CutFile cut, ByteCounter* counter) {
+  platform::Stream* output = platform::OutputStream(file);
+  EntryReport report{EntryFault::None, 0};
+  if (room.stretch != nullptr && source.length <= SmallEntry) {
+    report = WriteFromStretch(output, source, room);
+    if (counter != nullptr) counter->add(counter->context, source.length);
+  } else {
+    report = MoveRange(output, source, room, counter);
+  }
+  int error = 0;
+  if (!platform::CloseOutputStream(file, &error) &&
+      report.fault == EntryFault::None) {
+    report = EntryReport{EntryFault::WriteFailed, error};
+  }
+  if (report.fault != EntryFault::None && cut == CutFile::Remove) {
+    platform::DiscardOutputFile(file);
+  } else {
+    platform::KeepOutputFile(file);
+  }
+  return report;
+}

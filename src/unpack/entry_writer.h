@@ -1,0 +1,90 @@
+// The engine that writes archive entries into files below a save root: the
+// one place both tools' extractions put bytes on disk. Each tool drives it
+// through its own face (arcunpack's run, arcpack's --extract) and decides
+// only what the engine leaves to a policy.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/save_root.h"
+#include "platform/streams.h"
+
+/// Why an entry's file does not hold the entry. Each has one text
+/// (EntryFaultText).
+enum class EntryFault {
+  None,
+  LeadsOutside,       ///< a ".." level, or on Windows a device or a colon
+  NameTooLong,        ///< no path this system takes holds it
+  RangeReversed,      ///< its end lies before its offset
+  ArchiveShort,       ///< the archive ends inside the entry
+  ArchiveUnreadable,  ///< a read of the archive failed
+  ArchiveNotOpened,   ///< the archive did not open (a copy without a run)
+  LinkInPath,         ///< a symbolic link lies in its path below the root
+  NotCreated,         ///< the system refused the file
+  DirectoryNotMade,   ///< a directory of its path could not be made
+  IsArchive,          ///< the file would be the archive itself
+  WriteFailed,        ///< a write or the close failed
+  NoBuffer,           ///< no copy buffer was had
+};
+
+struct EntryReport {
+  EntryFault fault;
+  int error;  ///< the system's error, where one is known; else 0
+};
+
+/// The reason's words. A text that ends in ": " is followed by a detail:
+/// the system's message for `error`, or for DirectoryNotMade the directory.
+const char* EntryFaultText(EntryFault fault);
+
+/// What becomes of a file whose entry did not reach it whole: arcunpack
+/// keeps what was written, arcpack removes it (a cut file would pass for
+/// the entry).
+enum class CutFile { Keep, Remove };
+
+/// Told of the bytes as they are written, for a progress bar.
+struct ByteCounter {
+  void (*add)(void* context, std::uint64_t bytes);
+  void* context;
+};
+
+/// Where an entry's bytes come from: the archive the index was read from,
+/// held open for the whole run, so that a file removed, replaced or cut
+/// under the run cannot put other bytes into an entry.
+struct EntrySource {
+  platform::Stream* archive;
+  std::uint64_t offset;
+  std::uint64_t length;
+};
+
+/// What a run's buffer holds of the archive from one entry to the next, so
+/// that small entries lying one after another are written from one read.
+struct Stretch {
+  std::uint64_t start = 0;
+  std::size_t length = 0;  ///< 0: nothing of the archive
+};
+
+/// The buffer the bytes may pass through, owned by the caller. With a
+/// `stretch` (kept by the caller across entries), small entries are
+/// written from what the buffer holds of the archive.
+struct CopyRoom {
+  void* bytes;
+  std::size_t capacity;
+  Stretch* stretch;
+};
+
+/// The entry's range before any file is touched: RangeReversed when `end`
+/// (offset plus size, modulo 2^32 as stored) lies before `offset`.
+EntryFault CheckRange(std::uint32_t offset, std::uint32_t end);
+
+/// The fault for a file the save root could not make.
+EntryFault FaultOfSave(platform::SaveFault fault);
+
+/// Writes the source's bytes into `file`, which the save root made, and
+/// closes it. Only bytes read from the archive in this call are written,
+/// and no more than it holds: where it ends inside the range the file gets
+/// what there is, with ArchiveShort. With CutFile::Remove a file that did
+/// not get the whole entry is removed from the directory it was made in.
+/// `counter` may be nullptr.
+EntryReport FillEntryFile(platform::OutputFile* file, const EntrySource& source,
+                          CopyRoom room, CutFile cut, ByteCounter* counter);
