@@ -26,9 +26,9 @@ constexpr std::size_t ShownPathSize = EscapedCapacity(PathCapacity);
 // The progress line: its labels, two numbers and a shown path.
 constexpr std::size_t ProgressLineSize = 64 + ShownPathSize;
 constexpr std::size_t CountLineSize = 160;
-// A line about a slot not extracted: a shown path, a reason and the
-// system's message.
-constexpr std::size_t NotExtractedLineSize = ShownPathSize + 384;
+// A line about a slot not extracted: a shown path, a reason and its detail
+// (the system's message, or a shown directory).
+constexpr std::size_t NotExtractedLineSize = 2 * ShownPathSize + 384;
 constexpr std::size_t NotExtractedAlertSize = 64;
 
 bool IsBlank(char c) {

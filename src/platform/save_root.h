@@ -8,10 +8,10 @@
 
 namespace platform {
 
-// Below the root nothing is reached through a symbolic link, and nothing
-// but a regular file with no other name is written: a link, a file with
-// other hard links, a FIFO, a device or a socket at an entry's name is
-// removed and a new file made in its place. On POSIX the root is one open
+// Below the root nothing is reached through a symbolic link, and every file
+// written is one the call made: whatever holds an entry's name (a file, a
+// link, a FIFO, a device or a socket) is removed and a new file made in its
+// place, so nothing is written through a hard link or into a pipe. On POSIX the root is one open
 // directory and every call works from it or from an opened parent
 // (removals too); on Windows paths are joined and the system resolves them.
 
@@ -36,7 +36,8 @@ void CloseSaveRoot(SaveRoot* root);
 /// directory. A failure is remembered, so that files below it are told
 /// as DirectoryNotMade.
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error);
-/// Makes every missing directory of `relative`'s parent, top down.
+/// Makes every missing directory of `relative`'s parent, top down;
+/// DirectoryNotMade when one could not be made.
 SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error);
 /// The directory whose failure MakeDirectoryBelow remembered for a file at
 /// `relative`, as given then, with its error; nullptr when there is none.
@@ -46,9 +47,8 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 
 /// A file being written below the root.
 struct OutputFile;
-/// Creates the file at `relative` for writing raw bytes: a new file where
-/// the name is free, else a regular file with one link cut to length 0,
-/// else whatever is there removed and made anew. `keep` (may be nullptr)
+/// Creates the file at `relative` for writing raw bytes, always a new one:
+/// whatever holds the name is removed first (a directory is refused). `keep` (may be nullptr)
 /// is the file never to be written (the archive). Until it is closed, a
 /// SIGINT, SIGTERM or SIGHUP removes it before the process ends (POSIX).
 /// nullptr with `fault` and `error` set when no file was made.

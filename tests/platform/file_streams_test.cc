@@ -176,7 +176,9 @@ TEST(FileStreams, OpensForReadingNeverWaitAndTellTheKind) {
     ASSERT_NE(stream, nullptr);
     std::uint64_t length = 0;
     EXPECT_EQ(platform::KindOfOpenFile(stream, &length), c.kind);
-    if (c.kind == platform::FileKind::Regular) EXPECT_EQ(length, 5u);
+    if (c.kind == platform::FileKind::Regular) {
+      EXPECT_EQ(length, 5u);
+    }
     char byte = 0;
     if (c.kind == platform::FileKind::Other) {
       EXPECT_EQ(platform::ReadBytes(stream, &byte, 1), 0u);  // ends, no wait

@@ -156,8 +156,9 @@ RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
 
 RunResult RunWithLimits(const std::string& binary,
                         const std::string& workingDir, const std::string& input,
-                        const RunLimits& limits) {
-  return RunChild(binary, workingDir, input, {}, limits);
+                        const RunLimits& limits,
+                        const std::vector<std::string>& arguments) {
+  return RunChild(binary, workingDir, input, arguments, limits);
 }
 
 RunResult RunWithPipes(const std::string& binary, const std::string& workingDir,

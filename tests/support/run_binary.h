@@ -35,7 +35,8 @@ struct RunLimits {
 /// on a full disk) and a time after which the child is killed.
 RunResult RunWithLimits(const std::string& binary,
                         const std::string& workingDir, const std::string& input,
-                        const RunLimits& limits);
+                        const RunLimits& limits,
+                        const std::vector<std::string>& arguments = {});
 
 /// One step of a run over pipes: wait until standard output holds
 /// `waitFor`, call `then` when set, then send `send`.

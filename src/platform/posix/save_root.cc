@@ -6,10 +6,9 @@
 // followed (openat2 with RESOLVE_NO_SYMLINKS where the kernel has it, else
 // a walk of O_NOFOLLOW opens), and every file is made or removed by its
 // name in its opened parent, so a link left below it, by an earlier run or
-// another user, cannot send a write or a removal elsewhere. A new file is
-// made with O_EXCL first: only a name that exists costs the checks. Opens
-// never block, and what is opened is looked at (fstat) before a byte goes
-// in: only a regular file with one link is written.
+// another user, cannot send a write or a removal elsewhere. Every file is
+// made new with O_EXCL: a name that exists is removed first, whatever it
+// holds, so no existing file, pipe or device is ever opened for writing.
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -281,12 +280,13 @@ int MakeNew(int parent, const char* name) {
                 0666);
 }
 
-// The name exists below `parent`. A regular file with one link, checked on
-// the open descriptor, is cut and written; the archive is refused; a
-// directory is refused; anything else (a link, a file with other names, a
-// FIFO, a device, a socket) is removed from `parent` and made anew. A
-// FIFO is never opened: the open is non-blocking and comes after lstat.
-int ReplaceOrCut(int parent, const char* name, Stream* keep, SaveFault* fault) {
+// The name exists below `parent`: the archive and a directory are refused;
+// anything else (a file, a link, a FIFO, a device, a socket) is removed from
+// `parent` and made anew with O_EXCL. An existing file is never opened:
+// a neighbour can put a hard link to a file outside at the name and take
+// its own name away again while it is open, so no check on an opened file
+// shows that it is ours, and a FIFO or a device must not be opened at all.
+int Replace(int parent, const char* name, Stream* keep, SaveFault* fault) {
   struct stat kept = {};
   const bool keeping =
       keep != nullptr && fstat(posix::DescriptorOf(keep), &kept) == 0;
@@ -304,34 +304,6 @@ int ReplaceOrCut(int parent, const char* name, Stream* keep, SaveFault* fault) {
       errno = EISDIR;
       *fault = SaveFault::NotCreated;
       return -1;
-    } else if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
-      // Opened uncut, and cut only once the open file is known to be that
-      // one file with no other name: no window for anything to slip in.
-      const int file = openat(parent, name,
-                              O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (file < 0 && errno != ELOOP && errno != ENXIO && errno != ENOENT &&
-          errno != EWOULDBLOCK) {
-        *fault = SaveFault::NotCreated;
-        return -1;
-      }
-      if (file >= 0) {
-        struct stat opened;
-        if (fstat(file, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            opened.st_nlink == 1 && SameFile(opened, info) &&
-            !(keeping && SameFile(opened, kept))) {
-          if (ftruncate(file, 0) == 0 &&
-              fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK) == 0) {
-            return file;
-          }
-          const int error = errno;
-          close(file);
-          errno = error;
-          *fault = SaveFault::NotCreated;
-          return -1;
-        }
-        close(file);
-      }
-      continue;  // swapped meanwhile: look again
     } else if (unlinkat(parent, name, 0) != 0 && errno != ENOENT) {
       *fault = SaveFault::NotCreated;
       return -1;
@@ -481,6 +453,7 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
     if ((at != length && path[at] != '/') || path[at - 1] == '/') continue;
     const SaveFault made =
         MakeDirectoryBelow(root, path.substr(0, at).c_str(), error);
+    if (made == SaveFault::NotCreated) return SaveFault::DirectoryNotMade;
     if (made != SaveFault::None) return made;
   }
   root->lastDirectory = path;
@@ -512,7 +485,7 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
   } else {
     descriptor = MakeNew(file->parent, file->name);
     if (descriptor < 0 && errno == EEXIST) {
-      descriptor = ReplaceOrCut(file->parent, file->name, keep, fault);
+      descriptor = Replace(file->parent, file->name, keep, fault);
     } else if (descriptor < 0) {
       *fault = FaultOf(errno);
     }

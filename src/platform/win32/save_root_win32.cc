@@ -171,7 +171,7 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
     if (i == 0 || path[i - 1] == '\\' || path[i - 1] == '/') continue;
     if (MakeDirectoryBelow(root, path.substr(0, i).c_str(), error) !=
         SaveFault::None) {
-      return SaveFault::NotCreated;
+      return SaveFault::DirectoryNotMade;
     }
   }
   root->lastDirectory = directory;
