@@ -15,7 +15,9 @@ foreach(program IN LISTS CPACK_ARCUNPACK_PROGRAMS)
     message(FATAL_ERROR "no ${program} in ${tree}")
   endif()
   list(APPEND programs ${found})
-  execute_process(COMMAND ${CPACK_ARCUNPACK_STRIP} --remove-section=.comment
+  # A Windows program's header gets the time of the strip, unless this.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}
+                          ${CPACK_ARCUNPACK_STRIP} --remove-section=.comment
                           --remove-section=.note ${found}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

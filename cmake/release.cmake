@@ -74,6 +74,7 @@ set(CPACK_ARCUNPACK_PROGRAMS
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME arcunpack-${PROJECT_VERSION}-win32)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_zip.cmake)
 else()
   set(CPACK_GENERATOR DEB)
   # The Debian revision; packaging/changelog's first entry must name it.
