@@ -16,7 +16,7 @@ function(write_with_crlf source target)
 endfunction()
 
 if(WIN32)
-  # Everything at the top of the ZIP, beside each other, as text files.
+  # Everything at the top of the ZIP, beside each other; the texts in CR LF.
   install(TARGETS arcunpack arcpack RUNTIME DESTINATION .)
   write_with_crlf(${PROJECT_SOURCE_DIR}/README.md
                   ${PROJECT_BINARY_DIR}/README.txt)
@@ -44,6 +44,7 @@ else()
   string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
   string(REPLACE "\n" "\n " LICENSE_BODY " ${license_body}")
   configure_file(packaging/copyright.in packaging/copyright @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 endif()
 
 set(CPACK_PACKAGE_NAME arcunpack)
