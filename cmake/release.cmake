@@ -1,28 +1,50 @@
 # What `cmake --install` puts where, and the packages CPack makes of it:
 # a Debian package from the native build, a ZIP from the cross build.
 
-if(WIN32)
-  # Everything at the top of the ZIP, beside each other.
-  set(program_dir .)
-  set(doc_dir .)
-else()
-  set(program_dir ${CMAKE_INSTALL_BINDIR})
-  set(doc_dir ${CMAKE_INSTALL_DOCDIR})
-endif()
-install(TARGETS arcunpack arcpack RUNTIME DESTINATION ${program_dir})
-install(FILES README.md DESTINATION ${doc_dir})
+# Directories the install makes are 0755 whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE
+    OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Copies SOURCE to TARGET with CR LF line ends, byte for byte otherwise:
+# Notepad on XP shows a file with bare line feeds as one line.
+function(write_with_crlf source target)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${target} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
 
 if(WIN32)
-  # CR LF, so that Notepad shows it as lines.
+  # Everything at the top of the ZIP, beside each other; the texts in CR LF.
+  install(TARGETS arcunpack arcpack RUNTIME DESTINATION .)
+  write_with_crlf(${PROJECT_SOURCE_DIR}/README.md
+                  ${PROJECT_BINARY_DIR}/README.txt)
+  write_with_crlf(${PROJECT_SOURCE_DIR}/LICENSE
+                  ${PROJECT_BINARY_DIR}/LICENSE.txt)
   configure_file(packaging/WINDOWS.txt.in WINDOWS.txt @ONLY
                  NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/WINDOWS.txt DESTINATION ${doc_dir})
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt
+                ${PROJECT_BINARY_DIR}/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/WINDOWS.txt DESTINATION .)
 else()
+  install(TARGETS arcunpack arcpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   foreach(page arcunpack.1 arcpack.1)
     configure_file(man/${page}.in man/${page} @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
+  # The Debian package's copyright file: the licence of LICENSE in the
+  # machine-readable form, its text indented, blank lines as " .".
+  file(READ LICENSE license)
+  string(FIND "${license}" "Permission is hereby granted" start)
+  string(SUBSTRING "${license}" ${start} -1 license_body)
+  string(STRIP "${license_body}" license_body)
+  string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
+  string(REPLACE "\n" "\n " LICENSE_BODY " ${license_body}")
+  configure_file(packaging/copyright.in packaging/copyright @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 endif()
 
 set(CPACK_PACKAGE_NAME arcunpack)
@@ -30,22 +52,41 @@ set(CPACK_PACKAGE_VENDOR "arcunpack")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "unpack and repack game data archives (arcunpack, arcpack)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "arcunpack copies every entry of a game data archive into a file of its own,\n\
-making the directories its stored names call for; arcpack packs, repacks and\n\
-lists archives of the same format.")
-set(CPACK_STRIP_FILES ON)
+    "Two tools for the data archives of a family of games: one file holding\n\
+an index of byte ranges and stored names, then the entries' bytes.\n\
+.\n\
+arcunpack asks three questions (the archive, the directory to save under,\n\
+the entry to start from) and copies every entry into a file of its own,\n\
+making the directories that the stored names call for.\n\
+.\n\
+arcpack works from the command line: it packs a directory tree into a new\n\
+archive, repacks edited files like an original archive (--like), lists an\n\
+archive's entries (--list), extracts all or chosen entries (--extract) and\n\
+shows what differs between an archive and a directory (--diff).")
+
+# The staged tree is finished by package_tree.cmake: programs stripped of
+# symbols and of the compiler's notes, one file time for everything.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_tree.cmake)
+set(CPACK_ARCUNPACK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ARCUNPACK_BINARY_DIR ${PROJECT_BINARY_DIR})
+set(CPACK_ARCUNPACK_STRIP ${CMAKE_STRIP})
+set(CPACK_ARCUNPACK_PROGRAMS
+    arcunpack${CMAKE_EXECUTABLE_SUFFIX} arcpack${CMAKE_EXECUTABLE_SUFFIX})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME arcunpack-${PROJECT_VERSION}-win32)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_zip.cmake)
 else()
   set(CPACK_GENERATOR DEB)
+  # The Debian revision; packaging/changelog's first entry must name it.
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(ARCUNPACK_MAINTAINER "arcunpack maintainers <maintainers@arcunpack.invalid>"
       CACHE STRING "The Debian package's Maintainer field")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ARCUNPACK_MAINTAINER}")
-  # Debian keeps manual pages compressed.
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_man_pages.cmake)
+  set(CPACK_ARCUNPACK_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_deb.cmake)
 endif()
 include(CPack)

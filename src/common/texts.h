@@ -130,6 +130,9 @@ constexpr const char* PackHelpText =
 constexpr const char* PackReportPrefix = "arcpack: ";
 /// --version: the version the build gives.
 constexpr const char* PackVersionFormat = "arcpack %s\n";
+/// The line after the version in each tool's --version text.
+constexpr const char* LicenseLine =
+    "Copyright (c) 2026 the arcunpack authors; MIT License, no warranty.\n";
 
 // Usage errors: "arcpack: TEXT", or "arcpack: TEXT: ARGUMENT".
 constexpr const char* UnknownOptionText = "unknown option";

@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     char line[64];
     std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
     platform::WriteOutputText(line);
+    platform::WriteOutputText(LicenseLine);
     return ExitDone;
   }
   if (arguments.help) {

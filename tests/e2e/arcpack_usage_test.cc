@@ -47,7 +47,10 @@ TEST(ArcpackUsage, VersionGoesToStandardOutput) {
   const RunResult run =
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--version"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out, "arcpack 1.0.0\n");
+  EXPECT_EQ(run.out,
+            "arcpack 1.0.0\n"
+            "Copyright (c) 2026 the arcunpack authors; MIT License, no "
+            "warranty.\n");
   EXPECT_EQ(run.err, "");
 }
 
