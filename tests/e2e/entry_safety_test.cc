@@ -187,14 +187,15 @@ TEST_P(BothTools, NothingOutsideChangesWhileANeighbourSwapsLinksIn) {
     for (int turn = 0; !stop.load(); ++turn) {
       unlink(at.c_str());
       switch (turn % 3) {
+        // Each may fail while the tool holds the name: the next turn tries.
         case 0:
-          (void)link(victim.c_str(), at.c_str());
+          if (link(victim.c_str(), at.c_str()) != 0) continue;
           break;
         case 1:
-          (void)symlink("../victim.txt", at.c_str());
+          if (symlink("../victim.txt", at.c_str()) != 0) continue;
           break;
         default:
-          (void)mkfifo(at.c_str(), 0666);
+          if (mkfifo(at.c_str(), 0666) != 0) continue;
           break;
       }
     }
@@ -397,7 +398,7 @@ TEST(ArcpackCleanup, ASymlinkSwappedInForTheParentRemovesNothingOutside) {
       archive_writer::WriteFile(victim, "VICTIM");
       if (turn % 2 == 0) {
         rename(sub.c_str(), dir.Join("out/moved").c_str());
-        symlink("../outside", sub.c_str());
+        if (symlink("../outside", sub.c_str()) != 0) continue;
       } else {
         unlink(sub.c_str());
         rename(dir.Join("out/moved").c_str(), sub.c_str());
