@@ -41,6 +41,16 @@ TEST(WindowsArcpack, ExtractMakesArcunpacksTree) {
        {{"cg\\CON.txt", "con"}, {"nul.bin", "nul"}, {"..\\up.txt", "up"},
         {"kept.txt", "kept"}},
        1},
+      // A device as a directory would send the file to the device; a colon
+      // makes a drive or, on NTFS, a hidden stream of another file.
+      {"devices as directories and colons left out",
+       {{"nul\\x.txt", "n"}, {"COM1\\y.txt", "c"}, {"kept.txt", "kept"},
+        {"kept.txt:evil", "e"}, {"C:x", "d"}},
+       1},
+      // One file for both, the later entry's bytes, and a word on stderr.
+      {"names that differ in case only",
+       {{"A.txt", "first"}, {"a.txt", "second"}},
+       0},
   };
   for (const TreeCase& c : cases) {
     SCOPED_TRACE(c.what);

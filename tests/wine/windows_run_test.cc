@@ -101,18 +101,37 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
         {"COM1.dat", "4"},
         {"cg\\CONOUT$", "5"},
         {"CON\\x.bin", "6"},
-        {"NULxx.bin", "7"}},
+        {"NULxx.bin", "7"},
+        {"nul\\deeper\\x.txt", "8"}},
        "a.arc\nout\n0\n",
-       Progress("   1/   7", "out\\cg\\a.bmp") +
-           Progress("   6/   7", "out\\CON\\x.bin") +
-           Progress("   7/   7", "out\\NULxx.bin"),
-       "a.arc\nout/\nout/CON/\nout/CON/x.bin\nout/NULxx.bin\nout/cg/\n"
-       "out/cg/a.bmp\n",
+       Progress("   1/   8", "out\\cg\\a.bmp") +
+           Progress("   7/   8", "out\\NULxx.bin"),
+       "a.arc\nout/\nout/NULxx.bin\nout/cg/\nout/cg/a.bmp\n",
        "arcunpack: NUL.bin: the name leads outside the save path\n"
        "arcunpack: cg\\CON.txt: the name leads outside the save path\n"
        "arcunpack: COM1.dat: the name leads outside the save path\n"
        "arcunpack: cg\\CONOUT$: the name leads outside the save path\n"
-       "[Error] Entries Not Extracted: 4\n"},
+       "arcunpack: CON\\x.bin: the name leads outside the save path\n"
+       "arcunpack: nul\\deeper\\x.txt: the name leads outside the save path\n"
+       "[Error] Entries Not Extracted: 6\n"},
+      // A colon makes a drive or, on NTFS, a hidden stream of another file.
+      {"colons in a name",
+       {{"a.txt", "1"}, {"a.txt:evil", "2"}, {"C:x", "3"}},
+       "a.arc\nout\n0\n",
+       Progress("   1/   3", "out\\a.txt"),
+       "a.arc\nout/\nout/a.txt\n",
+       "arcunpack: a.txt:evil: the name leads outside the save path\n"
+       "arcunpack: C:x: the name leads outside the save path\n"
+       "[Error] Entries Not Extracted: 2\n"},
+      // One file for both: the later one wins, and says so.
+      {"names that differ in case only",
+       {{"A.txt", "first"}, {"a.txt", "second"}},
+       "a.arc\nout\n0\n",
+       Progress("   1/   2", "out\\A.txt") + Progress("   2/   2", "out\\a.txt"),
+       "a.arc\nout/\nout/A.txt\n",
+       "arcunpack: out\\a.txt: the same file as an earlier entry's (names that "
+       "differ only in case are one file here); this entry's bytes replace it\n",
+       ""},
   };
   for (const WindowsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,23 +152,29 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
   }
 }
 
-// After an empty save path, \.\C:\... would make \\.\C:\..., a path on
-// wine's drive C, outside the drive the run is on.
-TEST(WindowsRun, DevicePathAfterAnEmptySavePathWritesNothing) {
+// An empty save path puts the entries at the root of the drive, and a bare
+// drive ("C:" and the backslash) at that drive's root: both stop before
+// the archive is read, and nothing lands on wine's drive C.
+TEST(WindowsRun, AnEmptyOrDriveOnlySavePathStopsTheRun) {
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr || *prefix == 0) GTEST_SKIP() << "WINEPREFIX not set";
-  TempDir dir;
-  const std::string name = "arcunpack-escape-" +
-                           dir.path().substr(dir.path().rfind('-') + 1) + ".bin";
-  WriteArchive(dir, {{"\\.\\C:\\" + name, "escaped"}});
-  const std::string onDriveC = std::string(prefix) + "/drive_c/" + name;
-  const RunResult run = RunWithInput(ARCUNPACK_BINARY, dir.path(), "a.arc\n\n0\n");
-  const bool escaped = PathExists(onDriveC);
-  std::remove(onDriveC.c_str());
-  EXPECT_FALSE(escaped) << onDriveC;
-  EXPECT_EQ(run.out, Prompts + CountLine("1"));
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(ListTree(dir.path()), "a.arc\n");
+  for (const char* savePath : {"", "C:", "c:"}) {
+    SCOPED_TRACE(std::string("save path \"") + savePath + "\"");
+    TempDir dir;
+    const std::string name = "arcunpack-root-" +
+                             dir.path().substr(dir.path().rfind('-') + 1) + ".bin";
+    WriteArchive(dir, {{name, "escaped"}, {"\\.\\C:\\" + name, "escaped"}});
+    const std::string onDriveC = std::string(prefix) + "/drive_c/" + name;
+    const RunResult run = RunWithInput(ARCUNPACK_BINARY, dir.path(),
+                                       std::string("a.arc\n") + savePath + "\n0\n");
+    const bool escaped = PathExists(onDriveC);
+    std::remove(onDriveC.c_str());
+    EXPECT_FALSE(escaped) << onDriveC;
+    EXPECT_EQ(run.out, Prompts);
+    EXPECT_EQ(run.err, "[Error!] Bad Save Path!\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(ListTree(dir.path()), "a.arc\n");
+  }
 }
 
 // Past a file-size limit writes fail as on a full disk (a symlink to
