@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/system.h"
+#include "platform/memory.h"
+#include "platform/console.h"
 #include "platform/save_root.h"
 #include "platform/posix/native_path.h"
 
@@ -84,8 +85,8 @@ bool NamesIgnoreCase() { return false; }
 
 bool PathsResolveByWindowsRules() { return false; }
 
-bool ConsoleOutputIsTerminal() { return false; }
-bool ConsoleErrorIsTerminal() { return false; }
+bool IsTerminal(Channel) { return false; }
+bool TakesProgress(Channel) { return false; }
 
 void WriteConsoleError(const char* text) { state.errors.push_back(text); }
 

@@ -16,7 +16,7 @@
 #include "common/alert.h"
 #include "common/texts.h"
 #include "console/dialogue.h"
-#include "console/line_reader.h"
+#include "common/line_reader.h"
 #include "fuzz_platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"

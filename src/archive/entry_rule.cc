@@ -1,7 +1,7 @@
 #include "archive/entry_rule.h"
 
 #include "archive/stored_name.h"
-#include "platform/system.h"
+#include "platform/save_root.h"
 
 bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath) {
   if (entry.leadsOutside) return true;

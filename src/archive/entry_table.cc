@@ -1,7 +1,7 @@
 #include "archive/entry_table.h"
 
 #include "common/alert.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 
 bool PrepareEntryTable(EntryTable* table) {
   for (ArchiveEntry& entry : table->entries) {

@@ -6,7 +6,6 @@
 #include "archive/index_walk.h"
 #include "common/alert.h"
 #include "platform/streams.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/alert.h"
 
-#include "platform/system.h"
+#include "platform/console.h"
 
 void ShowAlert(const char* text, const char* caption) {
   platform::ShowAlertBox(text, caption);

@@ -4,10 +4,11 @@
 
 #include "common/alert.h"
 #include "common/texts.h"
-#include "console/line_reader.h"
+#include "common/line_reader.h"
 #include "extract/extract_run.h"
 #include "platform/streams.h"
-#include "platform/system.h"
+#include "platform/console.h"
+#include "platform/save_root.h"
 
 bool SavePathKeepsItsBackslash(const char* savePath) {
   if (savePath[0] == 0) return false;

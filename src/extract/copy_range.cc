@@ -2,7 +2,7 @@
 
 #include "common/alert.h"
 #include "common/texts.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 
 namespace {
 

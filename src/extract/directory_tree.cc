@@ -4,7 +4,7 @@
 
 #include "common/path_split.h"
 #include "platform/streams.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 #include "platform/save_root.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "common/control_escape.h"
 #include "common/path_split.h"
 #include "common/texts.h"
-#include "console/line_reader.h"
+#include "common/line_reader.h"
 #include "extract/copy_range.h"
 #include "extract/directory_tree.h"
 #include "platform/streams.h"
-#include "platform/system.h"
+#include "platform/console.h"
 #include "platform/save_root.h"
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"
@@ -81,7 +81,7 @@ void ReportNotExtracted(const char* path, const char* reason,
                         const char* detail) {
   char shown[ShownPathSize];
   char shownDetail[ShownPathSize];
-  const bool terminal = platform::ConsoleErrorIsTerminal();
+  const bool terminal = platform::IsTerminal(platform::Channel::Error);
   const std::size_t length = std::strlen(reason);
   const bool detailed = length >= 2 && reason[length - 1] == ' ';
   char line[NotExtractedLineSize];
@@ -113,7 +113,7 @@ void ReportEntry(const char* path, const EntryReport& report,
     char shown[ShownPathSize];
     char line[NotExtractedLineSize];
     std::snprintf(line, sizeof line, DirectoryNotMadeLineFormat,
-                  Shown(level, platform::ConsoleErrorIsTerminal(), shown),
+                  Shown(level, platform::IsTerminal(platform::Channel::Error), shown),
                   platform::ErrorText(error));
     platform::WriteConsoleError(line);
   }
@@ -124,7 +124,7 @@ void ReportCaseTwin(const char* path) {
   char shown[ShownPathSize];
   char line[NotExtractedLineSize];
   std::snprintf(line, sizeof line, CaseTwinLineFormat,
-                Shown(path, platform::ConsoleErrorIsTerminal(), shown),
+                Shown(path, platform::IsTerminal(platform::Channel::Error), shown),
                 CaseTwinText);
   platform::WriteConsoleError(line);
 }
@@ -135,7 +135,7 @@ int ExtractEntries(const EntryTable& table, int count, int start,
                    CopySession* session) {
   char line[ProgressLineSize];
   char shown[ShownPathSize];
-  const bool terminal = platform::ConsoleOutputIsTerminal();
+  const bool terminal = platform::IsTerminal(platform::Channel::Output);
   bool writeFailureShown = false;
   int failed = 0;
   WrittenNames written;

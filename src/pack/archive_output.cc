@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/texts.h"
+#include "platform/console.h"
 #include "platform/guards.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "pack/extract_tree.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
-#include "platform/system.h"
+#include "platform/console.h"
 #include "platform/tree.h"
 
 namespace {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     request.names.assign(arguments.positional.begin() + 2,
                          arguments.positional.end());
     request.verbose = arguments.verbose;
-    request.progress = platform::ErrorOutputIsTerminal();
+    request.progress = platform::TakesProgress(platform::Channel::Error);
     return ExtractTree(request) ? ExitDone : ExitFailed;
   }
   if (arguments.diff) {
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   if (arguments.list) {
     done = ListArchive(arguments.positional[0]);
   } else {
-    const bool progress = platform::OutputIsTerminal();
+    const bool progress = platform::TakesProgress(platform::Channel::Output);
     const char* root = arguments.positional[0];
     const char* target = arguments.positional[1];
     done = arguments.like == nullptr

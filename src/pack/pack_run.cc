@@ -9,7 +9,7 @@
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
-#include "platform/system.h"
+#include "platform/save_root.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/texts.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 
 // The refusals' texts name these limits in words; a limit that changes
 // must change its text.

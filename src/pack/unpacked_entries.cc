@@ -8,7 +8,7 @@
 #include "common/control_escape.h"
 #include "common/texts.h"
 #include "pack/original_index.h"
-#include "platform/system.h"
+#include "platform/save_root.h"
 #include "platform/tree.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/streams.h"
-#include "platform/system.h"
+#include "platform/memory.h"
 #include "platform/tree.h"
 
 namespace platform {

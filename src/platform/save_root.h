@@ -15,6 +15,20 @@ namespace platform {
 // directory and every call works from it or from an opened parent
 // (removals too); on Windows paths are joined and the system resolves them.
 
+// --- How the system resolves the names written -------------------------------
+
+/// True when the file system takes names that differ only in ASCII case for
+/// one name. Where it does not, such directories must each be made.
+bool NamesIgnoreCase();
+
+/// True when the system resolves paths by the Windows rules: a level such
+/// as NUL or CON.txt names a device, a colon a drive or a stream, and a path
+/// that begins with two separators leaves the drive for a server or a
+/// device.
+bool PathsResolveByWindowsRules();
+
+// --- The root ----------------------------------------------------------------
+
 /// Why a file or directory below the root was not made.
 enum class SaveFault {
   None,

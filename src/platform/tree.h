@@ -96,10 +96,6 @@ bool MakeNativeDirectoryTree(const char* nativePath);
 /// nullptr.
 const char* LastNativeErrorText();
 
-/// True when standard output is a terminal that takes progress lines.
-bool OutputIsTerminal();
-/// True when standard error is a terminal that takes a progress bar.
-bool ErrorOutputIsTerminal();
 /// Writes a text to standard error as it is.
 void WriteErrorText(const char* text);
 /// Writes a text to standard output as it is, and flushes it.

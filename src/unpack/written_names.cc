@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/streams.h"
-#include "platform/system.h"
+#include "platform/save_root.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system.h"
+#include "platform/memory.h"
+#include "platform/console.h"
 #include "platform/save_root.h"
 #include "support/real_directory.h"
 
@@ -108,8 +109,8 @@ bool NamesIgnoreCase() { return state.namesIgnoreCase; }
 
 bool PathsResolveByWindowsRules() { return state.windowsRules; }
 
-bool ConsoleOutputIsTerminal() { return state.terminal; }
-bool ConsoleErrorIsTerminal() { return state.terminal; }
+bool IsTerminal(Channel) { return state.terminal; }
+bool TakesProgress(Channel) { return state.terminal; }
 
 void WriteConsoleError(const char* text) {
   state.errors += text;

@@ -47,8 +47,8 @@ void SetConsoleInput(const std::string& input);
 const std::string& ConsoleOutput();
 /// Everything written to standard error through WriteConsoleError.
 const std::string& ErrorOutput();
-/// What ConsoleOutputIsTerminal and ConsoleErrorIsTerminal answer; false
-/// until set.
+/// What IsTerminal and TakesProgress answer for either channel; false until
+/// set.
 void SetConsoleIsTerminal(bool terminal);
 
 /// Everything above, in the order it happened: "alert:TEXT", "dir:PATH",

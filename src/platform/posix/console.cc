@@ -6,9 +6,10 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "platform/system.h"
+#include "platform/console.h"
 #include "platform/posix/cp932.h"
 
 namespace platform {
@@ -132,14 +133,16 @@ void WriteConsoleError(const char* text) {
   std::fflush(stderr);
 }
 
-bool ConsoleOutputIsTerminal() {
+bool IsTerminal(Channel channel) {
   PrepareConsole();
-  return console.outputTerminal;
+  return channel == Channel::Output ? console.outputTerminal
+                                    : console.errorTerminal;
 }
 
-bool ConsoleErrorIsTerminal() {
-  PrepareConsole();
-  return console.errorTerminal;
+bool TakesProgress(Channel channel) {
+  if (!IsTerminal(channel)) return false;
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
 int ReadConsoleByte() {

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system.h"
+#include "platform/memory.h"
+#include "platform/console.h"
 #include "platform/save_root.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/stream.h"

@@ -275,12 +275,6 @@ void RemoveNativeFile(const char* nativePath) {
   ForgetTemporary(nativePath);
 }
 
-bool OutputIsTerminal() {
-  if (!isatty(STDOUT_FILENO)) return false;
-  const char* term = std::getenv("TERM");
-  return term == nullptr || std::strcmp(term, "dumb") != 0;
-}
-
 void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
@@ -350,10 +344,5 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
 
 const char* LastNativeErrorText() { return std::strerror(errno); }
 
-bool ErrorOutputIsTerminal() {
-  if (!isatty(STDERR_FILENO)) return false;
-  const char* term = std::getenv("TERM");
-  return term == nullptr || std::strcmp(term, "dumb") != 0;
-}
 
 }  // namespace platform

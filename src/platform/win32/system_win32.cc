@@ -9,7 +9,8 @@
 
 #include <cstdio>
 
-#include "platform/system.h"
+#include "platform/memory.h"
+#include "platform/console.h"
 #include "platform/save_root.h"
 #include "platform/win32/win32.h"
 
@@ -63,15 +64,14 @@ void WriteConsoleText(const char* text) {
   std::fflush(stdout);
 }
 
-bool ConsoleOutputIsTerminal() {
-  static const bool terminal = _isatty(_fileno(stdout)) != 0;
-  return terminal;
+bool IsTerminal(Channel channel) {
+  static const bool output = _isatty(_fileno(stdout)) != 0;
+  static const bool error = _isatty(_fileno(stderr)) != 0;
+  return channel == Channel::Output ? output : error;
 }
 
-bool ConsoleErrorIsTerminal() {
-  static const bool terminal = _isatty(_fileno(stderr)) != 0;
-  return terminal;
-}
+// A console window redraws a line in place.
+bool TakesProgress(Channel channel) { return IsTerminal(channel); }
 
 void WriteConsoleError(const char* text) {
   std::fflush(stdout);

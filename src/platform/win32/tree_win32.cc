@@ -213,8 +213,6 @@ bool MoveIntoPlace(const char* from, const char* to) {
 
 void RemoveNativeFile(const char* nativePath) { DeleteFileA(nativePath); }
 
-bool OutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
-
 void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
@@ -294,7 +292,5 @@ const char* LastNativeErrorText() {
   text[kept] = 0;
   return kept > 0 ? text : "the system refused";
 }
-
-bool ErrorOutputIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 }  // namespace platform

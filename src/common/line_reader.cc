@@ -1,8 +1,8 @@
-#include "console/line_reader.h"
+#include "common/line_reader.h"
 
 #include <cstring>
 
-#include "platform/system.h"
+#include "platform/console.h"
 
 bool ReadAnswerLine(char* field) {
   std::memset(field, 0, LineFieldSize);
