@@ -45,7 +45,7 @@ TEST(WindowsArcpack, ExtractMakesArcunpacksTree) {
       // makes a drive or, on NTFS, a hidden stream of another file.
       {"devices as directories and colons left out",
        {{"nul\\x.txt", "n"}, {"COM1\\y.txt", "c"}, {"kept.txt", "kept"},
-        {"kept.txt:evil", "e"}, {"C:x", "d"}},
+        {"kept.txt:evil", "e"}, {"C:x.bin", "d"}},
        1},
       // One file for both, the later entry's bytes, and a word on stderr.
       {"names that differ in case only",

@@ -116,12 +116,12 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
        "[Error] Entries Not Extracted: 6\n"},
       // A colon makes a drive or, on NTFS, a hidden stream of another file.
       {"colons in a name",
-       {{"a.txt", "1"}, {"a.txt:evil", "2"}, {"C:x", "3"}},
+       {{"a.txt", "1"}, {"a.txt:evil", "2"}, {"C:x.bin", "3"}},
        "a.arc\nout\n0\n",
        Progress("   1/   3", "out\\a.txt"),
        "a.arc\nout/\nout/a.txt\n",
        "arcunpack: a.txt:evil: the name leads outside the save path\n"
-       "arcunpack: C:x: the name leads outside the save path\n"
+       "arcunpack: C:x.bin: the name leads outside the save path\n"
        "[Error] Entries Not Extracted: 2\n"},
       // One file for both: the later one wins, and says so.
       {"names that differ in case only",
