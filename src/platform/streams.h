@@ -31,6 +31,19 @@ std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count);
 int ReadByte(Stream* stream);
 /// Writes `count` bytes; returns how many were written.
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count);
+/// What a read or a write of a range did: the bytes moved, and when that
+/// fell short, the system's error (0 where a read met the end of the file).
+struct Transfer {
+  std::size_t bytes;
+  int error;
+};
+/// Reads up to `count` bytes at byte `offset`, fewer only at the end of the
+/// file or on an error. The stream's position is not used or moved.
+Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
+                std::size_t count);
+/// Writes all `count` bytes, fewer only on an error.
+Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count);
+
 /// What MoveBytes did.
 struct Moved {
   /// Bytes written to the output, every one of them read from the input in

@@ -26,30 +26,26 @@ EntryReport WriteFromStretch(platform::Stream* output, const EntrySource& source
   auto* bytes = static_cast<unsigned char*>(room.bytes);
   if (source.offset < stretch->start ||
       end > stretch->start + stretch->length) {
-    stretch->length = 0;
     const std::size_t size = room.capacity < StretchSize ? room.capacity
                                                          : StretchSize;
-    int error = 0;
-    std::size_t got = 0;
-    if (platform::SeekTo(source.archive, source.offset)) {
-      got = platform::ReadBytes(source.archive, bytes, size);
-      if (got < size) error = platform::LastError();
-    }
+    const platform::Transfer got =
+        platform::ReadBytesAt(source.archive, source.offset, bytes, size);
     stretch->start = source.offset;
-    stretch->length = got;
-    if (got < source.length) {
-      const std::size_t put = platform::WriteBytes(output, bytes, got);
-      if (put < got) return EntryReport{EntryFault::WriteFailed, platform::LastError()};
-      return got == 0 && error != 0
-                 ? EntryReport{EntryFault::ArchiveUnreadable, error}
+    stretch->length = got.bytes;
+    if (got.bytes < source.length) {
+      const platform::Transfer put = platform::WriteAllBytes(output, bytes, got.bytes);
+      if (put.bytes < got.bytes) {
+        return EntryReport{EntryFault::WriteFailed, put.error};
+      }
+      return got.error != 0
+                 ? EntryReport{EntryFault::ArchiveUnreadable, got.error}
                  : EntryReport{EntryFault::ArchiveShort, 0};
     }
   }
   const auto length = static_cast<std::size_t>(source.length);
-  const unsigned char* entry = bytes + (source.offset - stretch->start);
-  if (platform::WriteBytes(output, entry, length) != length) {
-    return EntryReport{EntryFault::WriteFailed, platform::LastError()};
-  }
+  const platform::Transfer put = platform::WriteAllBytes(
+      output, bytes + (source.offset - stretch->start), length);
+  if (put.bytes < length) return EntryReport{EntryFault::WriteFailed, put.error};
   return EntryReport{EntryFault::None, 0};
 }
 

@@ -87,8 +87,8 @@ Stream* Open(const char* path, int flags, bool writing) {
 // Reads at `position` until `count` bytes, the end of the file or an error;
 // with `once`, takes what one read gives, as a pipe may never give more.
 // errno is 0 after an end of file, the read's error otherwise.
-std::size_t ReadAt(Stream* stream, std::uint64_t position,
-                   unsigned char* buffer, std::size_t count, bool once) {
+std::size_t ReadFrom(Stream* stream, std::uint64_t position,
+                     unsigned char* buffer, std::size_t count, bool once) {
   std::size_t done = 0;
   errno = 0;
   while (done < count) {
@@ -133,7 +133,7 @@ bool FillAhead(Stream* stream) {
   }
   stream->aheadStart = stream->position;
   stream->aheadLength =
-      ReadAt(stream, stream->position, stream->ahead, ReadAheadSize, true);
+      ReadFrom(stream, stream->position, stream->ahead, ReadAheadSize, true);
   return stream->aheadLength > 0;
 }
 
@@ -189,7 +189,7 @@ std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
   }
   if (done < count) {
     const std::size_t got =
-        ReadAt(stream, stream->position, bytes + done, count - done, false);
+        ReadFrom(stream, stream->position, bytes + done, count - done, false);
     stream->position += got;
     done += got;
   }
@@ -203,7 +203,7 @@ int ReadByte(Stream* stream) {
   if (FillAhead(stream)) return TakeFromAhead(stream, &byte, 1) == 1 ? byte : -1;
   // No room for a read-ahead: one byte at a time still works.
   if (stream->ahead == nullptr &&
-      ReadAt(stream, stream->position, &byte, 1, true) == 1) {
+      ReadFrom(stream, stream->position, &byte, 1, true) == 1) {
     ++stream->position;
     return byte;
   }
@@ -251,6 +251,19 @@ void MoveInKernel(Stream* from, std::uint64_t offset, std::uint64_t length,
 
 }  // namespace
 
+Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
+                std::size_t count) {
+  if (stream->writing) return Transfer{0, EBADF};
+  const std::size_t got = ReadFrom(
+      stream, offset, static_cast<unsigned char*>(buffer), count, false);
+  return Transfer{got, got < count ? errno : 0};
+}
+
+Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
+  const std::size_t put = WriteBytes(stream, buffer, count);
+  return Transfer{put, put < count ? (errno != 0 ? errno : EIO) : 0};
+}
+
 Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
                 Stream* to, void* buffer, std::size_t capacity) {
   Moved moved{0, false, 0, 0};
@@ -267,7 +280,7 @@ Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
     const std::uint64_t left = length - moved.bytes;
     const std::size_t ask =
         left < capacity ? static_cast<std::size_t>(left) : capacity;
-    const std::size_t got = ReadAt(from, offset + moved.bytes, bytes, ask, false);
+    const std::size_t got = ReadFrom(from, offset + moved.bytes, bytes, ask, false);
     const int readError = errno;
     const std::size_t put = WriteBytes(to, bytes, got);
     moved.bytes += put;

@@ -104,6 +104,22 @@ FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
   return FileKind::Regular;
 }
 
+Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
+                std::size_t count) {
+  if (!SeekTo(stream, offset)) return Transfer{0, errno != 0 ? errno : EINVAL};
+  FILE* file = AsFile(stream);
+  const std::size_t got = std::fread(buffer, 1, count, file);
+  const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  std::clearerr(file);
+  return Transfer{got, got < count ? error : 0};
+}
+
+Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
+  errno = 0;
+  const std::size_t put = WriteBytes(stream, buffer, count);
+  return Transfer{put, put < count ? (errno != 0 ? errno : ENOSPC) : 0};
+}
+
 // Every byte passes through the buffer here: no in-kernel copy to ask for.
 Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
                 Stream* to, void* buffer, std::size_t capacity) {
@@ -121,10 +137,10 @@ Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
     const std::size_t got = std::fread(buffer, 1, ask, input);
     const int readError = std::ferror(input) != 0 ? (errno != 0 ? errno : EIO) : 0;
     std::clearerr(input);
-    const std::size_t put = WriteBytes(to, buffer, got);
-    moved.bytes += put;
-    if (put < got) {
-      moved.writeError = errno != 0 ? errno : ENOSPC;
+    const Transfer put = WriteAllBytes(to, buffer, got);
+    moved.bytes += put.bytes;
+    if (put.bytes < got) {
+      moved.writeError = put.error;
       return moved;
     }
     if (got < ask) {
