@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/move_through_buffer.h"
 #include "platform/streams.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
@@ -272,28 +273,10 @@ Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
     moved.readError = EBADF;
     return moved;
   }
-  if (from->seekable && from->ahead == nullptr && to->kernelCopy) {
+  if (from->seekable && to->kernelCopy) {
     MoveInKernel(from, offset, length, to, &moved);
   }
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  while (moved.bytes < length) {
-    const std::uint64_t left = length - moved.bytes;
-    const std::size_t ask =
-        left < capacity ? static_cast<std::size_t>(left) : capacity;
-    const std::size_t got = ReadFrom(from, offset + moved.bytes, bytes, ask, false);
-    const int readError = errno;
-    const std::size_t put = WriteBytes(to, bytes, got);
-    moved.bytes += put;
-    if (put < got) {
-      moved.writeError = errno != 0 ? errno : EIO;
-      return moved;
-    }
-    if (got < ask) {
-      moved.ended = true;
-      moved.readError = readError;
-      return moved;
-    }
-  }
+  MoveThroughBuffer(from, offset, length, to, buffer, capacity, &moved);
   return moved;
 }
 

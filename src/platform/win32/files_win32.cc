@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/move_through_buffer.h"
 #include "platform/streams.h"
 
 namespace platform {
@@ -124,31 +125,7 @@ Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
 Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
                 Stream* to, void* buffer, std::size_t capacity) {
   Moved moved{0, false, 0, 0};
-  if (length > 0 && !SeekTo(from, offset)) {
-    moved.ended = true;
-    moved.readError = errno != 0 ? errno : EINVAL;
-    return moved;
-  }
-  while (moved.bytes < length) {
-    const std::uint64_t left = length - moved.bytes;
-    const std::size_t ask =
-        left < capacity ? static_cast<std::size_t>(left) : capacity;
-    FILE* input = AsFile(from);
-    const std::size_t got = std::fread(buffer, 1, ask, input);
-    const int readError = std::ferror(input) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    std::clearerr(input);
-    const Transfer put = WriteAllBytes(to, buffer, got);
-    moved.bytes += put.bytes;
-    if (put.bytes < got) {
-      moved.writeError = put.error;
-      return moved;
-    }
-    if (got < ask) {
-      moved.ended = true;
-      moved.readError = readError;
-      return moved;
-    }
-  }
+  MoveThroughBuffer(from, offset, length, to, buffer, capacity, &moved);
   return moved;
 }
 
