@@ -105,6 +105,8 @@ constexpr const char* PackHelpText =
     "                     name with \\ or /, or a directory of them), into\n"
     "                     DIR, the same tree arcunpack makes; -v shows each\n"
     "                     file written. Exit 1 when an entry was not written\n"
+    "  -j, --jobs=N       with --extract: N writers side by side (default:\n"
+    "                     one per processor, at most 8); -j 1 is one stream\n"
     "  -d, --diff ARCHIVE DIR\n"
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
@@ -151,6 +153,9 @@ constexpr const char* GiveArchiveAndDirText =
     "give the archive and the directory";
 constexpr const char* EmptyDirText = "the directory name is empty";
 constexpr const char* VerboseWithExtractText = "-v goes with --extract";
+constexpr const char* JobsNumberText =
+    "-j takes a number of writers from 1 to 32";
+constexpr const char* JobsWithExtractText = "-j goes with --extract";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";

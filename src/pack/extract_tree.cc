@@ -8,19 +8,12 @@
 #include "archive/stored_name.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
-#include "pack/progress_bar.h"
+#include "pack/extract_workers.h"
 #include "pack/unpacked_entries.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
-#include "unpack/entry_writer.h"
-#include "unpack/written_names.h"
 
 namespace {
-
-// The copy buffer: large entries pass through it in 1 MiB steps where the
-// kernel cannot move them, small ones are written from the stretch of the
-// archive it holds.
-constexpr std::size_t CopyBufferBytes = 1 << 20;
 
 // A failure's words and the system's reason for it.
 std::string WithReason(const char* text) {
@@ -114,82 +107,6 @@ bool Select(const std::vector<std::string>& names,
   return allFound;
 }
 
-// What the writing of entries keeps from one to the next.
-struct Writer {
-  Writer(platform::SaveRoot* r, platform::Stream* a) : root(r), archive(a) {}
-  platform::SaveRoot* root;
-  platform::Stream* archive;
-  std::unique_ptr<unsigned char[]> buffer{new unsigned char[CopyBufferBytes]};
-  Stretch stretch;
-  WrittenNames written;
-};
-
-void AddToBar(void* bar, std::uint64_t bytes) {
-  static_cast<ProgressBar*>(bar)->AddBytes(bytes);
-}
-
-// The reason in words, its detail after it where it takes one.
-std::string Reason(EntryFault fault, const char* detail) {
-  std::string reason = EntryFaultText(fault);
-  if (reason.size() >= 2 && reason.back() == ' ') reason += detail;
-  return reason;
-}
-
-// The reason an entry's file was not made; before the first entry below a
-// directory that could not be made, that directory's own line.
-std::string ReasonNotMade(platform::SaveRoot* root, const UnpackedEntry& entry,
-                          EntryReport report) {
-  if (report.fault != EntryFault::DirectoryNotMade) {
-    return Reason(report.fault, platform::ErrorText(report.error));
-  }
-  int error = 0;
-  bool first = false;
-  const char* level = platform::UnmadeDirectoryAbove(root, entry.native.c_str(),
-                                                     &error, &first);
-  if (level == nullptr) {
-    return Reason(EntryFault::NotCreated, platform::ErrorText(report.error));
-  }
-  if (first) {
-    std::string text = CannotMakeDirectoryText;
-    text += ": ";
-    text += platform::ErrorText(error);
-    ReportFailure(level, text.c_str());
-  }
-  return Reason(report.fault, ShownNative(level).c_str());
-}
-
-// Writes one entry through the engine; false, with `why` set, when it was
-// not written whole (its file is then gone).
-bool WriteEntry(Writer* writer, const UnpackedEntry& entry, ProgressBar* bar,
-                std::string* why) {
-  int error = 0;
-  platform::SaveFault fault =
-      platform::MakeParentsBelow(writer->root, entry.native.c_str(), &error);
-  platform::OutputFile* file = nullptr;
-  if (fault == platform::SaveFault::None) {
-    // The archive itself is never made anew, or every entry after this one
-    // would be lost with it.
-    file = platform::CreateFileBelow(writer->root, entry.native.c_str(),
-                                     writer->archive, &fault, &error);
-  }
-  if (file == nullptr) {
-    *why = ReasonNotMade(writer->root, entry,
-                         EntryReport{FaultOfSave(fault), error});
-    return false;
-  }
-  if (writer->written.NoteLandsOnEarlier(entry.native.c_str())) {
-    ReportStoredFailure(entry.stored.c_str(), CaseTwinText);
-  }
-  ByteCounter counter{AddToBar, bar};
-  const EntryReport report = FillEntryFile(
-      file, EntrySource{writer->archive, entry.offset, entry.size},
-      CopyRoom{writer->buffer.get(), CopyBufferBytes, &writer->stretch},
-      CutFile::Remove, &counter);
-  if (report.fault == EntryFault::None) return true;
-  *why = Reason(report.fault, platform::ErrorText(report.error));
-  return false;
-}
-
 }  // namespace
 
 bool ExtractTree(const ExtractRequest& request) {
@@ -213,37 +130,14 @@ bool ExtractTree(const ExtractRequest& request) {
     return false;
   }
 
-  std::uint64_t totalBytes = 0;
-  int totalEntries = 0;
-  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-    if (!selected[i]) continue;
-    ++totalEntries;
-    if (archive.entries[i].fault == EntryFault::None) {
-      totalBytes += archive.entries[i].size;
-    }
-  }
-  ProgressBar bar(request.progress, totalBytes, totalEntries);
-  Writer writer(root.get(), archive.stream.get());
-  std::string why;
-  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-    if (!selected[i]) continue;
-    const UnpackedEntry& entry = archive.entries[i];
-    bool written = false;
-    if (entry.fault != EntryFault::None) {
-      why = EntryFaultText(entry.fault);
-    } else {
-      written = WriteEntry(&writer, entry, &bar, &why);
-    }
-    bar.AddEntry();
-    if (written && !request.verbose) continue;
-    bar.Hide();
-    if (!written) {
-      ReportStoredFailure(entry.stored.c_str(), why.c_str());
-      done = false;
-      continue;
-    }
-    platform::WriteOutputText(
-        (ShownNative(OutputPathOf(request.dir, entry)) + "\n").c_str());
-  }
-  return done;
+  WriteJob job;
+  job.dir = request.dir;
+  job.root = root.get();
+  job.archive = archive.stream.get();
+  job.entries = &archive.entries;
+  job.selected = &selected;
+  job.jobs = request.jobs;
+  job.verbose = request.verbose;
+  job.progress = request.progress;
+  return WriteSelectedEntries(job) && done;
 }

@@ -13,6 +13,7 @@ struct ExtractRequest {
   /// takes every entry below it. Empty: every entry.
   std::vector<std::string> names;
   bool verbose = false;   ///< each file written goes to standard output
+  int jobs = 1;           ///< writers side by side (1 to MaxJobs)
   bool progress = false;  ///< a progress bar on standard error may show
 };
 

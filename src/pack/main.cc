@@ -1,4 +1,5 @@
 // arcpack: writes, repacks and lists archives of the format arcunpack reads.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -7,16 +8,32 @@
 #include "common/texts.h"
 #include "pack/diff_tree.h"
 #include "pack/extract_tree.h"
+#include "pack/extract_workers.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/console.h"
 #include "platform/tree.h"
+#include "platform/workers.h"
 
 namespace {
 
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+// More writers than this gain nothing measurable on any machine measured.
+constexpr int DefaultJobs = 8;
+
+// A number of writers: 1 to MaxJobs, nothing else; 0 when it is none.
+int JobsFrom(const char* text) {
+  if (*text < '1' || *text > '9') return 0;
+  int jobs = 0;
+  for (const char* digit = text; *digit != 0; ++digit) {
+    if (*digit < '0' || *digit > '9') return 0;
+    jobs = jobs * 10 + (*digit - '0');
+    if (jobs > MaxJobs) return 0;
+  }
+  return jobs;
+}
 
 struct Arguments {
   bool help = false;
@@ -26,6 +43,7 @@ struct Arguments {
   bool extract = false;
   bool diff = false;
   bool verbose = false;
+  int jobs = 0;  // 0: as many writers as processors, at most DefaultJobs
   const char* like = nullptr;
   std::vector<const char*> positional;
 };
@@ -69,6 +87,17 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
       arguments->diff = true;
     } else if (options && std::strcmp(argument, "-v") == 0) {
       arguments->verbose = true;
+    } else if (options && (std::strncmp(argument, "--jobs=", 7) == 0 ||
+                           (std::strncmp(argument, "-j", 2) == 0 &&
+                            argument[2] != 0))) {
+      const char* number = argument[1] == 'j' ? argument + 2 : argument + 7;
+      arguments->jobs = JobsFrom(number);
+      if (arguments->jobs == 0) return UsageError(JobsNumberText, number);
+    } else if (options && (std::strcmp(argument, "-j") == 0 ||
+                           std::strcmp(argument, "--jobs") == 0)) {
+      if (i + 1 == argc) return UsageError(JobsNumberText);
+      arguments->jobs = JobsFrom(argv[++i]);
+      if (arguments->jobs == 0) return UsageError(JobsNumberText, argv[i]);
     } else if (options && std::strncmp(argument, "--like=", 7) == 0) {
       if (arguments->like != nullptr) return UsageError(LikeTwiceText);
       if (argument[7] == 0) return UsageError(LikeNeedsOriginalText);
@@ -92,12 +121,16 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
       return UsageError(ExtractWithDiffText);
     }
     if (others) return UsageError(ExtractAloneText);
+    if (arguments->diff && arguments->jobs != 0) {
+      return UsageError(JobsWithExtractText);
+    }
     if (count < 2 || (arguments->diff && count > 2)) {
       return UsageError(GiveArchiveAndDirText);
     }
     if (arguments->positional[1][0] == 0) return UsageError(EmptyDirText);
     return ExitDone;
   }
+  if (arguments->jobs != 0) return UsageError(JobsWithExtractText);
   if (arguments->verbose) return UsageError(VerboseWithExtractText);
   if (count > 2) return UsageError(TooManyArgumentsText);
   if (arguments->list) {
@@ -143,6 +176,9 @@ int main(int argc, char** argv) {
     request.names.assign(arguments.positional.begin() + 2,
                          arguments.positional.end());
     request.verbose = arguments.verbose;
+    request.jobs = arguments.jobs != 0
+                       ? arguments.jobs
+                       : std::min(platform::ProcessorCount(), DefaultJobs);
     request.progress = platform::TakesProgress(platform::Channel::Error);
     return ExtractTree(request) ? ExitDone : ExitFailed;
   }

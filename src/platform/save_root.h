@@ -44,6 +44,10 @@ struct SaveRoot;
 /// directory that opens.
 SaveRoot* OpenSaveRoot(const char* nativePath, int* error);
 void CloseSaveRoot(SaveRoot* root);
+/// Another root on the same open directory, for a writer on another thread:
+/// each root is used by one thread at a time. Directories are made through
+/// the first; nullptr with `error` when none is had.
+SaveRoot* ShareSaveRoot(SaveRoot* root, int* error);
 
 /// Makes one directory below the root (`relative`: a native path without
 /// ".."); its parents must exist. None when made or there already as a

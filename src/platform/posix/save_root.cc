@@ -204,7 +204,7 @@ SaveFault FaultOf(int error) {
 // Files being written, for a signal that ends the process to remove: one
 // per writer at a time. A slot is taken and given back with atomics, as
 // the handler may come at any moment.
-constexpr int InFlightCapacity = 16;
+constexpr int InFlightCapacity = 64;
 struct InFlight {
   std::atomic<int> parent{-1};
   char name[NAME_MAX + 1];
@@ -395,6 +395,22 @@ SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
   }
   root->descriptor = descriptor;
   return root;
+}
+
+SaveRoot* ShareSaveRoot(SaveRoot* root, int* error) {
+  const int descriptor = fcntl(root->descriptor, F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  auto* shared = new (std::nothrow) SaveRoot;
+  if (shared == nullptr) {
+    close(descriptor);
+    *error = ENOMEM;
+    return nullptr;
+  }
+  shared->descriptor = descriptor;
+  return shared;
 }
 
 void CloseSaveRoot(SaveRoot* root) {

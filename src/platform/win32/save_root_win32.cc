@@ -137,6 +137,22 @@ SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
   return root;
 }
 
+SaveRoot* ShareSaveRoot(SaveRoot* root, int* error) {
+  auto* shared = new (std::nothrow) SaveRoot;
+  if (shared == nullptr) {
+    *error = ENOMEM;
+    return nullptr;
+  }
+  try {
+    shared->path = root->path;
+  } catch (const std::bad_alloc&) {
+    delete shared;
+    *error = ENOMEM;
+    return nullptr;
+  }
+  return shared;
+}
+
 void CloseSaveRoot(SaveRoot* root) { delete root; }
 
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {

@@ -1,0 +1,298 @@
+#include "pack/extract_workers.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <unordered_set>
+
+#include "common/texts.h"
+#include "pack/pack_table.h"
+#include "pack/progress_bar.h"
+#include "platform/tree.h"
+#include "platform/workers.h"
+#include "unpack/entry_writer.h"
+#include "unpack/written_names.h"
+
+namespace {
+
+// Each writer's buffer: reads of this size beat larger ones that no longer
+// fit the cache, where the kernel does not move the bytes itself.
+constexpr std::size_t CopyBufferBytes = 128 * 1024;
+// Small entries that lie one after another go to one writer together, so
+// that one read of the archive's stretch serves them all.
+constexpr std::uint64_t SmallEntryBytes = 16 * 1024;
+constexpr std::uint64_t UnitBytes = 128 * 1024;
+
+// Who writes an entry's file, once the plan is made.
+constexpr int Decided = -1;  // nobody: the plan knows its outcome already
+constexpr int Reporter = -2;  // the thread that reports, at its turn
+
+// A line of standard error, kept until the entry's turn to be told.
+struct Note {
+  std::string what;
+  std::string text;
+};
+
+struct Outcome {
+  std::atomic<bool> done{false};
+  bool made = false;  // its file was made, whole or not
+  bool written = false;
+  std::vector<Note> before;  // a directory's line before the entry's own
+  std::string why;
+};
+
+// The selected entries in archive order, who writes each, and what became
+// of it.
+struct Plan {
+  explicit Plan(std::size_t count) : outcomes(count), unitOf(count, Decided) {}
+  std::vector<std::size_t> entry;  // per position: index into the entries
+  std::vector<Outcome> outcomes;
+  std::vector<int> unitOf;
+  std::vector<std::size_t> unitStart;  // positions; a unit ends where the next starts
+  std::unique_ptr<std::atomic<bool>[]> taken;
+  std::atomic<std::size_t> nextUnit{0};
+  std::atomic<std::uint64_t> bytesDone{0};
+};
+
+// What one thread writes with.
+struct Writer {
+  platform::SaveRoot* root = nullptr;
+  std::unique_ptr<unsigned char[]> buffer;
+  Stretch stretch;
+};
+
+struct Shared {
+  const WriteJob* job;
+  Plan* plan;
+};
+
+std::string Reason(EntryFault fault, const char* detail) {
+  std::string reason = EntryFaultText(fault);
+  if (reason.size() >= 2 && reason.back() == ' ') reason += detail;
+  return reason;
+}
+
+void CountBytes(void* plan, std::uint64_t bytes) {
+  static_cast<Plan*>(plan)->bytesDone.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
+              std::size_t position) {
+  const UnpackedEntry& entry = (*job.entries)[plan->entry[position]];
+  Outcome& outcome = plan->outcomes[position];
+  platform::SaveFault fault = platform::SaveFault::None;
+  int error = 0;
+  // The archive itself is never made anew, or every entry after this one
+  // would be lost with it.
+  platform::OutputFile* file = platform::CreateFileBelow(
+      writer->root, entry.native.c_str(), job.archive, &fault, &error);
+  if (file == nullptr) {
+    outcome.why = Reason(FaultOfSave(fault), platform::ErrorText(error));
+    return;
+  }
+  outcome.made = true;
+  ByteCounter counter{CountBytes, plan};
+  const EntryReport report = FillEntryFile(
+      file, EntrySource{job.archive, entry.offset, entry.size},
+      CopyRoom{writer->buffer.get(), CopyBufferBytes, &writer->stretch},
+      CutFile::Remove, &counter);
+  outcome.written = report.fault == EntryFault::None;
+  if (!outcome.written) {
+    outcome.why = Reason(report.fault, platform::ErrorText(report.error));
+  }
+}
+
+std::size_t UnitEnd(const Plan& plan, std::size_t unit) {
+  return unit + 1 < plan.unitStart.size() ? plan.unitStart[unit + 1]
+                                          : plan.outcomes.size();
+}
+
+void WriteUnit(const WriteJob& job, Plan* plan, Writer* writer,
+               std::size_t unit) {
+  for (std::size_t p = plan->unitStart[unit]; p < UnitEnd(*plan, unit); ++p) {
+    if (plan->unitOf[p] != static_cast<int>(unit)) continue;
+    WriteOne(job, plan, writer, p);
+    plan->outcomes[p].done.store(true, std::memory_order_release);
+  }
+}
+
+bool PrepareWriter(Writer* writer, platform::SaveRoot* root) {
+  writer->root = root;
+  writer->buffer.reset(new (std::nothrow) unsigned char[CopyBufferBytes]);
+  return writer->root != nullptr && writer->buffer != nullptr;
+}
+
+// A writer on a thread of its own takes units until none is left. One that
+// cannot start leaves its share to the others and the reporter.
+void WorkOnUnits(const Shared& shared) {
+  int error = 0;
+  Writer writer;
+  platform::SaveRoot* root = platform::ShareSaveRoot(shared.job->root, &error);
+  if (PrepareWriter(&writer, root)) {
+    for (;;) {
+      const std::size_t unit = shared.plan->nextUnit.fetch_add(1);
+      if (unit >= shared.plan->unitStart.size()) break;
+      if (shared.plan->taken[unit].exchange(true)) continue;
+      WriteUnit(*shared.job, shared.plan, &writer, unit);
+    }
+  }
+  platform::CloseSaveRoot(root);
+}
+
+// The reason an entry's directory was not made, with that directory's own
+// line kept for before the first entry below it.
+std::string ReasonNotMade(platform::SaveRoot* root, const UnpackedEntry& entry,
+                          platform::SaveFault fault, int error,
+                          std::vector<Note>* before) {
+  const EntryFault entryFault = FaultOfSave(fault);
+  if (entryFault != EntryFault::DirectoryNotMade) {
+    return Reason(entryFault, platform::ErrorText(error));
+  }
+  bool first = false;
+  int levelError = 0;
+  const char* level = platform::UnmadeDirectoryAbove(
+      root, entry.native.c_str(), &levelError, &first);
+  if (level == nullptr) {
+    return Reason(EntryFault::NotCreated, platform::ErrorText(error));
+  }
+  if (first) {
+    before->push_back(Note{level, std::string(CannotMakeDirectoryText) + ": " +
+                                      platform::ErrorText(levelError)});
+  }
+  return Reason(entryFault, ShownNative(level).c_str());
+}
+
+// Every directory first, in archive order: then no file's place depends on
+// which writer comes first. Entries whose outcome is known now are decided;
+// one whose name an earlier entry takes goes to the reporter, which comes
+// to it after that entry; the rest go to units for the writers.
+void MakePlan(const WriteJob& job, Plan* plan) {
+  std::unordered_set<std::string> names;
+  std::uint64_t unitBytes = 0;
+  bool unitOpen = false;
+  for (std::size_t p = 0; p < plan->entry.size(); ++p) {
+    const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
+    Outcome& outcome = plan->outcomes[p];
+    if (entry.fault != EntryFault::None) {
+      outcome.why = EntryFaultText(entry.fault);
+      unitOpen = false;
+      continue;
+    }
+    int error = 0;
+    const platform::SaveFault fault =
+        platform::MakeParentsBelow(job.root, entry.native.c_str(), &error);
+    if (fault != platform::SaveFault::None) {
+      outcome.why = ReasonNotMade(job.root, entry, fault, error, &outcome.before);
+      unitOpen = false;
+      continue;
+    }
+    if (job.jobs <= 1 || !names.insert(ComparableName(entry.native)).second) {
+      plan->unitOf[p] = Reporter;
+      unitOpen = false;
+      continue;
+    }
+    const bool small = entry.size <= SmallEntryBytes;
+    if (!unitOpen || !small || unitBytes + entry.size > UnitBytes) {
+      plan->unitStart.push_back(p);
+      unitBytes = 0;
+    }
+    plan->unitOf[p] = static_cast<int>(plan->unitStart.size() - 1);
+    unitBytes += entry.size;
+    unitOpen = small;
+  }
+  plan->taken.reset(new std::atomic<bool>[plan->unitStart.size()]);
+  for (std::size_t u = 0; u < plan->unitStart.size(); ++u) plan->taken[u] = false;
+}
+
+// Tells every entry in archive order, as it is done; writes the entries
+// that are its own at their turn, and any unit no writer has taken yet.
+bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
+  std::uint64_t totalBytes = 0;
+  for (std::size_t p = 0; p < plan->entry.size(); ++p) {
+    const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
+    if (entry.fault == EntryFault::None) totalBytes += entry.size;
+  }
+  ProgressBar bar(job.progress, totalBytes, static_cast<int>(plan->entry.size()));
+  std::uint64_t shownBytes = 0;
+  const auto showBytes = [&] {
+    const std::uint64_t now = plan->bytesDone.load(std::memory_order_relaxed);
+    bar.AddBytes(now - shownBytes);
+    shownBytes = now;
+  };
+  WrittenNames written;
+  bool all = true;
+  for (std::size_t p = 0; p < plan->entry.size(); ++p) {
+    const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
+    Outcome& outcome = plan->outcomes[p];
+    const int unit = plan->unitOf[p];
+    if (unit == Reporter) {
+      WriteOne(job, plan, writer, p);
+    } else if (unit >= 0) {
+      while (!outcome.done.load(std::memory_order_acquire)) {
+        if (!plan->taken[static_cast<std::size_t>(unit)].exchange(true)) {
+          WriteUnit(job, plan, writer, static_cast<std::size_t>(unit));
+          break;
+        }
+        showBytes();
+        platform::PauseBriefly();
+      }
+    }
+    showBytes();
+    bar.AddEntry();
+    if (!outcome.before.empty() || !outcome.written || job.verbose) bar.Hide();
+    for (const Note& note : outcome.before) {
+      ReportFailure(note.what.c_str(), note.text.c_str());
+    }
+    if (outcome.made && written.NoteLandsOnEarlier(entry.native.c_str())) {
+      bar.Hide();
+      ReportStoredFailure(entry.stored.c_str(), CaseTwinText);
+    }
+    if (!outcome.written) {
+      ReportStoredFailure(entry.stored.c_str(), outcome.why.c_str());
+      all = false;
+    } else if (job.verbose) {
+      platform::WriteOutputText(
+          (ShownNative(OutputPathOf(job.dir, entry)) + "\n").c_str());
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+bool WriteSelectedEntries(const WriteJob& job) {
+  std::size_t count = 0;
+  for (const bool take : *job.selected) count += take ? 1 : 0;
+  Plan plan(count);
+  for (std::size_t i = 0; i < job.selected->size(); ++i) {
+    if ((*job.selected)[i]) plan.entry.push_back(i);
+  }
+  MakePlan(job, &plan);
+  Writer reporter;
+  if (!PrepareWriter(&reporter, job.root)) {
+    ReportFailure(nullptr, NoMemoryForBufferText);
+    return false;
+  }
+  if (job.jobs <= 1 || plan.unitStart.empty()) return Report(job, &plan, &reporter);
+  Shared shared{&job, &plan};
+  bool all = true;
+  struct Both {
+    Shared* shared;
+    Writer* reporter;
+    bool* all;
+  } both{&shared, &reporter, &all};
+  // The writers' threads, and the report on the calling thread's share.
+  platform::RunWorkers(
+      job.jobs + 1,
+      [](void* context, int worker) {
+        auto* own = static_cast<Both*>(context);
+        if (worker < own->shared->job->jobs) {
+          WorkOnUnits(*own->shared);
+        } else {
+          *own->all = Report(*own->shared->job, own->shared->plan, own->reporter);
+        }
+      },
+      &both);
+  return all;
+}

@@ -1,0 +1,31 @@
+// arcpack --extract's writers: the selected entries written by the entry
+// writer, one stream or several side by side, with every message in
+// archive order and the same tree, bytes and messages either way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pack/unpacked_entries.h"
+#include "platform/save_root.h"
+
+/// Writers side by side at the most: each keeps one file open at a time.
+constexpr int MaxJobs = 32;
+
+struct WriteJob {
+  const char* dir = nullptr;  ///< native path of the directory, for -v
+  platform::SaveRoot* root = nullptr;
+  platform::Stream* archive = nullptr;  ///< the indexed archive
+  const std::vector<UnpackedEntry>* entries = nullptr;
+  const std::vector<bool>* selected = nullptr;
+  int jobs = 1;          ///< writers side by side, 1 to MaxJobs
+  bool verbose = false;  ///< each file written goes to standard output
+  bool progress = false;  ///< a progress bar on standard error may show
+};
+
+/// Makes every selected entry's directories, in archive order, then writes
+/// the entries' files. A name that an earlier entry also lands on is
+/// written after that entry, so the later one wins as with one writer.
+/// Every entry not written gets its line on standard error. True when
+/// every selected entry was written.
+bool WriteSelectedEntries(const WriteJob& job);

@@ -1,0 +1,70 @@
+#include "platform/workers.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <new>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct Job {
+  void (*work)(void* context, int worker);
+  void* context;
+  int worker;
+};
+
+void* RunJob(void* job) {
+  const Job* own = static_cast<const Job*>(job);
+  own->work(own->context, own->worker);
+  return nullptr;
+}
+
+}  // namespace
+
+void RunWorkers(int count, void (*work)(void* context, int worker),
+                void* context) {
+  std::vector<Job> jobs;
+  std::vector<pthread_t> threads;
+  std::vector<bool> started;
+  try {
+    jobs.resize(static_cast<std::size_t>(count));
+    threads.resize(jobs.size());
+    started.resize(jobs.size());
+  } catch (const std::bad_alloc&) {
+    for (int worker = 0; worker < count; ++worker) work(context, worker);
+    return;
+  }
+  for (int worker = 0; worker < count; ++worker) {
+    const auto at = static_cast<std::size_t>(worker);
+    jobs[at] = Job{work, context, worker};
+    started[at] = pthread_create(&threads[at], nullptr, RunJob, &jobs[at]) == 0;
+  }
+  for (std::size_t at = 0; at < jobs.size(); ++at) {
+    if (started[at]) {
+      pthread_join(threads[at], nullptr);
+    } else {
+      work(context, jobs[at].worker);
+    }
+  }
+}
+
+int ProcessorCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+void PauseBriefly() {
+  const timespec pause{0, 200000};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace platform
