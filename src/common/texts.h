@@ -67,41 +67,66 @@ constexpr const char* NoCopyBufferReason = "no copy buffer";
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
 
 constexpr const char* PackUsageText =
-    "usage: arcpack DIR ARCHIVE\n"
+    "usage: arcpack [-v | -q] DIR ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack --list ARCHIVE\n"
-    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
-    "       arcpack --diff ARCHIVE DIR\n"
+    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE\n"
+    "       arcpack --test [-v] ARCHIVE\n"
+    "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
+    "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
     "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
     "\n"
-    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE\n"
+    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE; - as\n"
+    "                     ARCHIVE writes it to standard output\n"
     "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
     "                     take each entry from DIR where the file is there,\n"
     "                     from ORIGINAL otherwise\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
-    "  --list ARCHIVE     list the entries: number, offset, size, name\n"
-    "  -x, --extract ARCHIVE DIR [NAME...]\n"
+    "  -t, --list ARCHIVE list the entries: number, offset, size, name; an\n"
+    "                     entry whose bytes run past the end is marked, exit 1\n"
+    "  -0, --null         with --list: the names alone, each ended by a NUL\n"
+    "  --json             with --list: one JSON object per entry and line\n"
+    "  --test ARCHIVE     check the index, every entry's byte range and name\n"
+    "                     without writing; one line per problem, exit 1 if any\n"
+    "  -x, --extract ARCHIVE [DIR] [NAME...]\n"
     "                     unpack every entry, or those NAME gives (a stored\n"
     "                     name with \\ or /, or a directory of them), into\n"
-    "                     DIR, the same tree arcunpack makes; -v shows each\n"
-    "                     file written. Exit 1 when an entry was not written\n"
-    "  -d, --diff ARCHIVE DIR\n"
+    "                     DIR (the current directory when not given), the\n"
+    "                     same tree arcunpack makes. Exit 1 when an entry was\n"
+    "                     not written\n"
+    "  -d, --diff ARCHIVE [DIR]\n"
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
     "                     2 trouble\n"
+    "  -C, --directory=DIR\n"
+    "                     with -x or -d: the directory; every word after\n"
+    "                     ARCHIVE is then a NAME\n"
+    "  -v, --verbose      show each file packed or written; with --list, the\n"
+    "                     count of entries on standard error\n"
+    "  -q, --quiet        leave out notes (what was left out and why)\n"
     "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
     "  -h, --help         show this help\n"
     "  --version          show the version\n"
+    "\n"
+    "Short options combine (-xv); a long option may be cut to any prefix that\n"
+    "names it alone (--ext). ARCHIVE - is standard input for -t, --test, -x\n"
+    "and -d.\n"
     "\n"
     "Examples:\n"
     "  arcpack mods/data01 data01.arc          pack a tree\n"
     "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
     "                                          repack like the original\n"
     "  arcpack --list data01.arc               list the entries\n"
+    "  arcpack -t -0 data01.arc | xargs -0 -n1 echo\n"
+    "                                          one name per command\n"
+    "  arcpack --test data01.arc               check it is whole\n"
     "  arcpack --extract data01.arc mods/data01\n"
     "                                          unpack every entry\n"
+    "  arcpack -xv -C mods/data01 data01.arc 'cg\\title.bmp'\n"
+    "                                          unpack one entry, shown\n"
+    "  arcpack mods/data01 - | arcpack -t -    pack to a pipe, list from it\n"
     "  arcpack --diff data01.arc mods/data01   what was edited\n"
     "\n"
     "Stored names are the paths below DIR with backslashes, in code page 932.\n"
@@ -129,7 +154,27 @@ constexpr const char* ExtractAloneText =
 constexpr const char* GiveArchiveAndDirText =
     "give the archive and the directory";
 constexpr const char* EmptyDirText = "the directory name is empty";
-constexpr const char* VerboseWithExtractText = "-v goes with --extract";
+constexpr const char* VerboseWithDiffText =
+    "-v shows files written or packed; --diff shows every difference anyway";
+constexpr const char* VerboseWithQuietText = "-v and -q go alone";
+constexpr const char* OneModeText =
+    "give one mode: --list, --test, --extract or --diff";
+constexpr const char* TestOneArchiveText = "--test takes one archive";
+constexpr const char* GiveArchiveText = "give the archive";
+constexpr const char* ListFormsGoWithListText = "-0 and --json go with --list";
+constexpr const char* NullOrJsonText = "-0 and --json go alone";
+constexpr const char* DirectoryGoesWithExtractText =
+    "-C goes with --extract or --diff";
+constexpr const char* DirectoryNeedsNameText = "-C needs a directory";
+constexpr const char* DirectoryTwiceText = "-C given twice";
+constexpr const char* AmbiguousOptionText = "ambiguous option";
+constexpr const char* OptionTakesNoArgumentText = "the option takes no argument";
+constexpr const char* OptionNeedsArgumentText = "the option needs an argument";
+constexpr const char* OutputIsTerminalText =
+    "standard output is a terminal: no archive goes there";
+constexpr const char* StandardInputWhat = "standard input";
+constexpr const char* StandardOutputWhat = "standard output";
+constexpr const char* CannotCopyInputText = "cannot copy it to a temporary file";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";
@@ -192,6 +237,8 @@ constexpr const char* PastOriginalEndText =
 constexpr const char* PastArchiveEndText =
     "its bytes run past the end of the archive";
 constexpr const char* CannotTellSizeText = "cannot tell its size";
+constexpr const char* IsDirectoryText = "is a directory";
+constexpr const char* EntryInsideIndexText = "its bytes begin inside the index";
 constexpr const char* NoFileToPackText = "holds no file to pack";
 constexpr const char* NoMemoryForTablesText =
     "not enough memory for the entry tables";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/texts.h"
+#include "pack/progress_bar.h"
 #include "platform/guards.h"
 
 namespace {
@@ -102,22 +103,29 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources, platform::Stream* out,
   return CopyBytes(file.get(), true, entry.size, out, buffer);
 }
 
-// Progress lines go to a terminal only, which the console shows in its own
-// encoding, as it does the unpacker's.
-void ShowProgress(int index, int count, const PackEntry& entry) {
+// One line per entry, which the console shows in its own encoding, as it
+// does the unpacker's; on standard error when the archive itself goes to
+// standard output.
+void ShowEntry(int index, int count, const PackEntry& entry, bool toError) {
   char shown[EscapedCapacity(PathCapacity)];
   EscapeControlBytes(entry.stored, shown, sizeof shown);
   char line[sizeof shown + 64];
   std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
                 shown);
-  platform::WriteConsoleText(line);
+  if (toError) {
+    platform::WriteConsoleError(line);
+  } else {
+    platform::WriteConsoleText(line);
+  }
 }
 
 // Everything but the final move. Reports what went wrong.
 bool WriteContents(const PackTable* table, Sources* sources,
-                   platform::Stream* out, const char* target, bool progress) {
+                   platform::Stream* out, const char* target,
+                   const PackOptions& options) {
   if (!WriteIndex(table, out)) {
-    ReportFailure(target, CannotWriteText);
+    ReportFailure(target == nullptr ? StandardOutputWhat : target,
+                  CannotWriteText);
     return false;
   }
   const platform::LocalBlockGuard<unsigned char> buffer(
@@ -126,10 +134,19 @@ bool WriteContents(const PackTable* table, Sources* sources,
     ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
+  std::uint64_t totalBytes = 0;
+  for (int i = 0; i < table->count; ++i) totalBytes += table->entries[i].size;
+  ProgressBar bar(options.progress, totalBytes, table->count);
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    if (progress) ShowProgress(i, table->count, entry);
-    switch (CopyEntry(entry, sources, out, buffer.get())) {
+    const Copy copied = CopyEntry(entry, sources, out, buffer.get());
+    bar.AddBytes(entry.size);
+    bar.AddEntry();
+    if (copied != Copy::Done || options.verbose) bar.Hide();
+    if (options.verbose && copied == Copy::Done) {
+      ShowEntry(i, table->count, entry, target == nullptr);
+    }
+    switch (copied) {
       case Copy::Done:
         break;
       case Copy::SourceMissing:
@@ -141,7 +158,8 @@ bool WriteContents(const PackTable* table, Sources* sources,
                                       : PastOriginalEndText);
         return false;
       case Copy::WriteFailed:
-        ReportFailure(target, CannotWriteText);
+        ReportFailure(target == nullptr ? StandardOutputWhat : target,
+                      CannotWriteText);
         return false;
     }
   }
@@ -211,8 +229,23 @@ bool PlaceEntries(PackTable* table) {
   return true;
 }
 
+// Standard output takes the bytes as they come: nothing to put in place.
+bool WriteToStandardOutput(const PackTable* table, Sources* sources,
+                           const PackOptions& options) {
+  platform::Stream* out = platform::OpenStandardOutputBytes();
+  if (out == nullptr) {
+    ReportFailure(StandardOutputWhat, CannotWriteText);
+    return false;
+  }
+  const bool written = WriteContents(table, sources, out, nullptr, options);
+  const bool closed = platform::CloseStream(out);
+  if (written && !closed) ReportFailure(StandardOutputWhat, CannotWriteText);
+  return written && closed;
+}
+
 bool WriteArchive(const PackTable* table, const char* root,
-                  const char* original, const char* target, bool progress) {
+                  const char* original, const char* target,
+                  const PackOptions& options) {
   platform::StreamGuard originalStream;
   if (original != nullptr) {
     originalStream.reset(platform::OpenNativeBytesForReading(original));
@@ -220,6 +253,12 @@ bool WriteArchive(const PackTable* table, const char* root,
       ReportFailure(original, CannotOpenArchiveText);
       return false;
     }
+  }
+  Sources sources;
+  sources.root = root;
+  sources.original = originalStream.get();
+  if (target == nullptr) {
+    return WriteToStandardOutput(table, &sources, options);
   }
   // A link stays a link: the file it leads to is the one replaced.
   char resolved[platform::NativePathLimit];
@@ -232,11 +271,8 @@ bool WriteArchive(const PackTable* table, const char* root,
     ReportFailure(target, CannotCreateBesideText);
     return false;
   }
-  Sources sources;
-  sources.root = root;
-  sources.original = originalStream.get();
   const bool written =
-      WriteContents(table, &sources, temporary.stream(), target, progress);
+      WriteContents(table, &sources, temporary.stream(), target, options);
   // Windows puts no file in place of one that is still open.
   originalStream.reset();
   return written && temporary.Place(resolved, target);

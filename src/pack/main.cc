@@ -1,6 +1,10 @@
-// arcpack: writes, repacks and lists archives of the format arcunpack reads.
+// arcpack: writes, repacks, lists, tests, unpacks and compares archives of
+// the format arcunpack reads, with the command line of tar.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/control_escape.h"
@@ -12,7 +16,6 @@
 #include "platform/system.h"
 #include "platform/tree.h"
 #include "platform/unpack_tree.h"
-#include "platform/unpack_tree.h"
 
 namespace {
 
@@ -20,112 +23,291 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
+enum class Mode { Pack, List, Test, Extract, Diff };
+
 struct Arguments {
+  Mode mode = Mode::Pack;
+  unsigned modesGiven = 0;  // a bit per Mode
   bool help = false;
   bool version = false;
-  bool list = false;
-  bool add = false;
-  bool extract = false;
-  bool diff = false;
   bool verbose = false;
+  bool quiet = false;
+  bool nullEnded = false;
+  bool json = false;
+  bool add = false;
   const char* like = nullptr;
+  const char* directory = nullptr;  // -C
   std::vector<const char*> positional;
 };
+
+// Long options without a short form.
+enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
+                OptionJson };
+
+const option LongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, OptionVersion},
+    {"list", no_argument, nullptr, 't'},
+    {"test", no_argument, nullptr, OptionTest},
+    {"extract", no_argument, nullptr, 'x'},
+    {"diff", no_argument, nullptr, 'd'},
+    {"directory", required_argument, nullptr, 'C'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"null", no_argument, nullptr, '0'},
+    {"json", no_argument, nullptr, OptionJson},
+    {"like", required_argument, nullptr, OptionLike},
+    {"add", no_argument, nullptr, OptionAdd},
+    {nullptr, 0, nullptr, 0},
+};
+// A leading ':' has a missing argument told apart from an unknown option,
+// and keeps getopt's own messages, which show bytes raw, off the terminal.
+const char ShortOptions[] = ":htxdC:vq0";
+
+std::string Escaped(const char* text) {
+  std::vector<char> shown(EscapedCapacity(std::strlen(text)));
+  EscapeControlBytes(text, shown.data(), shown.size());
+  return shown.data();
+}
 
 // "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
 int UsageError(const char* why, const char* argument = nullptr) {
   if (argument == nullptr) {
     ReportFailure(nullptr, why);
   } else {
-    char shown[EscapedCapacity(platform::NativePathLimit)];
-    EscapeControlBytes(argument, shown, sizeof shown);
-    char text[sizeof shown + 64];
-    std::snprintf(text, sizeof text, "%s: %s", why, shown);
-    ReportFailure(nullptr, text);
+    ReportFailure(nullptr, (why + (": " + Escaped(argument))).c_str());
   }
   platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
 
-// Returns ExitDone when the arguments make sense, else the usage error.
-int ParseArguments(int argc, char** argv, Arguments* arguments) {
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (options && std::strcmp(argument, "--") == 0) {
-      options = false;
-    } else if (options && (std::strcmp(argument, "--help") == 0 ||
-                           std::strcmp(argument, "-h") == 0)) {
-      arguments->help = true;
-    } else if (options && std::strcmp(argument, "--version") == 0) {
-      arguments->version = true;
-    } else if (options && std::strcmp(argument, "--list") == 0) {
-      arguments->list = true;
-    } else if (options && std::strcmp(argument, "--add") == 0) {
-      arguments->add = true;
-    } else if (options && (std::strcmp(argument, "--extract") == 0 ||
-                           std::strcmp(argument, "-x") == 0)) {
-      arguments->extract = true;
-    } else if (options && (std::strcmp(argument, "--diff") == 0 ||
-                           std::strcmp(argument, "-d") == 0)) {
-      arguments->diff = true;
-    } else if (options && std::strcmp(argument, "-v") == 0) {
-      arguments->verbose = true;
-    } else if (options && std::strncmp(argument, "--like=", 7) == 0) {
-      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
-      if (argument[7] == 0) return UsageError(LikeNeedsOriginalText);
-      arguments->like = argument + 7;
-    } else if (options && std::strcmp(argument, "--like") == 0) {
-      if (i + 1 == argc) return UsageError(LikeNeedsOriginalText);
-      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
-      arguments->like = argv[++i];
-    } else if (options && argument[0] == '-' && argument[1] != 0) {
-      return UsageError(UnknownOptionText, argument);
-    } else {
-      arguments->positional.push_back(argument);
+// The long options that `word` ("--pre" or "--pre=...") is a prefix of.
+std::vector<const char*> LongCandidates(const char* word) {
+  const char* name = word + 2;
+  const std::size_t length = std::strcspn(name, "=");
+  std::vector<const char*> found;
+  for (const option& o : LongOptions) {
+    if (o.name != nullptr && std::strncmp(o.name, name, length) == 0) {
+      found.push_back(o.name);
     }
   }
+  return found;
+}
+
+// An option getopt did not take: unknown, ambiguous, or without the
+// argument it needs.
+int OptionError(int result, const char* word) {
+  const bool isLong = std::strncmp(word, "--", 2) == 0;
+  if (result == ':') {
+    if (optopt == OptionLike) return UsageError(LikeNeedsOriginalText);
+    return UsageError(DirectoryNeedsNameText);
+  }
+  if (isLong) {
+    const std::vector<const char*> found = LongCandidates(word);
+    const std::size_t length = std::strcspn(word + 2, "=");
+    for (const char* name : found) {
+      if (std::strlen(name) == length) {
+        // A long option that takes no argument, given one.
+        return UsageError(OptionTakesNoArgumentText, word);
+      }
+    }
+    if (found.size() > 1) {
+      std::string all = Escaped(word) + " could be";
+      for (const char* name : found) all += std::string(" --") + name;
+      return UsageError(AmbiguousOptionText, all.c_str());
+    }
+    if (found.size() == 1) return UsageError(OptionTakesNoArgumentText, word);
+    return UsageError(UnknownOptionText, word);
+  }
+  const char shown[] = {'-', static_cast<char>(optopt), 0};
+  return UsageError(UnknownOptionText, optopt == 0 ? word : shown);
+}
+
+unsigned Bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
+
+void SetMode(Arguments* arguments, Mode mode) {
+  arguments->modesGiven |= Bit(mode);
+  arguments->mode = mode;
+}
+
+// What the options say, before the words are looked at.
+int ParseOptions(int argc, char** argv, Arguments* arguments) {
+  opterr = 0;
+  for (;;) {
+    const int previous = optind;
+    const int result =
+        getopt_long(argc, argv, ShortOptions, LongOptions, nullptr);
+    if (result == -1) break;
+    switch (result) {
+      case 'h': arguments->help = true; break;
+      case OptionVersion: arguments->version = true; break;
+      case 't': SetMode(arguments, Mode::List); break;
+      case OptionTest: SetMode(arguments, Mode::Test); break;
+      case 'x': SetMode(arguments, Mode::Extract); break;
+      case 'd': SetMode(arguments, Mode::Diff); break;
+      case 'C':
+        if (arguments->directory != nullptr) {
+          return UsageError(DirectoryTwiceText);
+        }
+        if (optarg[0] == 0) return UsageError(EmptyDirText);
+        arguments->directory = optarg;
+        break;
+      case 'v': arguments->verbose = true; break;
+      case 'q': arguments->quiet = true; break;
+      case '0': arguments->nullEnded = true; break;
+      case OptionJson: arguments->json = true; break;
+      case OptionAdd: arguments->add = true; break;
+      case OptionLike:
+        if (arguments->like != nullptr) return UsageError(LikeTwiceText);
+        if (optarg[0] == 0) return UsageError(LikeNeedsOriginalText);
+        arguments->like = optarg;
+        break;
+      default: {
+        // The word getopt stopped at: the one before optind, unless it is
+        // still inside a cluster of short options.
+        const int at = optind > previous ? optind - 1 : previous;
+        return OptionError(result, at < argc ? argv[at] : "");
+      }
+    }
+  }
+  for (int i = optind; i < argc; ++i) arguments->positional.push_back(argv[i]);
+  return ExitDone;
+}
+
+// Returns ExitDone when the words fit the mode, else the usage error.
+int CheckArguments(Arguments* arguments) {
   if (arguments->help || arguments->version) return ExitDone;
   const std::size_t count = arguments->positional.size();
-  const bool others = arguments->like != nullptr || arguments->add ||
-                      arguments->list;
-  if (arguments->extract || arguments->diff) {
-    if (arguments->extract && arguments->diff) {
+  const Mode mode = arguments->mode;
+  const bool packing = mode == Mode::Pack;
+  const bool listing = mode == Mode::List;
+  const bool unpacking = mode == Mode::Extract || mode == Mode::Diff;
+  const unsigned given = arguments->modesGiven;
+  if ((given & (given - 1)) != 0) {
+    const unsigned unpackers = Bit(Mode::Extract) | Bit(Mode::Diff);
+    if ((given & unpackers) == unpackers) {
       return UsageError(ExtractWithDiffText);
     }
-    if (others) return UsageError(ExtractAloneText);
-    if (count < 2 || (arguments->diff && count > 2)) {
+    return UsageError((given & unpackers) != 0 ? ExtractAloneText
+                                               : OneModeText);
+  }
+  if (!packing && (arguments->like != nullptr || arguments->add)) {
+    return UsageError(unpacking ? ExtractAloneText : ListAloneText);
+  }
+  if (arguments->verbose && arguments->quiet) {
+    return UsageError(VerboseWithQuietText);
+  }
+  if (arguments->verbose && mode == Mode::Diff) {
+    return UsageError(VerboseWithDiffText);
+  }
+  if ((arguments->nullEnded || arguments->json) && !listing) {
+    return UsageError(ListFormsGoWithListText);
+  }
+  if (arguments->nullEnded && arguments->json) {
+    return UsageError(NullOrJsonText);
+  }
+  if (arguments->directory != nullptr && !unpacking) {
+    return UsageError(DirectoryGoesWithExtractText);
+  }
+  if (unpacking) {
+    if (count == 0) return UsageError(GiveArchiveText);
+    const std::size_t words = count + (arguments->directory != nullptr);
+    if (mode == Mode::Diff && words > 2) {
       return UsageError(GiveArchiveAndDirText);
     }
-    if (arguments->positional[1][0] == 0) return UsageError(EmptyDirText);
+    if (arguments->directory == nullptr && count >= 2 &&
+        arguments->positional[1][0] == 0) {
+      return UsageError(EmptyDirText);
+    }
     return ExitDone;
   }
-  if (arguments->verbose) return UsageError(VerboseWithExtractText);
   if (count > 2) return UsageError(TooManyArgumentsText);
-  if (arguments->list) {
-    if (arguments->like != nullptr || arguments->add) {
-      return UsageError(ListAloneText);
-    }
+  if (!packing) {
     if (count != 1) {
-      return UsageError(ListOneArchiveText);
+      return UsageError(mode == Mode::Test ? TestOneArchiveText
+                                           : ListOneArchiveText);
     }
     return ExitDone;
   }
   if (arguments->add && arguments->like == nullptr) {
     return UsageError(AddWithLikeText);
   }
-  if (count != 2) {
-    return UsageError(GiveDirectoryAndArchiveText);
-  }
+  if (count != 2) return UsageError(GiveDirectoryAndArchiveText);
   return ExitDone;
 }
 
-}  // namespace
+bool IsStandardStream(const char* word) { return std::strcmp(word, "-") == 0; }
 
-int main(int argc, char** argv) {
-  Arguments arguments;
-  const int usage = ParseArguments(argc, argv, &arguments);
-  if (usage != ExitDone) return usage;
+// The archive to read: standard input is copied to a file first, since
+// entries are read by their offsets, in any order.
+bool ArchiveToRead(const char* word, std::string* path) {
+  if (!IsStandardStream(word)) {
+    *path = word;
+    return true;
+  }
+  char spooled[platform::NativePathLimit];
+  int error = 0;
+  if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
+    ReportFailure(StandardInputWhat,
+                  (std::string(CannotCopyInputText) + ": " +
+                   platform::ErrorText(error))
+                      .c_str());
+    return false;
+  }
+  *path = spooled;
+  return true;
+}
+
+int RunExtract(const Arguments& arguments, const std::string& archive) {
+  const std::vector<const char*>& words = arguments.positional;
+  ExtractRequest request;
+  request.archive = archive.c_str();
+  std::size_t firstName = 1;
+  if (arguments.directory != nullptr) {
+    request.dir = arguments.directory;
+  } else if (words.size() >= 2) {
+    request.dir = words[1];
+    firstName = 2;
+  } else {
+    request.dir = ".";
+  }
+  for (std::size_t i = firstName; i < words.size(); ++i) {
+    request.names.push_back(words[i]);
+  }
+  request.verbose = arguments.verbose;
+  request.progress = platform::ErrorOutputIsTerminal();
+  return ExtractTree(request) ? ExitDone : ExitFailed;
+}
+
+int RunDiff(const Arguments& arguments, const std::string& archive) {
+  const char* dir = arguments.directory;
+  if (dir == nullptr) {
+    dir = arguments.positional.size() >= 2 ? arguments.positional[1] : ".";
+  }
+  return DiffTree(archive.c_str(), dir);
+}
+
+int RunPack(const Arguments& arguments) {
+  PackOptions options;
+  options.verbose = arguments.verbose;
+  options.progress = platform::ErrorOutputIsTerminal();
+  const char* root = arguments.positional[0];
+  const char* target = arguments.positional[1];
+  if (IsStandardStream(target)) {
+    if (platform::OutputIsTerminal()) {
+      ReportFailure(nullptr, OutputIsTerminalText);
+      return ExitUsage;
+    }
+    target = nullptr;
+  }
+  const bool done =
+      arguments.like == nullptr
+          ? PackDirectory(root, target, options)
+          : RepackLike(arguments.like, root, target, arguments.add, options);
+  return done ? ExitDone : ExitFailed;
+}
+
+int Run(const Arguments& arguments) {
   if (arguments.version) {
     char line[64];
     std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
@@ -137,30 +319,48 @@ int main(int argc, char** argv) {
     platform::WriteConsoleText(PackHelpText);
     return ExitDone;
   }
-  if (arguments.extract) {
-    ExtractRequest request;
-    request.archive = arguments.positional[0];
-    request.dir = arguments.positional[1];
-    request.names.assign(arguments.positional.begin() + 2,
-                         arguments.positional.end());
-    request.verbose = arguments.verbose;
-    request.progress = platform::ErrorOutputIsTerminal();
-    return ExtractTree(request) ? ExitDone : ExitFailed;
+  if (arguments.mode == Mode::Pack) return RunPack(arguments);
+  std::string archive;
+  if (!ArchiveToRead(arguments.positional[0], &archive)) return ExitFailed;
+  switch (arguments.mode) {
+    case Mode::Extract:
+      return RunExtract(arguments, archive);
+    case Mode::Diff:
+      return RunDiff(arguments, archive);
+    case Mode::List: {
+      ListForm form = ListForm::Lines;
+      if (arguments.nullEnded) form = ListForm::NullEnded;
+      if (arguments.json) form = ListForm::Json;
+      return ListArchive(archive.c_str(), form, arguments.verbose)
+                 ? ExitDone
+                 : ExitFailed;
+    }
+    case Mode::Test:
+      return TestArchive(archive.c_str(), arguments.verbose) ? ExitDone
+                                                             : ExitFailed;
+    case Mode::Pack:
+      break;
   }
-  if (arguments.diff) {
-    return DiffTree(arguments.positional[0], arguments.positional[1]);
+  return ExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  int usage = ParseOptions(argc, argv, &arguments);
+  if (usage == ExitDone) usage = CheckArguments(&arguments);
+  if (usage != ExitDone) return usage;
+  SetNotesQuiet(arguments.quiet);
+  const int status = Run(arguments);
+  // Output cut short is no success, whatever the mode thought of it.
+  int error = 0;
+  if (!platform::FinishStandardOutput(&error)) {
+    ReportFailure(StandardOutputWhat,
+                  (std::string(CannotWriteText) + ": " +
+                   platform::ErrorText(error))
+                      .c_str());
+    return ExitUsage;
   }
-  bool done;
-  if (arguments.list) {
-    done = ListArchive(arguments.positional[0]);
-  } else {
-    const bool progress = platform::OutputIsTerminal();
-    const char* root = arguments.positional[0];
-    const char* target = arguments.positional[1];
-    done = arguments.like == nullptr
-               ? PackDirectory(root, target, progress)
-               : RepackLike(arguments.like, root, target, arguments.add,
-                            progress);
-  }
-  return done ? ExitDone : ExitFailed;
+  return status;
 }

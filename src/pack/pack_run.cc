@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/texts.h"
 #include "pack/archive_output.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
+#include "pack/unpacked_entries.h"
 #include "platform/system.h"
 
 namespace {
@@ -147,7 +150,7 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
 // Every refused file is reported before the job gives up: the walk's, then
 // those of the names.
 bool PackTables(PackTable* table, PackTable* files, const char* root,
-                const char* target, bool progress) {
+                const char* target, const PackOptions& options) {
   const bool walked = WalkTree(root, target, files);
   const bool appended = AppendInOrder(files, AnyFile, table);
   if (!walked || !appended) return false;
@@ -156,12 +159,12 @@ bool PackTables(PackTable* table, PackTable* files, const char* root,
     return false;
   }
   return PlaceEntries(table) &&
-         WriteArchive(table, root, nullptr, target, progress);
+         WriteArchive(table, root, nullptr, target, options);
 }
 
 bool RepackTables(PackTable* table, PackTable* files, const char* original,
                   const char* root, const char* target, bool add,
-                  bool progress) {
+                  const PackOptions& options) {
   OriginalTrouble trouble;
   const OriginalRead read = ReadOriginalIndex(original, table, &trouble);
   if (read != OriginalRead::Read) {
@@ -181,7 +184,7 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
   }
   if (refused || !CheckOriginalRanges(table, original)) return false;
   return PlaceEntries(table) &&
-         WriteArchive(table, root, original, target, progress);
+         WriteArchive(table, root, original, target, options);
 }
 
 struct Tables {
@@ -194,23 +197,138 @@ struct Tables {
   }
 };
 
+// A directory, a pipe or a device given as the archive is named as such,
+// not taken for an archive with a broken index. Gives the file's length.
+bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
+  int error = 0;
+  switch (platform::NativeFileKind(archive, &error)) {
+    case platform::FileKind::Missing:
+      ReportFailure(archive, (std::string(CannotOpenArchiveText) + ": " +
+                              platform::ErrorText(error))
+                                 .c_str());
+      return false;
+    case platform::FileKind::Directory:
+      ReportFailure(archive, IsDirectoryText);
+      return false;
+    case platform::FileKind::Other:
+      ReportFailure(archive, ArchiveNotRegularText);
+      return false;
+    case platform::FileKind::Regular:
+      break;
+  }
+  if (!platform::NativeFileSize(archive, length)) {
+    ReportFailure(archive, CannotTellSizeText);
+    return false;
+  }
+  return true;
+}
+
+// "ARCHIVE, entry N (NAME)", as reports name an entry.
+std::string EntryWhat(const char* archive, int index, const char* stored) {
+  char shown[DisplayNameCapacity];
+  DisplayStoredName(stored, shown, sizeof shown);
+  char what[platform::NativePathLimit + sizeof shown + 64];
+  std::snprintf(what, sizeof what, OriginalEntryFormat, archive, index + 1,
+                shown);
+  return what;
+}
+
+void AppendJsonString(std::string* line, const char* text) {
+  static const char digits[] = "0123456789abcdef";
+  line->push_back('"');
+  for (std::size_t i = 0; text[i] != 0; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '"' || byte == '\\') {
+      line->push_back('\\');
+      line->push_back(static_cast<char>(byte));
+    } else if (byte < 0x20 || byte == 0x7F) {
+      line->append("\\u00");
+      line->push_back(digits[byte >> 4]);
+      line->push_back(digits[byte & 0xF]);
+    } else {
+      line->push_back(static_cast<char>(byte));
+    }
+  }
+  line->push_back('"');
+}
+
+std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers,
+                "{\"number\":%d,\"offset\":%lu,\"size\":%lu,\"name\":",
+                index + 1, static_cast<unsigned long>(entry.originalOffset),
+                static_cast<unsigned long>(entry.size));
+  std::string line = numbers;
+  char utf8[4 * PathCapacity];
+  if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
+    AppendJsonString(&line, utf8);
+  } else {
+    static const char digits[] = "0123456789abcdef";
+    line += "null,\"stored_hex\":\"";
+    for (std::uint32_t i = 0; i < entry.storedLength; ++i) {
+      const auto byte = static_cast<unsigned char>(entry.stored[i]);
+      line.push_back(digits[byte >> 4]);
+      line.push_back(digits[byte & 0xF]);
+    }
+    line.push_back('"');
+  }
+  if (pastEnd) line += ",\"past_end\":true";
+  line += "}\n";
+  return line;
+}
+
+void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
+                      bool pastEnd) {
+  switch (form) {
+    case ListForm::Lines: {
+      char shown[DisplayNameCapacity];
+      ListedStoredName(entry.stored, shown, sizeof shown);
+      char line[sizeof shown + 64];
+      std::snprintf(line, sizeof line, ListLineFormat, index + 1,
+                    static_cast<unsigned long>(entry.originalOffset),
+                    static_cast<unsigned long>(entry.size), shown);
+      platform::WriteOutputText(line);
+      return;
+    }
+    case ListForm::NullEnded: {
+      char shown[4 * PathCapacity];
+      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
+      platform::WriteOutputBytes(shown, std::strlen(shown) + 1);
+      return;
+    }
+    case ListForm::Json:
+      platform::WriteOutputText(JsonLine(index, entry, pastEnd).c_str());
+      return;
+  }
+}
+
+void ReportCount(int count) {
+  char line[64];
+  std::snprintf(line, sizeof line, ListCountFormat, count,
+                count == 1 ? ListOneEntry : ListEntries);
+  platform::WriteErrorText(line);
+}
+
 }  // namespace
 
-bool PackDirectory(const char* root, const char* target, bool progress) {
+bool PackDirectory(const char* root, const char* target,
+                   const PackOptions& options) {
   const Tables tables;
   return tables.Held() && PackTables(tables.table.get(), tables.files.get(),
-                                     root, target, progress);
+                                     root, target, options);
 }
 
 bool RepackLike(const char* original, const char* root, const char* target,
-                bool add, bool progress) {
+                bool add, const PackOptions& options) {
   const Tables tables;
   return tables.Held() &&
          RepackTables(tables.table.get(), tables.files.get(), original, root,
-                      target, add, progress);
+                      target, add, options);
 }
 
-bool ListArchive(const char* archive) {
+bool ListArchive(const char* archive, ListForm form, bool verbose) {
+  std::uint64_t length = 0;
+  if (!ArchiveFileLength(archive, &length)) return false;
   const PackTableGuard table(ObtainPackTable());
   if (table == nullptr) {
     ReportFailure(nullptr, NoMemoryForTableText);
@@ -222,18 +340,52 @@ bool ListArchive(const char* archive) {
     ReportOriginalRead(archive, read, trouble);
     return false;
   }
-  char shown[DisplayNameCapacity];
-  char line[sizeof shown + 64];
+  bool sound = true;
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    DisplayStoredName(entry.stored, shown, sizeof shown);
-    std::snprintf(line, sizeof line, ListLineFormat, i + 1,
-                  static_cast<unsigned long>(entry.originalOffset),
-                  static_cast<unsigned long>(entry.size), shown);
-    platform::WriteOutputText(line);
+    const bool pastEnd = entry.originalOffset + entry.size > length;
+    WriteListedEntry(i, entry, form, pastEnd);
+    if (!pastEnd) continue;
+    ReportFailure(EntryWhat(archive, i, entry.stored).c_str(),
+                  PastArchiveEndText);
+    sound = false;
   }
-  std::snprintf(line, sizeof line, ListCountFormat, table->count,
-                table->count == 1 ? ListOneEntry : ListEntries);
-  platform::WriteOutputText(line);
-  return true;
+  if (verbose) ReportCount(table->count);
+  return sound;
+}
+
+bool TestArchive(const char* archive, bool verbose) {
+  std::uint64_t length = 0;
+  if (!ArchiveFileLength(archive, &length)) return false;
+  UnpackedArchive unpacked;
+  if (!ReadUnpackedArchive(archive, ".", &unpacked)) return false;
+  const std::vector<UnpackedEntry>& entries = unpacked.entries;
+  bool sound = true;
+  const auto problem = [&](std::size_t i, const char* text) {
+    ReportFailure(
+        EntryWhat(archive, static_cast<int>(i), entries[i].stored.c_str())
+            .c_str(),
+        text);
+    sound = false;
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const UnpackedEntry& entry = entries[i];
+    const EntryTrouble range = RangeTrouble(entry, length);
+    if (range != EntryTrouble::None) problem(i, DescribeEntryTrouble(range));
+    // Entry 1's offset is where the index ends.
+    if (entry.size > 0 && entry.offset < entries[0].offset) {
+      problem(i, EntryInsideIndexText);
+    }
+    const NameProblem name =
+        CheckStoredName(entry.stored.c_str(), entry.stored.size(),
+                        platform::IsLeadByte);
+    if (name != NameProblem::None) {
+      problem(i, DescribeRefusal(RefusalFor(name)));
+    } else if (entry.trouble == EntryTrouble::LeadsOutside ||
+               entry.trouble == EntryTrouble::NameTooLong) {
+      problem(i, DescribeEntryTrouble(entry.trouble));
+    }
+  }
+  if (verbose) ReportCount(static_cast<int>(entries.size()));
+  return sound;
 }

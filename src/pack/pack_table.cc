@@ -69,16 +69,41 @@ void ReportFailure(const char* what, const char* text) {
   platform::WriteErrorText(line);
 }
 
+namespace {
+bool notesQuiet = false;
+}  // namespace
+
+void ReportNote(const char* what, const char* text) {
+  if (!notesQuiet) ReportFailure(what, text);
+}
+
+void SetNotesQuiet(bool quiet) { notesQuiet = quiet; }
+
 void ReportStoredFailure(const char* stored, const char* text) {
-  char shown[4 * PathCapacity];
-  platform::StoredNameForDisplay(stored, shown, sizeof shown);
+  char shown[DisplayNameCapacity];
+  DisplayStoredName(stored, shown, sizeof shown);
   ReportFailure(shown, text);
 }
 
-void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
+namespace {
+void EscapeStoredName(const char* stored, char* out, std::size_t capacity,
+                      bool backslashes) {
   char converted[4 * PathCapacity];
   platform::StoredNameForDisplay(stored, converted, sizeof converted);
-  EscapeControlBytes(converted, out, capacity);
+  EscapeRules rules;
+  rules.backslashes = backslashes;
+  rules.highBytes = platform::DisplayShowsOnlyAscii();
+  rules.isLeadByte = platform::IsDisplayLeadByte;
+  EscapeText(converted, out, capacity, rules);
+}
+}  // namespace
+
+void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
+  EscapeStoredName(stored, out, capacity, false);
+}
+
+void ListedStoredName(const char* stored, char* out, std::size_t capacity) {
+  EscapeStoredName(stored, out, capacity, true);
 }
 
 void ReportRefusal(const char* what, Refusal refusal) {

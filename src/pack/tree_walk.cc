@@ -49,7 +49,7 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
   platform::FileIdentity identity;
   if (walk->targetKnown && platform::IdentifyFile(walk->full, &identity) &&
       platform::SameFile(identity, walk->target)) {
-    ReportFailure(Shown(walk), TargetLeftOutText);
+    ReportNote(Shown(walk), TargetLeftOutText);
     return;
   }
   if (table->count == TableCapacity) {
@@ -146,7 +146,9 @@ bool WalkTree(const char* root, const char* target, PackTable* table) {
   walk.table = table;
   walk.rootLength = std::strlen(root);
   walk.refused = false;
-  walk.targetKnown = platform::IdentifyFile(target, &walk.target);
+  walk.targetKnown = target == nullptr
+                         ? platform::IdentifyStandardOutput(&walk.target)
+                         : platform::IdentifyFile(target, &walk.target);
   if (walk.rootLength + 1 >= sizeof walk.full) {
     ReportRefusal(root, Refusal::NativePathTooLong);
     return false;

@@ -11,6 +11,6 @@
 /// What stops a file being packed at all (an item that is no regular file,
 /// a directory that cannot be read, a path too long, each file past the
 /// 3000th) is reported here; false after any such report. The file
-/// `target` names, when it exists, is left out with a note: an archive
-/// never holds itself.
+/// `target` names (standard output's file when nullptr), when it exists,
+/// is left out with a note: an archive never holds itself.
 bool WalkTree(const char* root, const char* target, PackTable* table);

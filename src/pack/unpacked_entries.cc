@@ -27,13 +27,6 @@ bool LeadsOutside(const char* dirPath, const IndexEntry& raw) {
          LeadsOutsideByWindowsRules(dirPath, raw.name, platform::IsLeadByte);
 }
 
-EntryTrouble RangeTrouble(const UnpackedEntry& entry, std::uint64_t length) {
-  const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
-  if (end > ArchiveLimit) return EntryTrouble::RangeReversed;
-  if (end > length) return EntryTrouble::PastTheEnd;
-  return EntryTrouble::None;
-}
-
 // Reads every entry through the walk; its result says how the walk ended.
 WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
                       UnpackedArchive* archive) {
@@ -66,6 +59,13 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
 }
 
 }  // namespace
+
+EntryTrouble RangeTrouble(const UnpackedEntry& entry, std::uint64_t length) {
+  const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
+  if (end > ArchiveLimit) return EntryTrouble::RangeReversed;
+  if (end > length) return EntryTrouble::PastTheEnd;
+  return EntryTrouble::None;
+}
 
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {

@@ -40,6 +40,9 @@ struct UnpackedArchive {
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive);
 
+/// Whether the entry's byte range fits an archive of `length` bytes.
+EntryTrouble RangeTrouble(const UnpackedEntry& entry, std::uint64_t length);
+
 /// `dirPath`, the native separator and `entry.native`.
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 

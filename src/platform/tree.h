@@ -89,14 +89,45 @@ void RemoveNativeFile(const char* nativePath);
 
 /// True when standard output is a terminal that takes progress lines.
 bool OutputIsTerminal();
+/// Standard output as a stream of raw bytes; CloseStream flushes it and
+/// gives it up. nullptr when it cannot be had.
+Stream* OpenStandardOutputBytes();
+/// The identity of the file standard output writes to; false when it has
+/// none that a tree could hold (a pipe, a terminal).
+bool IdentifyStandardOutput(FileIdentity* identity);
+/// Copies all of standard input to a new temporary file that nothing else
+/// can reach, and gives in `path` a native path that opens it for as long
+/// as the process runs; it goes when the process ends. False, with
+/// `error` set, when it could not be made or filled.
+bool SpoolStandardInput(char* path, std::size_t capacity, int* error);
+
+enum class FileKind { Missing, Regular, Directory, Other };
+/// What `nativePath` names, links followed; for Missing, `error` tells
+/// why (for ErrorText).
+FileKind NativeFileKind(const char* nativePath, int* error);
 /// Writes a text to standard error as it is.
 void WriteErrorText(const char* text);
 /// Writes a text to standard output as it is, and flushes it.
 void WriteOutputText(const char* text);
-/// A stored name (code page 932) in the encoding of the user's locale, for
-/// messages and listings, into `out`, zero-ended; characters that have no
+/// Writes `count` bytes to standard output as they are (zeros too).
+void WriteOutputBytes(const void* bytes, std::size_t count);
+/// Flushes standard output; false, with `error` set, when any write to it
+/// failed during the run.
+bool FinishStandardOutput(int* error);
+/// A stored name in UTF-8, whatever the locale, into `out`, zero-ended;
+/// false when a character has no UTF-8 form or it would not fit.
+bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity);
+/// A stored name (code page 932) for messages and listings, into `out`,
+/// zero-ended, in the encoding that unpacking gives names on disk here
+/// (POSIX: UTF-8; Windows: the ANSI code page); characters that have no
 /// form there become '?'. Control bytes pass as they are. Cut where it
 /// would not fit.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity);
+/// True when the user's locale shows ASCII alone, so that the bytes above
+/// it in StoredNameForDisplay's text are to be shown escaped.
+bool DisplayShowsOnlyAscii();
+/// True when `byte` begins a double-byte character in StoredNameForDisplay's
+/// text.
+bool IsDisplayLeadByte(unsigned char byte);
 
 }  // namespace platform

@@ -297,11 +297,11 @@ TEST(ArcpackExtract, UsageErrorsExitWithTwo) {
                                         BuildArchive({{"a.txt", "a"}})));
   const std::vector<std::vector<std::string>> cases = {
       {"--extract", "game.arc", ""},
-      {"--extract", "game.arc"},
       {"-x"},
       {"--extract", "--diff", "game.arc", "out"},
       {"--extract", "--list", "game.arc", "out"},
-      {"-v", "game.arc", "out"},
+      {"-d", "-v", "game.arc", "out"},
+      {"-x", "-C", "", "game.arc"},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string shown;

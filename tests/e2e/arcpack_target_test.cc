@@ -25,7 +25,8 @@ RunResult Pack(const std::string& dir, const std::vector<std::string>& args) {
   return RunWithInput(ARCPACK_BINARY, dir, "", args);
 }
 
-// The stored names of an archive, one per line, as --list shows them.
+// The stored names of an archive, one per line, as --list shows them
+// (a backslash doubled).
 std::string Listed(const std::string& dir, const std::string& archive) {
   const RunResult list = Pack(dir, {"--list", archive});
   EXPECT_EQ(list.exitStatus, 0) << list.err;
@@ -74,7 +75,7 @@ TEST(ArcpackTarget, IsNeverPackedIntoItself) {
       last = Pack(dir.path(), {"tree", c.target});
       ASSERT_EQ(last.exitStatus, 0) << last.err;
     }
-    EXPECT_EQ(Listed(dir.path(), c.target), "a.txt\\one.bin\n");
+    EXPECT_EQ(Listed(dir.path(), c.target), "a.txt\\\\one.bin\n");
     EXPECT_NE(last.err.find(": left out: it is the archive being written\n"),
               std::string::npos)
         << last.err;

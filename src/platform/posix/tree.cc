@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -282,34 +283,146 @@ bool OutputIsTerminal() {
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
+Stream* OpenStandardOutputBytes() {
+  std::fflush(stdout);
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  Stream* stream = posix::StreamOnDescriptor(fd, true);
+  if (stream == nullptr) close(fd);
+  return stream;
+}
+
+bool IdentifyStandardOutput(FileIdentity* identity) {
+  struct stat info;
+  if (fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  identity->device = static_cast<std::uint64_t>(info.st_dev);
+  identity->file = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
+bool SpoolStandardInput(char* path, std::size_t capacity, int* error) {
+  const char* directory = std::getenv("TMPDIR");
+  if (directory == nullptr || directory[0] == 0) directory = "/tmp";
+  char name[NativePathLimit];
+  const int written = std::snprintf(name, sizeof name,
+                                    "%s/arcpack-input.XXXXXX", directory);
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof name) {
+    *error = ENAMETOOLONG;
+    return false;
+  }
+  const int fd = mkstemp(name);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
+  // Gone from the directory at once: only this process's descriptor holds
+  // it, and no signal can leave it behind.
+  unlink(name);
+  static char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = errno;
+      close(fd);
+      return false;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(fd, buffer + done,
+                                static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) {
+        *error = errno;
+        close(fd);
+        return false;
+      }
+      done += put;
+    }
+  }
+  // Opened again by this name, through the descriptor, which stays open
+  // for the whole run.
+  const int shown = std::snprintf(path, capacity, "/dev/fd/%d", fd);
+  if (shown < 0 || static_cast<std::size_t>(shown) >= capacity) {
+    *error = ENAMETOOLONG;
+    close(fd);
+    return false;
+  }
+  return true;
+}
+
+FileKind NativeFileKind(const char* nativePath, int* error) {
+  struct stat info;
+  if (stat(nativePath, &info) != 0) {
+    *error = errno;
+    return FileKind::Missing;
+  }
+  if (S_ISREG(info.st_mode)) return FileKind::Regular;
+  return S_ISDIR(info.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
 void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
 
+namespace {
+// The first failed write to standard output, kept for the end of the run.
+int outputError = 0;
+
+void NoteOutputResult(bool written) {
+  if (!written && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+}  // namespace
+
 void WriteOutputText(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+  const bool written = std::fputs(text, stdout) != EOF;
+  NoteOutputResult(std::fflush(stdout) == 0 && written);
 }
 
-void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  }();
+void WriteOutputBytes(const void* bytes, std::size_t count) {
+  NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);
+}
+
+bool FinishStandardOutput(int* error) {
+  NoteOutputResult(std::fflush(stdout) == 0 && std::ferror(stdout) == 0);
+  *error = outputError;
+  return outputError == 0;
+}
+
+bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
   std::size_t length = 0;
   for (std::size_t i = 0; stored[i] != 0;) {
     const std::size_t width = posix::Cp932CharacterWidth(stored + i);
     char converted[4];
-    std::size_t convertedLength = width;
-    std::memcpy(converted, stored + i, width);
-    if (utf8) {
-      convertedLength = posix::Cp932ToUtf8(stored + i, width, converted);
-      if (convertedLength == 0) {
-        converted[0] = '?';
-        convertedLength = 1;
-      }
+    const std::size_t convertedLength =
+        posix::Cp932ToUtf8(stored + i, width, converted);
+    if (convertedLength == 0 || length + convertedLength >= capacity) {
+      return false;
+    }
+    std::memcpy(out + length, converted, convertedLength);
+    length += convertedLength;
+    i += width;
+  }
+  out[length] = 0;
+  return true;
+}
+
+// Unpacking makes UTF-8 names whatever the locale, so listings and
+// messages show the same bytes.
+void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; stored[i] != 0;) {
+    const std::size_t width = posix::Cp932CharacterWidth(stored + i);
+    char converted[4];
+    std::size_t convertedLength =
+        posix::Cp932ToUtf8(stored + i, width, converted);
+    if (convertedLength == 0) {
+      converted[0] = '?';
+      convertedLength = 1;
     }
     if (length + convertedLength >= capacity) break;
     std::memcpy(out + length, converted, convertedLength);
@@ -318,5 +431,15 @@ void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
   }
   out[length] = 0;
 }
+
+bool DisplayShowsOnlyAscii() {
+  static const bool utf8 = [] {
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }();
+  return !utf8;
+}
+
+bool IsDisplayLeadByte(unsigned char) { return false; }
 
 }  // namespace platform

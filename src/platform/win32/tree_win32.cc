@@ -8,7 +8,9 @@
 #include <io.h>
 #include <share.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -212,20 +214,130 @@ void RemoveNativeFile(const char* nativePath) { DeleteFileA(nativePath); }
 
 bool OutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
+Stream* OpenStandardOutputBytes() {
+  std::fflush(stdout);
+  const int fd = _dup(_fileno(stdout));
+  if (fd < 0) return nullptr;
+  _setmode(fd, _O_BINARY);
+  FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return reinterpret_cast<Stream*>(file);
+}
+
+bool IdentifyStandardOutput(FileIdentity* identity) {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return false;
+  identity->device = information.dwVolumeSerialNumber;
+  identity->file = (std::uint64_t{information.nFileIndexHigh} << 32) |
+                   information.nFileIndexLow;
+  return true;
+}
+
+namespace {
+// A file open elsewhere cannot be deleted here, so the copy of standard
+// input goes when the process ends.
+char spooledInput[MAX_PATH];
+void RemoveSpooledInput() { DeleteFileA(spooledInput); }
+}  // namespace
+
+bool SpoolStandardInput(char* path, std::size_t capacity, int* error) {
+  char directory[MAX_PATH];
+  const DWORD length = GetTempPathA(sizeof directory, directory);
+  if (length == 0 || length >= sizeof directory ||
+      GetTempFileNameA(directory, "arc", 0, spooledInput) == 0 ||
+      std::strlen(spooledInput) >= capacity) {
+    *error = EACCES;
+    return false;
+  }
+  std::atexit(RemoveSpooledInput);
+  FILE* file = std::fopen(spooledInput, "wb");
+  if (file == nullptr) {
+    *error = errno;
+    return false;
+  }
+  _setmode(_fileno(stdin), _O_BINARY);
+  static char buffer[65536];
+  bool copied = true;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+    if (std::fwrite(buffer, 1, got, file) != got) copied = false;
+  }
+  if (std::ferror(stdin) != 0) copied = false;
+  if (std::fclose(file) != 0) copied = false;
+  if (!copied) {
+    *error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  std::strcpy(path, spooledInput);
+  return true;
+}
+
+FileKind NativeFileKind(const char* nativePath, int* error) {
+  const DWORD attributes = GetFileAttributesA(nativePath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *error = ENOENT;
+    return FileKind::Missing;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKind::Directory;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? FileKind::Other
+                                                   : FileKind::Regular;
+}
+
 void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
 
+namespace {
+int outputError = 0;
+
+void NoteOutputResult(bool written) {
+  if (!written && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+}  // namespace
+
 void WriteOutputText(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+  const bool written = std::fputs(text, stdout) != EOF;
+  NoteOutputResult(std::fflush(stdout) == 0 && written);
+}
+
+void WriteOutputBytes(const void* bytes, std::size_t count) {
+  NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);
+}
+
+bool FinishStandardOutput(int* error) {
+  NoteOutputResult(std::fflush(stdout) == 0 && std::ferror(stdout) == 0);
+  *error = outputError;
+  return outputError == 0;
+}
+
+bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
+  const int wide = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, stored, -1,
+                                       nullptr, 0);
+  if (wide <= 0) return false;
+  WCHAR* text = new (std::nothrow) WCHAR[static_cast<std::size_t>(wide)];
+  if (text == nullptr) return false;
+  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, stored, -1, text, wide);
+  const int written = WideCharToMultiByte(CP_UTF8, 0, text, -1, out,
+                                          static_cast<int>(capacity), nullptr,
+                                          nullptr);
+  delete[] text;
+  return written > 0;
 }
 
 // The ANSI code page is the locale's encoding here.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
   std::snprintf(out, capacity, "%s", stored);
+}
+
+bool DisplayShowsOnlyAscii() { return false; }
+
+bool IsDisplayLeadByte(unsigned char byte) {
+  return IsDBCSLeadByte(byte) != FALSE;
 }
 
 }  // namespace platform
