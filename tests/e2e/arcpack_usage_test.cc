@@ -132,6 +132,10 @@ TEST(ArcpackUsage, ShowsEachEntryPackedOnlyWithVerbose) {
             "Packing : No.   1/   2 <--readme.txt\r\n"
             "Packing : No.   2/   2 <--ソフト\\表紙.txt\r\n");
   EXPECT_TRUE(PathExists(dir.Join("game.arc")));
+  // No archive's bytes onto a terminal.
+  EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(), {"tree", "-"},
+                            "C.UTF-8"),
+            "arcpack: standard output is a terminal: no archive goes there\r\n");
   const RunResult piped =
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "again.arc"});
   EXPECT_EQ(piped.exitStatus, 0);
