@@ -81,10 +81,17 @@ int UsageError(const char* why, const char* argument = nullptr) {
   return ExitUsage;
 }
 
+// The length of the name in "--name" or "--name=value".
+std::size_t LongNameLength(const char* word) {
+  std::size_t length = 0;
+  while (word[2 + length] != 0 && word[2 + length] != '=') ++length;
+  return length;
+}
+
 // The long options that `word` ("--pre" or "--pre=...") is a prefix of.
 std::vector<const char*> LongCandidates(const char* word) {
   const char* name = word + 2;
-  const std::size_t length = std::strcspn(name, "=");
+  const std::size_t length = LongNameLength(word);
   std::vector<const char*> found;
   for (const option& o : LongOptions) {
     if (o.name != nullptr && std::strncmp(o.name, name, length) == 0) {
@@ -104,7 +111,7 @@ int OptionError(int result, const char* word) {
   }
   if (isLong) {
     const std::vector<const char*> found = LongCandidates(word);
-    const std::size_t length = std::strcspn(word + 2, "=");
+    const std::size_t length = LongNameLength(word);
     for (const char* name : found) {
       if (std::strlen(name) == length) {
         // A long option that takes no argument, given one.

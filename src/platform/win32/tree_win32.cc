@@ -225,12 +225,13 @@ Stream* OpenStandardOutputBytes() {
 }
 
 bool IdentifyStandardOutput(FileIdentity* identity) {
-  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+  // A pipe or a console has no file information: only a file is known.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == INVALID_HANDLE_VALUE ||
+      !GetFileInformationByHandle(handle, &information)) {
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information)) return false;
   identity->device = information.dwVolumeSerialNumber;
   identity->file = (std::uint64_t{information.nFileIndexHigh} << 32) |
                    information.nFileIndexLow;
@@ -254,7 +255,7 @@ bool SpoolStandardInput(char* path, std::size_t capacity, int* error) {
     return false;
   }
   std::atexit(RemoveSpooledInput);
-  FILE* file = std::fopen(spooledInput, "wb");
+  FILE* file = _fsopen(spooledInput, "wb", _SH_DENYNO);
   if (file == nullptr) {
     *error = errno;
     return false;
@@ -271,7 +272,7 @@ bool SpoolStandardInput(char* path, std::size_t capacity, int* error) {
     *error = errno != 0 ? errno : EIO;
     return false;
   }
-  std::strcpy(path, spooledInput);
+  std::memcpy(path, spooledInput, std::strlen(spooledInput) + 1);
   return true;
 }
 
