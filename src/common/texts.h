@@ -222,6 +222,17 @@ constexpr const char* RefusedText = "refused";
 /// A note, not a refusal: the archive being written lies in the directory.
 constexpr const char* TargetLeftOutText =
     "left out: it is the archive being written";
+/// Notes on what the archive cannot hold, or holds from elsewhere.
+constexpr const char* EmptyDirectoryText =
+    "left out: an empty directory, and the archive holds files only";
+constexpr const char* LinkLeadsOutsideText =
+    "a link to a file outside the directory; packed as that file";
+// The pack target.
+constexpr const char* TargetNotRegularText =
+    "not a regular file; nothing replaced";
+constexpr const char* TargetNotFollowedText =
+    "a link the system does not follow to the file it would replace; "
+    "nothing replaced";
 
 // Failures.
 constexpr const char* CannotWriteText = "cannot write";
@@ -230,6 +241,8 @@ constexpr const char* CannotCreateBesideText =
     "cannot create a new file beside it";
 constexpr const char* CannotPutInPlaceText =
     "cannot put the new archive in its place";
+constexpr const char* TargetReplacedText =
+    "was replaced by another file while packing; that one is left as it is";
 constexpr const char* CannotReadBytesText = "cannot read its bytes";
 constexpr const char* FileChangedText = "changed while it was being packed";
 constexpr const char* PastOriginalEndText =

@@ -181,7 +181,8 @@ class Temporary {
   platform::Stream* stream() const { return stream_; }
   /// Flushes the bytes to the disk, closes the file and puts it in place of
   /// `target`; false, with the file still to be removed, on any failure.
-  bool Place(const char* target, const char* shownTarget) {
+  bool Place(const char* target, const char* shownTarget,
+             const platform::FileIdentity* replacing) {
     const bool flushed = platform::FlushToDisk(stream_);
     const bool closed = platform::CloseStream(stream_);
     stream_ = nullptr;
@@ -189,8 +190,13 @@ class Temporary {
       ReportFailure(shownTarget, CannotWriteText);
       return false;
     }
-    if (!platform::MoveIntoPlace(path_, target)) {
-      ReportFailure(shownTarget, CannotPutInPlaceText);
+    if (!platform::MoveIntoPlace(path_, target, replacing)) {
+      platform::FileIdentity now;
+      const bool replaced = replacing != nullptr &&
+                            !(platform::IdentifyFile(target, &now) &&
+                              platform::SameFile(now, *replacing));
+      ReportFailure(shownTarget,
+                    replaced ? TargetReplacedText : CannotPutInPlaceText);
       return false;
     }
     placed_ = true;
@@ -262,9 +268,28 @@ bool WriteArchive(const PackTable* table, const char* root,
   }
   // A link stays a link: the file it leads to is the one replaced.
   char resolved[platform::NativePathLimit];
-  if (!platform::ResolveTarget(target, resolved, sizeof resolved)) {
-    ReportRefusal(target, Refusal::NativePathTooLong);
-    return false;
+  platform::FileIdentity replacing{};
+  int error = 0;
+  const platform::TargetState state = platform::ResolveTarget(
+      target, resolved, sizeof resolved, &replacing, &error);
+  switch (state) {
+    case platform::TargetState::New:
+    case platform::TargetState::Existing:
+    case platform::TargetState::Created:
+      break;
+    case platform::TargetState::TooLong:
+      ReportRefusal(target, Refusal::NativePathTooLong);
+      return false;
+    case platform::TargetState::NotRegular:
+      ReportFailure(target, TargetNotRegularText);
+      return false;
+    case platform::TargetState::NotFollowed:
+      ReportFailure(target,
+                    error == 0 ? TargetNotFollowedText
+                               : (std::string(TargetNotFollowedText) + ": " +
+                                  platform::ErrorText(error))
+                                     .c_str());
+      return false;
   }
   Temporary temporary(resolved);
   if (temporary.stream() == nullptr) {
@@ -275,5 +300,14 @@ bool WriteArchive(const PackTable* table, const char* root,
       WriteContents(table, &sources, temporary.stream(), target, options);
   // Windows puts no file in place of one that is still open.
   originalStream.reset();
-  return written && temporary.Place(resolved, target);
+  const bool placed =
+      written && temporary.Place(resolved, target,
+                                 state == platform::TargetState::New
+                                     ? nullptr
+                                     : &replacing);
+  // The empty file made through a link goes again with the job.
+  if (!placed && state == platform::TargetState::Created) {
+    platform::RemoveNativeFile(resolved);
+  }
+  return placed;
 }

@@ -8,6 +8,7 @@
 namespace {
 
 struct Walk {
+  const char* root;
   PackTable* table;
   std::size_t rootLength;
   char full[platform::NativePathLimit];  // root, separator, relative path
@@ -52,6 +53,9 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     ReportNote(Shown(walk), TargetLeftOutText);
     return;
   }
+  if (platform::LinkLeadsOutside(walk->root, walk->full)) {
+    ReportNote(Shown(walk), LinkLeadsOutsideText);
+  }
   if (table->count == TableCapacity) {
     ReportRefusal(Shown(walk), Refusal::TooManyEntries);
     walk->refused = true;
@@ -88,8 +92,15 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->refused = true;
     return;
   }
+  bool empty = true;
   while (platform::NextDirectoryItem(listing.get(), &walk->item)) {
+    empty = false;
     const char* name = walk->item.name;
+    // Another run's file on its way to being an archive.
+    if (walk->item.kind == platform::ItemKind::File &&
+        platform::IsPackTemporaryName(name)) {
+      continue;
+    }
     const std::size_t nameLength = std::strlen(name);
     const std::size_t childFull = fullLength + 1 + nameLength;
     walk->full[fullLength] = platform::NativeSeparator();
@@ -137,12 +148,16 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = 0;
     walk->stored[storedLength] = 0;
   }
+  if (empty && fullLength > walk->rootLength) {
+    ReportNote(Shown(walk), EmptyDirectoryText);
+  }
 }
 
 }  // namespace
 
 bool WalkTree(const char* root, const char* target, PackTable* table) {
   Walk walk;
+  walk.root = root;
   walk.table = table;
   walk.rootLength = std::strlen(root);
   walk.refused = false;

@@ -55,6 +55,9 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath);
 /// once there is none.
 bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item);
 void CloseDirectoryListing(DirectoryListing* listing);
+/// True when `nativePath` is a symbolic link whose file lies outside the
+/// directory `root` (both native paths).
+bool LinkLeadsOutside(const char* root, const char* nativePath);
 
 /// Converts one native name level to code page 932 into `out`, zero-ended.
 /// Returns the length, or 0 when a character has no code page 932 form or
@@ -65,11 +68,26 @@ std::size_t NativeNameToStored(const char* native, char* out,
 /// false when it would not fit.
 bool StoredNameToNative(const char* stored, char* native, std::size_t capacity);
 
+enum class TargetState {
+  New,         ///< nothing there yet
+  Existing,    ///< a regular file, reached as the system would reach it
+  Created,     ///< a link's missing file, made empty through the link
+  NotRegular,  ///< a device, pipe, socket or directory: never replaced
+  NotFollowed, ///< a link the system does not follow for this caller
+  TooLong,     ///< the path would not fit
+};
 /// Where writing `nativeTarget` puts its bytes: the target itself, or,
 /// where it is a symbolic link, the file its links lead to, so that the
-/// link stays. False when that path would not fit `capacity`.
-bool ResolveTarget(const char* nativeTarget, char* resolved,
-                   std::size_t capacity);
+/// link stays. An existing target is opened through the system, which
+/// follows links only where it would for this caller, and the file at
+/// `resolved` must be the one it opened; `identity` is that file's.
+/// `error` gets the system's reason for NotFollowed, or 0.
+TargetState ResolveTarget(const char* nativeTarget, char* resolved,
+                          std::size_t capacity, FileIdentity* identity,
+                          int* error);
+/// True for a file name that CreateTemporaryBeside makes: never packed,
+/// whichever run of arcpack it belongs to.
+bool IsPackTemporaryName(const char* name);
 /// Creates a new, empty file beside `nativeTarget` (same directory, a name
 /// of its own) and opens it for writing raw bytes; its path goes to
 /// `temporaryPath`. It gets the permission bits of an existing target, or
@@ -82,8 +100,9 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
 bool FlushToDisk(Stream* stream);
 /// Puts the file at `from` in place of `to`, replacing it, and writes the
 /// change of the directory through to the disk; false on failure, with
-/// `to` as it was.
-bool MoveIntoPlace(const char* from, const char* to);
+/// `to` as it was. With `replacing`, `to` must still be that file.
+bool MoveIntoPlace(const char* from, const char* to,
+                   const FileIdentity* replacing = nullptr);
 /// Removes a file; whether it went is not reported.
 void RemoveNativeFile(const char* nativePath);
 

@@ -23,8 +23,11 @@
 namespace platform {
 namespace {
 
-// Added to the target's name; mkstemp fills in the X's.
-constexpr char TemporarySuffix[] = ".XXXXXX";
+// Added to the target's name; mkstemp fills in the X's. IsPackTemporaryName
+// knows the form.
+constexpr char TemporaryMark[] = ".arcpack-";
+constexpr char TemporarySuffix[] = ".arcpack-XXXXXX";
+constexpr std::size_t TemporaryLetters = 6;
 
 std::size_t Utf8SequenceLength(unsigned char first) {
   if (first < 0x80) return 1;
@@ -37,7 +40,12 @@ std::size_t Utf8SequenceLength(unsigned char first) {
 // The temporary file that a signal must not leave behind.
 char pendingTemporary[NativePathLimit];
 volatile std::sig_atomic_t temporaryPending = 0;
-constexpr int RemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends the process by default and can be caught.
+// SIGXFSZ is ignored instead (CreateTemporaryBeside), so that a file-size
+// limit is a failed write that cleans up after itself.
+constexpr int RemovingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
+                                   SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
+                                   SIGVTALRM, SIGPROF, SIGXCPU};
 
 void RemoveTemporaryAndEnd(int signal) {
   if (temporaryPending != 0) unlink(pendingTemporary);
@@ -150,6 +158,24 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
+bool LinkLeadsOutside(const char* root, const char* nativePath) {
+  struct stat own;
+  if (lstat(nativePath, &own) != 0 || !S_ISLNK(own.st_mode)) return false;
+  char* rootReal = realpath(root, nullptr);
+  char* fileReal = realpath(nativePath, nullptr);
+  bool outside = false;
+  if (rootReal != nullptr && fileReal != nullptr) {
+    const std::size_t length = std::strlen(rootReal);
+    // The root "/" holds every path.
+    outside = !(length == 1 ||
+                (std::strncmp(fileReal, rootReal, length) == 0 &&
+                 fileReal[length] == '/'));
+  }
+  std::free(rootReal);
+  std::free(fileReal);
+  return outside;
+}
+
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity) {
   std::size_t length = 0;
@@ -186,8 +212,9 @@ bool StoredNameToNative(const char* stored, char* native,
   return posix::MapToNativePath(stored, native, capacity);
 }
 
-bool ResolveTarget(const char* nativeTarget, char* resolved,
-                   std::size_t capacity) {
+// The path the links of `nativeTarget` lead to, hop by hop.
+bool FollowLinks(const char* nativeTarget, char* resolved,
+                 std::size_t capacity) {
   if (std::strlen(nativeTarget) >= capacity) return false;
   std::strcpy(resolved, nativeTarget);
   // As many links as the system itself follows before it gives up.
@@ -210,6 +237,76 @@ bool ResolveTarget(const char* nativeTarget, char* resolved,
     std::strcpy(resolved, next);
   }
   return true;
+}
+
+bool SameIdentity(const struct stat& info, const FileIdentity& identity) {
+  return static_cast<std::uint64_t>(info.st_dev) == identity.device &&
+         static_cast<std::uint64_t>(info.st_ino) == identity.file;
+}
+
+TargetState ResolveTarget(const char* nativeTarget, char* resolved,
+                          std::size_t capacity, FileIdentity* identity,
+                          int* error) {
+  *error = 0;
+  struct stat own;
+  if (lstat(nativeTarget, &own) != 0) {
+    if (std::strlen(nativeTarget) >= capacity) return TargetState::TooLong;
+    std::strcpy(resolved, nativeTarget);
+    return TargetState::New;
+  }
+  if (!S_ISLNK(own.st_mode) && !S_ISREG(own.st_mode)) {
+    return TargetState::NotRegular;
+  }
+  // The system follows the links as it would for this caller: a link it
+  // protects (one of another user's in a sticky directory) is not opened.
+  // O_PATH opens without touching what is there, a device included.
+#ifdef O_PATH
+  int fd = open(nativeTarget, O_PATH | O_CLOEXEC);
+#else
+  int fd = open(nativeTarget, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+  TargetState found = TargetState::Existing;
+  if (fd < 0 && errno == ENOENT && S_ISLNK(own.st_mode)) {
+    // A link to a file not made yet: made through the link, as writing to
+    // it would, for the rename to have a file to replace.
+    fd = open(nativeTarget, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY |
+                                O_CLOEXEC, 0666);
+    found = TargetState::Created;
+  }
+  if (fd < 0) {
+    *error = errno;
+    return TargetState::NotFollowed;
+  }
+  struct stat opened;
+  const bool known = fstat(fd, &opened) == 0;
+  close(fd);
+  if (!known) {
+    *error = errno;
+    return TargetState::NotFollowed;
+  }
+  if (!S_ISREG(opened.st_mode)) return TargetState::NotRegular;
+  identity->device = static_cast<std::uint64_t>(opened.st_dev);
+  identity->file = static_cast<std::uint64_t>(opened.st_ino);
+  if (!FollowLinks(nativeTarget, resolved, capacity)) {
+    return TargetState::TooLong;
+  }
+  // The file to be replaced must be the one the system opened.
+  struct stat there;
+  if (lstat(resolved, &there) != 0 || !S_ISREG(there.st_mode) ||
+      !SameIdentity(there, *identity)) {
+    return TargetState::NotFollowed;
+  }
+  return found;
+}
+
+bool IsPackTemporaryName(const char* name) {
+  const char* mark = std::strstr(name, TemporaryMark);
+  while (mark != nullptr) {
+    const char* letters = mark + sizeof TemporaryMark - 1;
+    if (std::strlen(letters) == TemporaryLetters) return true;
+    mark = std::strstr(mark + 1, TemporaryMark);
+  }
+  return false;
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
@@ -258,7 +355,14 @@ bool FlushToDisk(Stream* stream) {
   return fsync(posix::DescriptorOf(stream)) == 0;
 }
 
-bool MoveIntoPlace(const char* from, const char* to) {
+bool MoveIntoPlace(const char* from, const char* to,
+                   const FileIdentity* replacing) {
+  // What was checked is what goes: a file put there meanwhile stays.
+  struct stat there;
+  if (replacing != nullptr &&
+      (lstat(to, &there) != 0 || !SameIdentity(there, *replacing))) {
+    return false;
+  }
   if (std::rename(from, to) != 0) return false;
   ForgetTemporary(from);
   // The rename is only safe from a power loss once the directory is.

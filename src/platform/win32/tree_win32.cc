@@ -114,6 +114,9 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
+// Links need a privilege to be made here; none is looked into.
+bool LinkLeadsOutside(const char*, const char*) { return false; }
+
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity) {
   // The system puts '?' where a character has no ANSI form; no real file
@@ -153,18 +156,31 @@ bool StoredNameToNative(const char* stored, char* native,
 
 // Windows has symbolic links too, but a program needs a privilege to make
 // them; the target is taken as it is.
-bool ResolveTarget(const char* nativeTarget, char* resolved,
-                   std::size_t capacity) {
-  if (std::strlen(nativeTarget) >= capacity) return false;
-  std::strcpy(resolved, nativeTarget);
-  return true;
+TargetState ResolveTarget(const char* nativeTarget, char* resolved,
+                          std::size_t capacity, FileIdentity* identity,
+                          int* error) {
+  *error = 0;
+  if (std::strlen(nativeTarget) >= capacity) return TargetState::TooLong;
+  std::memcpy(resolved, nativeTarget, std::strlen(nativeTarget) + 1);
+  const DWORD attributes = GetFileAttributesA(nativeTarget);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return TargetState::New;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return TargetState::NotRegular;
+  }
+  return IdentifyFile(nativeTarget, identity) ? TargetState::Existing
+                                              : TargetState::New;
+}
+
+bool IsPackTemporaryName(const char* name) {
+  const char* mark = std::strstr(name, ".arcpack-");
+  return mark != nullptr && std::strstr(mark, ".tmp") != nullptr;
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
                               std::size_t capacity) {
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     const int written =
-        std::snprintf(temporaryPath, capacity, "%s.%lu-%d.tmp", nativeTarget,
+        std::snprintf(temporaryPath, capacity, "%s.arcpack-%lu-%d.tmp", nativeTarget,
                       static_cast<unsigned long>(GetCurrentProcessId()),
                       attempt);
     if (written < 0 || static_cast<std::size_t>(written) >= capacity) {
@@ -204,7 +220,7 @@ bool FlushToDisk(Stream* stream) {
 }
 
 // MOVEFILE_WRITE_THROUGH returns once the move is on the disk.
-bool MoveIntoPlace(const char* from, const char* to) {
+bool MoveIntoPlace(const char* from, const char* to, const FileIdentity*) {
   return MoveFileExA(from, to,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
          FALSE;
