@@ -171,9 +171,15 @@ TargetState ResolveTarget(const char* nativeTarget, char* resolved,
                                               : TargetState::New;
 }
 
+// CreateTemporaryBeside's names: "TARGET.arcpack-PID-N.tmp".
 bool IsPackTemporaryName(const char* name) {
-  const char* mark = std::strstr(name, ".arcpack-");
-  return mark != nullptr && std::strstr(mark, ".tmp") != nullptr;
+  static const char mark[] = ".arcpack-";
+  const std::size_t length = std::strlen(name);
+  if (length < 4 || std::strcmp(name + length - 4, ".tmp") != 0) return false;
+  for (std::size_t i = 0; i + sizeof mark - 1 <= length; ++i) {
+    if (std::memcmp(name + i, mark, sizeof mark - 1) == 0) return true;
+  }
+  return false;
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
