@@ -63,6 +63,34 @@ constexpr const char* RangeReversedReason = "the range ends before it starts";
 constexpr const char* ArchiveNotOpenedReason = "cannot open the archive: ";
 constexpr const char* NoCopyBufferReason = "no copy buffer";
 
+// --- arcunpack: its arguments ---------------------------------------------------
+
+/// --version: the version the build gives, before the usage.
+constexpr const char* UnpackVersionFormat = "arcunpack %s\n";
+
+/// --help and --version: what the dialogue asks, and the way without it.
+constexpr const char* UnpackUsageText =
+    "usage: arcunpack\n"
+    "       arcunpack --help | --version\n"
+    "\n"
+    "arcunpack asks three questions, in Japanese (code page 932), and reads\n"
+    "one answer line for each from standard input:\n"
+    "  LoadFile--->  the archive to read\n"
+    "  SavePath--->  the directory to unpack into\n"
+    "  then the number of the first entry to unpack, counted from 0\n"
+    "and unpacks every entry from there to the last, one line per entry.\n"
+    "\n"
+    "To unpack without questions, as a script would:\n"
+    "  arcpack -x ARCHIVE DIR\n"
+    "\n"
+    "Exit status: 1 when the run went through to its end, 0 when it ended\n"
+    "early.\n";
+
+/// Any other argument: the dialogue then runs as it would without it.
+constexpr const char* UnpackArgumentsIgnoredText =
+    "arcunpack: takes no arguments; it reads its answers from standard "
+    "input (arcpack -x unpacks without questions)\n";
+
 // --- arcpack ------------------------------------------------------------------
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
 
