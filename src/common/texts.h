@@ -95,10 +95,10 @@ constexpr const char* UnpackArgumentsIgnoredText =
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
 
 constexpr const char* PackUsageText =
-    "usage: arcpack [-v | -q] DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE\n"
-    "       arcpack --test [-v] ARCHIVE\n"
+    "usage: arcpack [-v | -q] [--exclude=PATTERN]... DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
+    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
+    "       arcpack --test [-v] ARCHIVE [NAME...]\n"
     "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
     "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
     "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
@@ -112,11 +112,22 @@ constexpr const char* PackHelpText =
     "                     take each entry from DIR where the file is there,\n"
     "                     from ORIGINAL otherwise\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
-    "  -t, --list ARCHIVE list the entries: number, offset, size, name; an\n"
-    "                     entry whose bytes run past the end is marked, exit 1\n"
+    "  --prune            with --like: drop the entries of ORIGINAL that no\n"
+    "                     file under DIR gives, each with a note\n"
+    "  --exclude=PATTERN  in packing, --list and --test: leave out what the\n"
+    "                     shell pattern matches (without a /, any level of\n"
+    "                     a path: --exclude='*.swp'); may be repeated\n"
+    "  --exclude-vcs      leave out .git, .svn, .hg, CVS and the like\n"
+    "  --exclude-backups  leave out editor leftovers: *~, #*#, .#*, .*.swp\n"
+    "  -t, --list ARCHIVE [NAME...]\n"
+    "                     list the entries (NAME: shell patterns, a directory\n"
+    "                     taking all below it): number, offset, size, name,\n"
+    "                     a backslash doubled; an entry whose bytes run past\n"
+    "                     the end is told on standard error, exit 1\n"
     "  -0, --null         with --list: the names alone, each ended by a NUL\n"
     "  --json             with --list: one JSON object per entry and line\n"
-    "  --test ARCHIVE     check the index, every entry's byte range and name\n"
+    "  --test ARCHIVE [NAME...]\n"
+    "                     check the index, every entry's byte range and name\n"
     "                     without writing; one line per problem, exit 1 if any\n"
     "  -x, --extract ARCHIVE [DIR] [NAME...]\n"
     "                     unpack every entry, or those NAME gives (a stored\n"
@@ -150,6 +161,9 @@ constexpr const char* PackHelpText =
     "  arcpack -t -0 data01.arc | xargs -0 -n1 echo\n"
     "                                          one name per command\n"
     "  arcpack --test data01.arc               check it is whole\n"
+    "  arcpack -t data01.arc 'cg/*.bmp'        list the pictures\n"
+    "  arcpack --exclude-vcs --exclude-backups --like data01.arc --prune \\\n"
+    "          mods/data01 new/data01.arc      repack the tree as it is now\n"
     "  arcpack --extract data01.arc mods/data01\n"
     "                                          unpack every entry\n"
     "  arcpack -xv -C mods/data01 data01.arc 'cg\\title.bmp'\n"
@@ -194,6 +208,11 @@ constexpr const char* NullOrJsonText = "-0 and --json go alone";
 constexpr const char* DirectoryGoesWithExtractText =
     "-C goes with --extract or --diff";
 constexpr const char* DirectoryNeedsNameText = "-C needs a directory";
+constexpr const char* ExcludeNeedsPatternText = "--exclude needs a pattern";
+constexpr const char* ExcludeNotWithExtractText =
+    "--exclude and its kin go with packing, --list and --test";
+constexpr const char* PruneWithLikeText = "--prune goes with --like";
+constexpr const char* AddOrPruneText = "--add and --prune go alone";
 constexpr const char* DirectoryTwiceText = "-C given twice";
 constexpr const char* AmbiguousOptionText = "ambiguous option";
 constexpr const char* OptionTakesNoArgumentText = "the option takes no argument";
@@ -253,6 +272,8 @@ constexpr const char* TargetLeftOutText =
 /// Notes on what the archive cannot hold, or holds from elsewhere.
 constexpr const char* EmptyDirectoryText =
     "left out: an empty directory, and the archive holds files only";
+constexpr const char* PrunedEntryText =
+    "dropped: no file under the directory gives it (--prune)";
 constexpr const char* LinkLeadsOutsideText =
     "a link to a file outside the directory; packed as that file";
 // The pack target.

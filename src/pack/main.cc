@@ -11,6 +11,7 @@
 #include "common/texts.h"
 #include "pack/diff_tree.h"
 #include "pack/extract_tree.h"
+#include "pack/name_pattern.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/system.h"
@@ -35,6 +36,9 @@ struct Arguments {
   bool nullEnded = false;
   bool json = false;
   bool add = false;
+  bool prune = false;
+  bool excludes = false;  // any --exclude option
+  NameFilter filter;
   const char* like = nullptr;
   const char* directory = nullptr;  // -C
   std::vector<const char*> positional;
@@ -42,7 +46,8 @@ struct Arguments {
 
 // Long options without a short form.
 enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
-                OptionJson };
+                OptionJson, OptionPrune, OptionExclude, OptionExcludeVcs,
+                OptionExcludeBackups };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -58,6 +63,10 @@ const option LongOptions[] = {
     {"json", no_argument, nullptr, OptionJson},
     {"like", required_argument, nullptr, OptionLike},
     {"add", no_argument, nullptr, OptionAdd},
+    {"prune", no_argument, nullptr, OptionPrune},
+    {"exclude", required_argument, nullptr, OptionExclude},
+    {"exclude-vcs", no_argument, nullptr, OptionExcludeVcs},
+    {"exclude-backups", no_argument, nullptr, OptionExcludeBackups},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument told apart from an unknown option,
@@ -107,6 +116,7 @@ int OptionError(int result, const char* word) {
   const bool isLong = std::strncmp(word, "--", 2) == 0;
   if (result == ':') {
     if (optopt == OptionLike) return UsageError(LikeNeedsOriginalText);
+    if (optopt == OptionExclude) return UsageError(ExcludeNeedsPatternText);
     return UsageError(DirectoryNeedsNameText);
   }
   if (isLong) {
@@ -164,6 +174,20 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case '0': arguments->nullEnded = true; break;
       case OptionJson: arguments->json = true; break;
       case OptionAdd: arguments->add = true; break;
+      case OptionPrune: arguments->prune = true; break;
+      case OptionExclude:
+        if (optarg[0] == 0) return UsageError(ExcludeNeedsPatternText);
+        arguments->filter.Exclude(optarg);
+        arguments->excludes = true;
+        break;
+      case OptionExcludeVcs:
+        arguments->filter.ExcludeVersionControl();
+        arguments->excludes = true;
+        break;
+      case OptionExcludeBackups:
+        arguments->filter.ExcludeBackups();
+        arguments->excludes = true;
+        break;
       case OptionLike:
         if (arguments->like != nullptr) return UsageError(LikeTwiceText);
         if (optarg[0] == 0) return UsageError(LikeNeedsOriginalText);
@@ -198,8 +222,12 @@ int CheckArguments(Arguments* arguments) {
     return UsageError((given & unpackers) != 0 ? ExtractAloneText
                                                : OneModeText);
   }
-  if (!packing && (arguments->like != nullptr || arguments->add)) {
+  if (!packing && (arguments->like != nullptr || arguments->add ||
+                   arguments->prune)) {
     return UsageError(unpacking ? ExtractAloneText : ListAloneText);
+  }
+  if (unpacking && arguments->excludes) {
+    return UsageError(ExcludeNotWithExtractText);
   }
   if (arguments->verbose && arguments->quiet) {
     return UsageError(VerboseWithQuietText);
@@ -228,17 +256,24 @@ int CheckArguments(Arguments* arguments) {
     }
     return ExitDone;
   }
-  if (count > 2) return UsageError(TooManyArgumentsText);
   if (!packing) {
-    if (count != 1) {
+    if (count == 0) {
       return UsageError(mode == Mode::Test ? TestOneArchiveText
                                            : ListOneArchiveText);
     }
+    for (std::size_t i = 1; i < count; ++i) {
+      arguments->filter.Select(arguments->positional[i]);
+    }
     return ExitDone;
   }
+  if (count > 2) return UsageError(TooManyArgumentsText);
   if (arguments->add && arguments->like == nullptr) {
     return UsageError(AddWithLikeText);
   }
+  if (arguments->prune && arguments->like == nullptr) {
+    return UsageError(PruneWithLikeText);
+  }
+  if (arguments->prune && arguments->add) return UsageError(AddOrPruneText);
   if (count != 2) return UsageError(GiveDirectoryAndArchiveText);
   return ExitDone;
 }
@@ -298,6 +333,8 @@ int RunPack(const Arguments& arguments) {
   PackOptions options;
   options.verbose = arguments.verbose;
   options.progress = platform::ErrorOutputIsTerminal();
+  options.filter = &arguments.filter;
+  options.prune = arguments.prune;
   const char* root = arguments.positional[0];
   const char* target = arguments.positional[1];
   if (IsStandardStream(target)) {
@@ -314,7 +351,7 @@ int RunPack(const Arguments& arguments) {
   return done ? ExitDone : ExitFailed;
 }
 
-int Run(const Arguments& arguments) {
+int Run(Arguments& arguments) {
   if (arguments.version) {
     char line[64];
     std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
@@ -338,13 +375,16 @@ int Run(const Arguments& arguments) {
       ListForm form = ListForm::Lines;
       if (arguments.nullEnded) form = ListForm::NullEnded;
       if (arguments.json) form = ListForm::Json;
-      return ListArchive(archive.c_str(), form, arguments.verbose)
+      return ListArchive(archive.c_str(), form, arguments.verbose,
+                         &arguments.filter)
                  ? ExitDone
                  : ExitFailed;
     }
     case Mode::Test:
-      return TestArchive(archive.c_str(), arguments.verbose) ? ExitDone
-                                                             : ExitFailed;
+      return TestArchive(archive.c_str(), arguments.verbose,
+                         &arguments.filter)
+                 ? ExitDone
+                 : ExitFailed;
     case Mode::Pack:
       break;
   }

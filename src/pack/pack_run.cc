@@ -8,6 +8,7 @@
 
 #include "common/texts.h"
 #include "pack/archive_output.h"
+#include "pack/name_pattern.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
@@ -124,6 +125,34 @@ void TakeFiles(PackTable* table, PackTable* files) {
   }
 }
 
+std::string EntryWhat(const char* archive, int index, const char* stored);
+
+// Drops the entries no file under the directory gave, with a note each.
+void PruneUntaken(PackTable* table, const char* original) {
+  int kept = 0;
+  for (int i = 0; i < table->count; ++i) {
+    PackEntry& entry = table->entries[i];
+    if (entry.source == Source::Original) {
+      ReportNote(EntryWhat(original, i, entry.stored).c_str(),
+                 PrunedEntryText);
+      continue;
+    }
+    if (kept != i) {
+      // The first entry's lead is a byte longer: it stays with the place.
+      unsigned char lead[FirstLeadLength];
+      std::memcpy(lead, table->entries[kept].lead, sizeof lead);
+      table->entries[kept] = entry;
+      if (kept == 0) {
+        std::memcpy(table->entries[0].lead + LeadLengthOf(1),
+                    lead + LeadLengthOf(1),
+                    FirstLeadLength - LeadLengthOf(1));
+      }
+    }
+    ++kept;
+  }
+  table->count = kept;
+}
+
 // An entry kept from the original must have all its bytes there.
 bool CheckOriginalRanges(const PackTable* table, const char* original) {
   std::uint64_t length = 0;
@@ -151,7 +180,7 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
 // those of the names.
 bool PackTables(PackTable* table, PackTable* files, const char* root,
                 const char* target, const PackOptions& options) {
-  const bool walked = WalkTree(root, target, files);
+  const bool walked = WalkTree(root, target, files, options.filter);
   const bool appended = AppendInOrder(files, AnyFile, table);
   if (!walked || !appended) return false;
   if (table->count == 0) {
@@ -171,8 +200,9 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
     ReportOriginalRead(original, read, trouble);
     return false;
   }
-  bool refused = !WalkTree(root, target, files);
+  bool refused = !WalkTree(root, target, files, options.filter);
   TakeFiles(table, files);
+  if (options.prune) PruneUntaken(table, original);
   if (add) {
     refused = !AppendInOrder(files, UntakenFile, table) || refused;
   } else {
@@ -302,6 +332,23 @@ void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
   }
 }
 
+// Whether `filter` takes the entry, by the path it unpacks to here.
+bool FilterTakes(NameFilter* filter, const char* stored) {
+  char native[4 * PathCapacity];
+  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
+    return !filter->Selects();
+  }
+  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
+}
+
+// Every NAME that took no entry: told, and the run fails.
+bool AllNamesUsed(const NameFilter& filter) {
+  for (const std::string& name : filter.Unused()) {
+    ReportFailure(name.c_str(), NotInArchiveText);
+  }
+  return filter.Unused().empty();
+}
+
 void ReportCount(int count) {
   char line[64];
   std::snprintf(line, sizeof line, ListCountFormat, count,
@@ -326,7 +373,8 @@ bool RepackLike(const char* original, const char* root, const char* target,
                       target, add, options);
 }
 
-bool ListArchive(const char* archive, ListForm form, bool verbose) {
+bool ListArchive(const char* archive, ListForm form, bool verbose,
+                 NameFilter* filter) {
   std::uint64_t length = 0;
   if (!ArchiveFileLength(archive, &length)) return false;
   const PackTableGuard table(ObtainPackTable());
@@ -341,8 +389,11 @@ bool ListArchive(const char* archive, ListForm form, bool verbose) {
     return false;
   }
   bool sound = true;
+  int listed = 0;
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
+    if (!FilterTakes(filter, entry.stored)) continue;
+    ++listed;
     const bool pastEnd = entry.originalOffset + entry.size > length;
     WriteListedEntry(i, entry, form, pastEnd);
     if (!pastEnd) continue;
@@ -350,11 +401,11 @@ bool ListArchive(const char* archive, ListForm form, bool verbose) {
                   PastArchiveEndText);
     sound = false;
   }
-  if (verbose) ReportCount(table->count);
-  return sound;
+  if (verbose) ReportCount(listed);
+  return AllNamesUsed(*filter) && sound;
 }
 
-bool TestArchive(const char* archive, bool verbose) {
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
   std::uint64_t length = 0;
   if (!ArchiveFileLength(archive, &length)) return false;
   UnpackedArchive unpacked;
@@ -368,8 +419,11 @@ bool TestArchive(const char* archive, bool verbose) {
         text);
     sound = false;
   };
+  int checked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const UnpackedEntry& entry = entries[i];
+    if (!FilterTakes(filter, entry.stored.c_str())) continue;
+    ++checked;
     const EntryTrouble range = RangeTrouble(entry, length);
     if (range != EntryTrouble::None) problem(i, DescribeEntryTrouble(range));
     // Entry 1's offset is where the index ends.
@@ -386,6 +440,6 @@ bool TestArchive(const char* archive, bool verbose) {
       problem(i, DescribeEntryTrouble(entry.trouble));
     }
   }
-  if (verbose) ReportCount(static_cast<int>(entries.size()));
-  return sound;
+  if (verbose) ReportCount(checked);
+  return AllNamesUsed(*filter) && sound;
 }

@@ -2,10 +2,17 @@
 // naming the file and the reason, and leaves no target behind when it fails.
 #pragma once
 
-/// How a packing job shows itself.
+#include "pack/name_pattern.h"
+
+/// How a packing job shows itself, and what it leaves out.
 struct PackOptions {
   bool verbose = false;   ///< a line per entry written
   bool progress = false;  ///< a progress bar on standard error may show
+  /// Files below the directory that are never looked at; nullptr: none.
+  const NameFilter* filter = nullptr;
+  /// With an original: its entries that no file under the directory
+  /// gives are dropped, each with a note, instead of kept.
+  bool prune = false;
 };
 
 /// Packs the files below `root` into a new archive at `target`: stored
@@ -33,10 +40,14 @@ enum class ListForm {
 /// `verbose`, their count follows on standard error. An entry whose bytes
 /// run past the end of the file is listed and told on standard error, and
 /// makes the result false.
-bool ListArchive(const char* archive, ListForm form, bool verbose);
+/// Only the entries `filter` takes are listed; a NAME that takes none is
+/// told, and makes the result false.
+bool ListArchive(const char* archive, ListForm form, bool verbose,
+                 NameFilter* filter);
 
 /// Checks `archive` without writing anything: the index, each entry's byte
 /// range (past the end, reversed, inside the index) and its stored name
 /// by the rules of the writers and the unpackers. One line on standard
 /// error per problem; true when there is none.
-bool TestArchive(const char* archive, bool verbose);
+/// Only the entries `filter` takes are checked.
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter);

@@ -9,6 +9,7 @@ namespace {
 
 struct Walk {
   const char* root;
+  const NameFilter* filter;
   PackTable* table;
   std::size_t rootLength;
   char full[platform::NativePathLimit];  // root, separator, relative path
@@ -111,6 +112,12 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
       continue;
     }
     std::memcpy(walk->full + fullLength + 1, name, nameLength + 1);
+    if (walk->filter != nullptr &&
+        walk->filter->Excludes(WithSlashes(walk->full + walk->rootLength + 1,
+                                           platform::IsDisplayLeadByte))) {
+      walk->full[fullLength] = 0;
+      continue;
+    }
 
     Refusal problem = inherited;
     const std::size_t levelLength =
@@ -155,9 +162,11 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
 
 }  // namespace
 
-bool WalkTree(const char* root, const char* target, PackTable* table) {
+bool WalkTree(const char* root, const char* target, PackTable* table,
+              const NameFilter* filter) {
   Walk walk;
   walk.root = root;
+  walk.filter = filter;
   walk.table = table;
   walk.rootLength = std::strlen(root);
   walk.refused = false;

@@ -1,6 +1,7 @@
 // Gathers the files below a directory as entries to pack.
 #pragma once
 
+#include "pack/name_pattern.h"
 #include "pack/pack_table.h"
 
 /// Appends every regular file below `root` (a native path) to `table`, in no
@@ -13,4 +14,6 @@
 /// 3000th) is reported here; false after any such report. The file
 /// `target` names (standard output's file when nullptr), when it exists,
 /// is left out with a note: an archive never holds itself.
-bool WalkTree(const char* root, const char* target, PackTable* table);
+/// Files and directories that `filter` excludes are passed over unseen.
+bool WalkTree(const char* root, const char* target, PackTable* table,
+              const NameFilter* filter = nullptr);

@@ -55,6 +55,9 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath);
 /// once there is none.
 bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item);
 void CloseDirectoryListing(DirectoryListing* listing);
+/// True when the shell pattern `pattern` ("*", "?", "[...]", no escapes;
+/// '/' is a byte like any other) matches all of `text`.
+bool PatternMatches(const char* pattern, const char* text);
 /// True when `nativePath` is a symbolic link whose file lies outside the
 /// directory `root` (both native paths).
 bool LinkLeadsOutside(const char* root, const char* nativePath);

@@ -175,7 +175,9 @@ TEST(ArcpackExtract, BrokenIndexIsToldWithItsOffsetAndWritesNothing) {
   TempDir dir;
   const RunResult missing = Extract(dir, {"none.arc", "out"});
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_EQ(missing.err, "arcpack: none.arc: cannot open the archive\n");
+  EXPECT_EQ(missing.err,
+            "arcpack: none.arc: cannot open the archive: No such file or "
+            "directory\n");
   EXPECT_EQ(ListTree(dir.path()), "");
   // A device opens but has no length to check the ranges against.
   const RunResult device = Extract(dir, {"/dev/zero", "out"});

@@ -14,10 +14,10 @@
 namespace {
 
 const char* const UsageLines =
-    "usage: arcpack [-v | -q] DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE\n"
-    "       arcpack --test [-v] ARCHIVE\n"
+    "usage: arcpack [-v | -q] [--exclude=PATTERN]... DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
+    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
+    "       arcpack --test [-v] ARCHIVE [NAME...]\n"
     "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
     "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
     "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
@@ -72,7 +72,6 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
        "--like given twice"},
       {{"--add", "tree", "a.arc"}, "--add goes with --like"},
       {{"--list"}, "--list takes one archive"},
-      {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
       {{"-Z", "tree", "a.arc"}, "unknown option: -Z"},
       {{"tree", "--verzion", "a.arc"}, "unknown option: --verzion"},

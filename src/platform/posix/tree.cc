@@ -3,6 +3,7 @@
 // turned into stored names.
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,10 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
 void CloseDirectoryListing(DirectoryListing* listing) {
   closedir(listing->dir);
   delete listing;
+}
+
+bool PatternMatches(const char* pattern, const char* text) {
+  return fnmatch(pattern, text, FNM_NOESCAPE) == 0;
 }
 
 bool LinkLeadsOutside(const char* root, const char* nativePath) {
