@@ -23,6 +23,9 @@ else()
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
+  install(FILES packaging/bash-completion/arcpack
+                packaging/bash-completion/arcunpack
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endif()
 
 set(CPACK_PACKAGE_NAME arcunpack)
