@@ -119,13 +119,21 @@ void ShowEntry(int index, int count, const PackEntry& entry, bool toError) {
   }
 }
 
+// Standard output's failures end the run with its own message and status.
+void ReportWriteFailure(const char* target) {
+  if (target == nullptr) {
+    platform::RecordOutputFailure();
+  } else {
+    ReportFailure(target, CannotWriteText);
+  }
+}
+
 // Everything but the final move. Reports what went wrong.
 bool WriteContents(const PackTable* table, Sources* sources,
                    platform::Stream* out, const char* target,
                    const PackOptions& options) {
   if (!WriteIndex(table, out)) {
-    ReportFailure(target == nullptr ? StandardOutputWhat : target,
-                  CannotWriteText);
+    ReportWriteFailure(target);
     return false;
   }
   const platform::LocalBlockGuard<unsigned char> buffer(
@@ -158,8 +166,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
                                       : PastOriginalEndText);
         return false;
       case Copy::WriteFailed:
-        ReportFailure(target == nullptr ? StandardOutputWhat : target,
-                      CannotWriteText);
+        ReportWriteFailure(target);
         return false;
     }
   }
@@ -245,7 +252,7 @@ bool WriteToStandardOutput(const PackTable* table, Sources* sources,
   }
   const bool written = WriteContents(table, sources, out, nullptr, options);
   const bool closed = platform::CloseStream(out);
-  if (written && !closed) ReportFailure(StandardOutputWhat, CannotWriteText);
+  if (written && !closed) platform::RecordOutputFailure();
   return written && closed;
 }
 

@@ -133,6 +133,9 @@ void WriteErrorText(const char* text);
 void WriteOutputText(const char* text);
 /// Writes `count` bytes to standard output as they are (zeros too).
 void WriteOutputBytes(const void* bytes, std::size_t count);
+/// A write to a stream on standard output (OpenStandardOutputBytes) just
+/// failed: FinishStandardOutput reports it, with the system's reason.
+void RecordOutputFailure();
 /// Flushes standard output; false, with `error` set, when any write to it
 /// failed during the run.
 bool FinishStandardOutput(int* error);

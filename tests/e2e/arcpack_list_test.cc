@@ -243,14 +243,15 @@ TEST(ArcpackList, NamesWhatIsNoArchive) {
   }
 }
 
-// A full disk behind standard output is no success.
+// A full disk behind standard output is no success, whatever was written
+// there: lines, names, help, or an archive.
 TEST(ArcpackList, WriteErrorOnStandardOutputEndsWithTwo) {
   TempDir dir;
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"),
                                         BuildArchive({{"a.txt", "a"}})));
   for (const char* command :
        {"--list game.arc", "-t --json game.arc", "-t -0 game.arc",
-        "-xv game.arc out", "--help", "--version"}) {
+        "-xv game.arc out", "--help", "--version", "out -"}) {
     SCOPED_TRACE(command);
     const RunResult run = RunWithInput(
         "/bin/sh", dir.path(), "",

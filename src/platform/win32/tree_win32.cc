@@ -393,6 +393,8 @@ void WriteOutputText(const char* text) {
   NoteOutputResult(std::fflush(stdout) == 0 && written);
 }
 
+void RecordOutputFailure() { NoteOutputResult(false); }
+
 void WriteOutputBytes(const void* bytes, std::size_t count) {
   NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);
 }
