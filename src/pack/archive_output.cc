@@ -291,11 +291,11 @@ bool WriteArchive(const PackTable* table, const char* root,
       ReportFailure(target, TargetNotRegularText);
       return false;
     case platform::TargetState::NotFollowed:
-      ReportFailure(target,
-                    error == 0 ? TargetNotFollowedText
-                               : (std::string(TargetNotFollowedText) + ": " +
-                                  platform::ErrorText(error))
-                                     .c_str());
+      if (error == 0) {
+        ReportFailure(target, TargetNotFollowedText);
+      } else {
+        ReportFailureWithReason(target, TargetNotFollowedText, error);
+      }
       return false;
   }
   Temporary temporary(resolved);

@@ -290,10 +290,7 @@ bool ArchiveToRead(const char* word, std::string* path) {
   char spooled[platform::NativePathLimit];
   int error = 0;
   if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
-    ReportFailure(StandardInputWhat,
-                  (std::string(CannotCopyInputText) + ": " +
-                   platform::ErrorText(error))
-                      .c_str());
+    ReportFailureWithReason(StandardInputWhat, CannotCopyInputText, error);
     return false;
   }
   *path = spooled;
@@ -403,10 +400,7 @@ int main(int argc, char** argv) {
   // Output cut short is no success, whatever the mode thought of it.
   int error = 0;
   if (!platform::FinishStandardOutput(&error)) {
-    ReportFailure(StandardOutputWhat,
-                  (std::string(CannotWriteText) + ": " +
-                   platform::ErrorText(error))
-                      .c_str());
+    ReportFailureWithReason(StandardOutputWhat, CannotWriteText, error);
     return ExitUsage;
   }
   return status;

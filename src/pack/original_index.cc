@@ -60,9 +60,8 @@ void ReportOriginalRead(const char* archive, OriginalRead result,
       return;
     case OriginalRead::NotOpened:
       // Called right after the open failed: its reason is still the last.
-      std::snprintf(text, sizeof text, ReasonFormat, CannotOpenArchiveText,
-                    platform::ErrorText(platform::LastError()));
-      ReportFailure(archive, text);
+      ReportFailureWithReason(archive, CannotOpenArchiveText,
+                              platform::LastError());
       return;
     case OriginalRead::Broken:
       std::snprintf(text, sizeof text,

@@ -233,9 +233,7 @@ bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
   int error = 0;
   switch (platform::NativeFileKind(archive, &error)) {
     case platform::FileKind::Missing:
-      ReportFailure(archive, (std::string(CannotOpenArchiveText) + ": " +
-                              platform::ErrorText(error))
-                                 .c_str());
+      ReportFailureWithReason(archive, CannotOpenArchiveText, error);
       return false;
     case platform::FileKind::Directory:
       ReportFailure(archive, IsDirectoryText);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/texts.h"
+#include "platform/streams.h"
 #include "platform/system.h"
 
 // The refusals' texts name these limits in words; a limit that changes
@@ -67,6 +68,13 @@ void ReportFailure(const char* what, const char* text) {
                   text);
   }
   platform::WriteErrorText(line);
+}
+
+void ReportFailureWithReason(const char* what, const char* text, int error) {
+  char line[512];
+  std::snprintf(line, sizeof line, ReasonFormat, text,
+                platform::ErrorText(error));
+  ReportFailure(what, line);
 }
 
 namespace {

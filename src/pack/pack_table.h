@@ -75,6 +75,9 @@ void ReportRefusal(const char* what, Refusal refusal);
 /// "arcpack: TEXT". `what` is a native path or text: its control bytes
 /// are shown escaped.
 void ReportFailure(const char* what, const char* text);
+/// ReportFailure with the system's words for `error` after TEXT:
+/// "arcpack: WHAT: TEXT: reason".
+void ReportFailureWithReason(const char* what, const char* text, int error);
 /// A note, not a failure: as ReportFailure, unless notes are silenced.
 void ReportNote(const char* what, const char* text);
 /// With `quiet`, ReportNote writes nothing from now on.

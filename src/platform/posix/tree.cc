@@ -478,32 +478,6 @@ void WriteErrorText(const char* text) {
   std::fflush(stderr);
 }
 
-namespace {
-// The first failed write to standard output, kept for the end of the run.
-int outputError = 0;
-
-void NoteOutputResult(bool written) {
-  if (!written && outputError == 0) outputError = errno != 0 ? errno : EIO;
-}
-}  // namespace
-
-void WriteOutputText(const char* text) {
-  const bool written = std::fputs(text, stdout) != EOF;
-  NoteOutputResult(std::fflush(stdout) == 0 && written);
-}
-
-void RecordOutputFailure() { NoteOutputResult(false); }
-
-void WriteOutputBytes(const void* bytes, std::size_t count) {
-  NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);
-}
-
-bool FinishStandardOutput(int* error) {
-  NoteOutputResult(std::fflush(stdout) == 0 && std::ferror(stdout) == 0);
-  *error = outputError;
-  return outputError == 0;
-}
-
 bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
   std::size_t length = 0;
   for (std::size_t i = 0; stored[i] != 0;) {
