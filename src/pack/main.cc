@@ -114,7 +114,10 @@ std::vector<const char*> LongCandidates(const char* word) {
 // argument it needs.
 int OptionError(int result, const char* word) {
   const bool isLong = std::strncmp(word, "--", 2) == 0;
-  if (result == ':') {
+  // Some runtimes take a long option given an argument it does not take
+  // for one missing its argument: the word tells which it was.
+  const bool givenOne = isLong && word[2 + LongNameLength(word)] == '=';
+  if (result == ':' && !givenOne) {
     if (optopt == OptionLike) return UsageError(LikeNeedsOriginalText);
     if (optopt == OptionExclude) return UsageError(ExcludeNeedsPatternText);
     return UsageError(DirectoryNeedsNameText);

@@ -55,8 +55,12 @@ TEST_F(ArcpackOptions, ShortOptionsCombineAndLongOnesTakeAPrefix) {
     const RunResult run = Run(args);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    // -v names each file written.
-    EXPECT_EQ(run.out, "out/readme.txt\nout/cg/title.bmp\nout/cg/face.bmp\n");
+    // -v names each file written, as the system writes paths.
+    std::string written = "out/readme.txt\nout/cg/title.bmp\nout/cg/face.bmp\n";
+    if (std::string(ARCPACK_BINARY).find(".exe") != std::string::npos) {
+      for (char& c : written) c = c == '/' ? '\\' : c;
+    }
+    EXPECT_EQ(run.out, written);
     EXPECT_EQ(ListTreeWithContents(dir_.Join("out")), WholeTree);
     EXPECT_EQ(ListTree(dir_.path()).find("game.arc\nout/\n"), 0u);
     RunWithInput("/bin/rm", dir_.path(), "", {"-r", "out"});
