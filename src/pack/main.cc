@@ -297,6 +297,7 @@ bool ArchiveToRead(const char* word, std::string* path) {
     return false;
   }
   *path = spooled;
+  ShowPathAs(spooled, "-");
   return true;
 }
 

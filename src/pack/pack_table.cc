@@ -1,6 +1,8 @@
 #include "pack/pack_table.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "common/texts.h"
 #include "platform/streams.h"
@@ -57,9 +59,26 @@ const char* DescribeRefusal(Refusal refusal) {
   return RefusedText;
 }
 
+namespace {
+std::string aliasedPath;
+std::string aliasShown;
+}  // namespace
+
+void ShowPathAs(const char* path, const char* shown) {
+  aliasedPath = path;
+  aliasShown = shown;
+}
+
 void ReportFailure(const char* what, const char* text) {
   char shown[EscapedCapacity(platform::NativePathLimit + 256)];
   char line[sizeof shown + 512];
+  std::string named;
+  if (what != nullptr && !aliasedPath.empty() &&
+      std::strncmp(what, aliasedPath.c_str(), aliasedPath.size()) == 0 &&
+      (what[aliasedPath.size()] == 0 || what[aliasedPath.size()] == ',')) {
+    named = aliasShown + (what + aliasedPath.size());
+    what = named.c_str();
+  }
   if (what == nullptr) {
     std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
   } else {

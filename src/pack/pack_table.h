@@ -75,6 +75,10 @@ void ReportRefusal(const char* what, Refusal refusal);
 /// "arcpack: TEXT". `what` is a native path or text: its control bytes
 /// are shown escaped.
 void ReportFailure(const char* what, const char* text);
+/// From now on, a report about `path` (or about something in it, such as
+/// "PATH, entry 2") names it as `shown`: the copy of standard input is
+/// "-" to the user.
+void ShowPathAs(const char* path, const char* shown);
 /// ReportFailure with the system's words for `error` after TEXT:
 /// "arcpack: WHAT: TEXT: reason".
 void ReportFailureWithReason(const char* what, const char* text, int error);

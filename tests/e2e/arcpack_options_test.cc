@@ -166,10 +166,15 @@ TEST_F(ArcpackOptions, DashIsStandardInputAndStandardOutput) {
   EXPECT_NE(verbose.err.find("Packing : No.   1/   3 <--"), std::string::npos);
 
   // Whatever standard input holds that is not an archive is told as such.
+  // and named "-", as the user gave it.
   const RunResult garbage = Run({"-t", "-"}, "not an archive");
   EXPECT_EQ(garbage.exitStatus, 1);
-  EXPECT_NE(garbage.err.find("not an archive of this format"),
-            std::string::npos);
+  EXPECT_EQ(garbage.err.find("arcpack: -: not an archive of this format"), 0u)
+      << garbage.err;
+  const std::string cut = packed.out.substr(0, packed.out.size() - 2);
+  const RunResult test = Run({"--test", "-"}, cut);
+  EXPECT_EQ(test.exitStatus, 1);
+  EXPECT_EQ(test.err.find("arcpack: -, entry 3 ("), 0u) << test.err;
 }
 
 }  // namespace
