@@ -218,6 +218,21 @@ TEST(ArcpackTarget, ASignalRemovesTheNewFileAndEndsTheRunByIt) {
   }
 }
 
+// Standard output as the target may be a file in the very tree packed:
+// left out as the named target is.
+TEST(ArcpackTarget, StandardOutputIntoTheTreeIsLeftOut) {
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  const RunResult run =
+      RunWithInput("/bin/sh", dir.path(), "",
+                   {"-c", "exec \"$0\" tree - > tree/self.arc", ARCPACK_BINARY});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "arcpack: self.arc: left out: it is the archive being "
+                     "written\n");
+  EXPECT_EQ(Listed(dir.path(), "tree/self.arc"), "one.bin\n");
+}
+
 // As root, arcpack DIR /dev/null once replaced the system's /dev/null: a
 // target that is there and no regular file is refused, whatever leads to
 // it, and stays as it was.
