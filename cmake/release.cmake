@@ -45,6 +45,9 @@ else()
   string(REPLACE "\n" "\n " LICENSE_BODY " ${license_body}")
   configure_file(packaging/copyright.in packaging/copyright @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+  install(FILES packaging/bash-completion/arcpack
+                packaging/bash-completion/arcunpack
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endif()
 
 set(CPACK_PACKAGE_NAME arcunpack)

@@ -18,3 +18,21 @@ constexpr std::size_t EscapedCapacity(std::size_t length) {
 /// Returns the length written.
 std::size_t EscapeControlBytes(const char* text, char* out,
                                std::size_t capacity);
+
+/// What else an escaped text shows as "\xHH", or doubles.
+struct EscapeRules {
+  /// A backslash is doubled: where escapes may stand, a backslash must be
+  /// told apart from the start of one, so that a line reads back to one
+  /// name.
+  bool backslashes = false;
+  /// Bytes from 0x80 up are escaped too, for a locale that shows ASCII
+  /// alone.
+  bool highBytes = false;
+  /// Begins a double-byte character whose second byte passes as it is;
+  /// nullptr where the text has none.
+  bool (*isLeadByte)(unsigned char byte) = nullptr;
+};
+
+/// EscapeControlBytes under `rules`.
+std::size_t EscapeText(const char* text, char* out, std::size_t capacity,
+                       const EscapeRules& rules);

@@ -81,47 +81,114 @@ constexpr const char* NameTooLongReason =
 constexpr const char* ArchiveUnreadableReason = "the archive cannot be read: ";
 constexpr const char* DirectoryNotMadeReason = "its directory was not made: ";
 
+// --- arcunpack: its arguments ---------------------------------------------------
+
+/// --version: the version the build gives, before the usage.
+constexpr const char* UnpackVersionFormat = "arcunpack %s\n";
+
+/// --help and --version: what the dialogue asks, and the way without it.
+constexpr const char* UnpackUsageText =
+    "usage: arcunpack\n"
+    "       arcunpack --help | --version\n"
+    "\n"
+    "arcunpack asks three questions, in Japanese (code page 932), and reads\n"
+    "one answer line for each from standard input:\n"
+    "  LoadFile--->  the archive to read\n"
+    "  SavePath--->  the directory to unpack into\n"
+    "  then the number of the first entry to unpack, counted from 0\n"
+    "and unpacks every entry from there to the last, one line per entry.\n"
+    "\n"
+    "To unpack without questions, as a script would:\n"
+    "  arcpack -x ARCHIVE DIR\n"
+    "\n"
+    "Exit status: 1 when the run went through to its end, 0 when it ended\n"
+    "early.\n";
+
+/// Any other argument: the dialogue then runs as it would without it.
+constexpr const char* UnpackArgumentsIgnoredText =
+    "arcunpack: takes no arguments; it reads its answers from standard "
+    "input (arcpack -x unpacks without questions)\n";
+
 // --- arcpack ------------------------------------------------------------------
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
 
 constexpr const char* PackUsageText =
-    "usage: arcpack DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack --list ARCHIVE\n"
-    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
-    "       arcpack --diff ARCHIVE DIR\n"
+    "usage: arcpack [-v | -q] [--exclude=PATTERN]... DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
+    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
+    "       arcpack --test [-v] ARCHIVE [NAME...]\n"
+    "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
+    "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
     "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
     "\n"
-    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE\n"
+    "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE; - as\n"
+    "                     ARCHIVE writes it to standard output\n"
     "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
     "                     take each entry from DIR where the file is there,\n"
     "                     from ORIGINAL otherwise\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
-    "  --list ARCHIVE     list the entries: number, offset, size, name\n"
-    "  -x, --extract ARCHIVE DIR [NAME...]\n"
+    "  --prune            with --like: drop the entries of ORIGINAL that no\n"
+    "                     file under DIR gives, each with a note\n"
+    "  --exclude=PATTERN  in packing, --list and --test: leave out what the\n"
+    "                     shell pattern matches (without a /, any level of\n"
+    "                     a path: --exclude='*.swp'); may be repeated\n"
+    "  --exclude-vcs      leave out .git, .svn, .hg, CVS and the like\n"
+    "  --exclude-backups  leave out editor leftovers: *~, #*#, .#*, .*.swp\n"
+    "  -t, --list ARCHIVE [NAME...]\n"
+    "                     list the entries (NAME: shell patterns, a directory\n"
+    "                     taking all below it): number, offset, size, name,\n"
+    "                     a backslash doubled; an entry whose bytes run past\n"
+    "                     the end is told on standard error, exit 1\n"
+    "  -0, --null         with --list: the names alone, each ended by a NUL\n"
+    "  --json             with --list: one JSON object per entry and line\n"
+    "  --test ARCHIVE [NAME...]\n"
+    "                     check the index, every entry's byte range and name\n"
+    "                     without writing; one line per problem, exit 1 if any\n"
+    "  -x, --extract ARCHIVE [DIR] [NAME...]\n"
     "                     unpack every entry, or those NAME gives (a stored\n"
     "                     name with \\ or /, or a directory of them), into\n"
-    "                     DIR, the same tree arcunpack makes; -v shows each\n"
-    "                     file written. Exit 1 when an entry was not written\n"
+    "                     DIR (the current directory when not given), the\n"
+    "                     same tree arcunpack makes. Exit 1 when an entry was\n"
+    "                     not written\n"
     "  -j, --jobs=N       with --extract: N writers side by side (default:\n"
     "                     one per processor, at most 8); -j 1 is one stream\n"
-    "  -d, --diff ARCHIVE DIR\n"
+    "  -d, --diff ARCHIVE [DIR]\n"
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
     "                     2 trouble\n"
+    "  -C, --directory=DIR\n"
+    "                     with -x or -d: the directory; every word after\n"
+    "                     ARCHIVE is then a NAME\n"
+    "  -v, --verbose      show each file packed or written; with --list, the\n"
+    "                     count of entries on standard error\n"
+    "  -q, --quiet        leave out notes (what was left out and why)\n"
     "  --like=ORIGINAL    the same as --like ORIGINAL; -- ends the options\n"
     "  -h, --help         show this help\n"
     "  --version          show the version\n"
+    "\n"
+    "Short options combine (-xv); a long option may be cut to any prefix that\n"
+    "names it alone (--ext). ARCHIVE - is standard input for -t, --test, -x\n"
+    "and -d.\n"
     "\n"
     "Examples:\n"
     "  arcpack mods/data01 data01.arc          pack a tree\n"
     "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
     "                                          repack like the original\n"
     "  arcpack --list data01.arc               list the entries\n"
+    "  arcpack -t -0 data01.arc | xargs -0 -n1 echo\n"
+    "                                          one name per command\n"
+    "  arcpack --test data01.arc               check it is whole\n"
+    "  arcpack -t data01.arc 'cg/*.bmp'        list the pictures\n"
+    "  arcpack --exclude-vcs --exclude-backups --like data01.arc --prune \\\n"
+    "          mods/data01 new/data01.arc      repack the tree as it is now\n"
     "  arcpack --extract data01.arc mods/data01\n"
     "                                          unpack every entry\n"
+    "  arcpack -xv -C mods/data01 data01.arc 'cg\\title.bmp'\n"
+    "                                          unpack one entry, shown\n"
+    "  arcpack mods/data01 - | arcpack -t -    pack to a pipe, list from it\n"
     "  arcpack --diff data01.arc mods/data01   what was edited\n"
     "\n"
     "Stored names are the paths below DIR with backslashes, in code page 932.\n"
@@ -156,6 +223,32 @@ constexpr const char* VerboseWithExtractText = "-v goes with --extract";
 constexpr const char* JobsNumberText =
     "-j takes a number of writers from 1 to 32";
 constexpr const char* JobsWithExtractText = "-j goes with --extract";
+constexpr const char* VerboseWithDiffText =
+    "-v shows files written or packed; --diff shows every difference anyway";
+constexpr const char* VerboseWithQuietText = "-v and -q go alone";
+constexpr const char* OneModeText =
+    "give one mode: --list, --test, --extract or --diff";
+constexpr const char* TestOneArchiveText = "--test takes one archive";
+constexpr const char* GiveArchiveText = "give the archive";
+constexpr const char* ListFormsGoWithListText = "-0 and --json go with --list";
+constexpr const char* NullOrJsonText = "-0 and --json go alone";
+constexpr const char* DirectoryGoesWithExtractText =
+    "-C goes with --extract or --diff";
+constexpr const char* DirectoryNeedsNameText = "-C needs a directory";
+constexpr const char* ExcludeNeedsPatternText = "--exclude needs a pattern";
+constexpr const char* ExcludeNotWithExtractText =
+    "--exclude and its kin go with packing, --list and --test";
+constexpr const char* PruneWithLikeText = "--prune goes with --like";
+constexpr const char* AddOrPruneText = "--add and --prune go alone";
+constexpr const char* DirectoryTwiceText = "-C given twice";
+constexpr const char* AmbiguousOptionText = "ambiguous option";
+constexpr const char* OptionTakesNoArgumentText = "the option takes no argument";
+constexpr const char* OptionNeedsArgumentText = "the option needs an argument";
+constexpr const char* OutputIsTerminalText =
+    "standard output is a terminal: no archive goes there";
+constexpr const char* StandardInputWhat = "standard input";
+constexpr const char* StandardOutputWhat = "standard output";
+constexpr const char* CannotCopyInputText = "cannot copy it to a temporary file";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";
@@ -206,6 +299,19 @@ constexpr const char* RefusedText = "refused";
 /// A note, not a refusal: the archive being written lies in the directory.
 constexpr const char* TargetLeftOutText =
     "left out: it is the archive being written";
+/// Notes on what the archive cannot hold, or holds from elsewhere.
+constexpr const char* EmptyDirectoryText =
+    "left out: an empty directory, and the archive holds files only";
+constexpr const char* PrunedEntryText =
+    "dropped: no file under the directory gives it (--prune)";
+constexpr const char* LinkLeadsOutsideText =
+    "a link to a file outside the directory; packed as that file";
+// The pack target.
+constexpr const char* TargetNotRegularText =
+    "not a regular file; nothing replaced";
+constexpr const char* TargetNotFollowedText =
+    "a link the system does not follow to the file it would replace; "
+    "nothing replaced";
 
 // Failures.
 constexpr const char* CannotWriteText = "cannot write";
@@ -214,6 +320,8 @@ constexpr const char* CannotCreateBesideText =
     "cannot create a new file beside it";
 constexpr const char* CannotPutInPlaceText =
     "cannot put the new archive in its place";
+constexpr const char* TargetReplacedText =
+    "was replaced by another file while packing; that one is left as it is";
 constexpr const char* CannotReadBytesText = "cannot read its bytes";
 constexpr const char* FileChangedText = "changed while it was being packed";
 constexpr const char* PastOriginalEndText =
@@ -221,6 +329,8 @@ constexpr const char* PastOriginalEndText =
 constexpr const char* PastArchiveEndText =
     "its bytes run past the end of the archive";
 constexpr const char* CannotTellSizeText = "cannot tell its size";
+constexpr const char* IsDirectoryText = "is a directory";
+constexpr const char* EntryInsideIndexText = "its bytes begin inside the index";
 constexpr const char* NoFileToPackText = "holds no file to pack";
 constexpr const char* NoMemoryForTablesText =
     "not enough memory for the entry tables";

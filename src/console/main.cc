@@ -1,4 +1,27 @@
-#include "console/dialogue.h"
+#include <cstdio>
+#include <cstring>
 
-// Arguments change nothing: everything comes from the three answers.
-int main() { return RunDialogue(); }
+#include "common/texts.h"
+#include "console/dialogue.h"
+#include "platform/console.h"
+
+// The dialogue takes everything from its three answers; an argument only
+// gets a word on where they come from.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const bool help = std::strcmp(argv[i], "--help") == 0;
+    if (help || std::strcmp(argv[i], "--version") == 0) {
+      if (!help) {
+        char line[64];
+        std::snprintf(line, sizeof line, UnpackVersionFormat,
+                      ARCUNPACK_VERSION);
+        platform::WriteConsoleText(line);
+        platform::WriteConsoleText(LicenseLine);
+      }
+      platform::WriteConsoleText(UnpackUsageText);
+      return 0;
+    }
+  }
+  if (argc > 1) platform::WriteConsoleError(UnpackArgumentsIgnoredText);
+  return RunDialogue();
+}

@@ -6,6 +6,7 @@
 
 #include "common/texts.h"
 #include "platform/console.h"
+#include "pack/progress_bar.h"
 #include "platform/guards.h"
 
 namespace {
@@ -103,22 +104,37 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources, platform::Stream* out,
   return CopyBytes(file.get(), true, entry.size, out, buffer);
 }
 
-// Progress lines go to a terminal only, which the console shows in its own
-// encoding, as it does the unpacker's.
-void ShowProgress(int index, int count, const PackEntry& entry) {
+// One line per entry, which the console shows in its own encoding, as it
+// does the unpacker's; on standard error when the archive itself goes to
+// standard output.
+void ShowEntry(int index, int count, const PackEntry& entry, bool toError) {
   char shown[EscapedCapacity(PathCapacity)];
   EscapeControlBytes(entry.stored, shown, sizeof shown);
   char line[sizeof shown + 64];
   std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
                 shown);
-  platform::WriteConsoleText(line);
+  if (toError) {
+    platform::WriteConsoleError(line);
+  } else {
+    platform::WriteConsoleText(line);
+  }
+}
+
+// Standard output's failures end the run with its own message and status.
+void ReportWriteFailure(const char* target) {
+  if (target == nullptr) {
+    platform::RecordOutputFailure();
+  } else {
+    ReportFailure(target, CannotWriteText);
+  }
 }
 
 // Everything but the final move. Reports what went wrong.
 bool WriteContents(const PackTable* table, Sources* sources,
-                   platform::Stream* out, const char* target, bool progress) {
+                   platform::Stream* out, const char* target,
+                   const PackOptions& options) {
   if (!WriteIndex(table, out)) {
-    ReportFailure(target, CannotWriteText);
+    ReportWriteFailure(target);
     return false;
   }
   const platform::LocalBlockGuard<unsigned char> buffer(
@@ -127,10 +143,19 @@ bool WriteContents(const PackTable* table, Sources* sources,
     ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
+  std::uint64_t totalBytes = 0;
+  for (int i = 0; i < table->count; ++i) totalBytes += table->entries[i].size;
+  ProgressBar bar(options.progress, totalBytes, table->count);
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    if (progress) ShowProgress(i, table->count, entry);
-    switch (CopyEntry(entry, sources, out, buffer.get())) {
+    const Copy copied = CopyEntry(entry, sources, out, buffer.get());
+    bar.AddBytes(entry.size);
+    bar.AddEntry();
+    if (copied != Copy::Done || options.verbose) bar.Hide();
+    if (options.verbose && copied == Copy::Done) {
+      ShowEntry(i, table->count, entry, target == nullptr);
+    }
+    switch (copied) {
       case Copy::Done:
         break;
       case Copy::SourceMissing:
@@ -142,7 +167,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
                                       : PastOriginalEndText);
         return false;
       case Copy::WriteFailed:
-        ReportFailure(target, CannotWriteText);
+        ReportWriteFailure(target);
         return false;
     }
   }
@@ -164,7 +189,8 @@ class Temporary {
   platform::Stream* stream() const { return stream_; }
   /// Flushes the bytes to the disk, closes the file and puts it in place of
   /// `target`; false, with the file still to be removed, on any failure.
-  bool Place(const char* target, const char* shownTarget) {
+  bool Place(const char* target, const char* shownTarget,
+             const platform::FileIdentity* replacing) {
     const bool flushed = platform::FlushToDisk(stream_);
     const bool closed = platform::CloseStream(stream_);
     stream_ = nullptr;
@@ -172,8 +198,13 @@ class Temporary {
       ReportFailure(shownTarget, CannotWriteText);
       return false;
     }
-    if (!platform::MoveIntoPlace(path_, target)) {
-      ReportFailure(shownTarget, CannotPutInPlaceText);
+    if (!platform::MoveIntoPlace(path_, target, replacing)) {
+      platform::FileIdentity now;
+      const bool replaced = replacing != nullptr &&
+                            !(platform::IdentifyFile(target, &now) &&
+                              platform::SameFile(now, *replacing));
+      ReportFailure(shownTarget,
+                    replaced ? TargetReplacedText : CannotPutInPlaceText);
       return false;
     }
     placed_ = true;
@@ -212,8 +243,23 @@ bool PlaceEntries(PackTable* table) {
   return true;
 }
 
+// Standard output takes the bytes as they come: nothing to put in place.
+bool WriteToStandardOutput(const PackTable* table, Sources* sources,
+                           const PackOptions& options) {
+  platform::Stream* out = platform::OpenStandardOutputBytes();
+  if (out == nullptr) {
+    ReportFailure(StandardOutputWhat, CannotWriteText);
+    return false;
+  }
+  const bool written = WriteContents(table, sources, out, nullptr, options);
+  const bool closed = platform::CloseStream(out);
+  if (written && !closed) platform::RecordOutputFailure();
+  return written && closed;
+}
+
 bool WriteArchive(const PackTable* table, const char* root,
-                  const char* original, const char* target, bool progress) {
+                  const char* original, const char* target,
+                  const PackOptions& options) {
   platform::StreamGuard originalStream;
   if (original != nullptr) {
     originalStream.reset(platform::OpenNativeBytesForReading(original));
@@ -222,23 +268,54 @@ bool WriteArchive(const PackTable* table, const char* root,
       return false;
     }
   }
+  Sources sources;
+  sources.root = root;
+  sources.original = originalStream.get();
+  if (target == nullptr) {
+    return WriteToStandardOutput(table, &sources, options);
+  }
   // A link stays a link: the file it leads to is the one replaced.
   char resolved[platform::NativePathLimit];
-  if (!platform::ResolveTarget(target, resolved, sizeof resolved)) {
-    ReportRefusal(target, Refusal::NativePathTooLong);
-    return false;
+  platform::FileIdentity replacing{};
+  int error = 0;
+  const platform::TargetState state = platform::ResolveTarget(
+      target, resolved, sizeof resolved, &replacing, &error);
+  switch (state) {
+    case platform::TargetState::New:
+    case platform::TargetState::Existing:
+    case platform::TargetState::Created:
+      break;
+    case platform::TargetState::TooLong:
+      ReportRefusal(target, Refusal::NativePathTooLong);
+      return false;
+    case platform::TargetState::NotRegular:
+      ReportFailure(target, TargetNotRegularText);
+      return false;
+    case platform::TargetState::NotFollowed:
+      if (error == 0) {
+        ReportFailure(target, TargetNotFollowedText);
+      } else {
+        ReportFailureWithReason(target, TargetNotFollowedText, error);
+      }
+      return false;
   }
   Temporary temporary(resolved);
   if (temporary.stream() == nullptr) {
     ReportFailure(target, CannotCreateBesideText);
     return false;
   }
-  Sources sources;
-  sources.root = root;
-  sources.original = originalStream.get();
   const bool written =
-      WriteContents(table, &sources, temporary.stream(), target, progress);
+      WriteContents(table, &sources, temporary.stream(), target, options);
   // Windows puts no file in place of one that is still open.
   originalStream.reset();
-  return written && temporary.Place(resolved, target);
+  const bool placed =
+      written && temporary.Place(resolved, target,
+                                 state == platform::TargetState::New
+                                     ? nullptr
+                                     : &replacing);
+  // The empty file made through a link goes again with the job.
+  if (!placed && state == platform::TargetState::Created) {
+    platform::RemoveNativeFile(resolved);
+  }
+  return placed;
 }

@@ -1,6 +1,7 @@
 // Lays out a filled pack table and writes it as an archive, all or nothing.
 #pragma once
 
+#include "pack/pack_run.h"
 #include "pack/pack_table.h"
 
 /// Bytes of the copy buffer.
@@ -17,6 +18,8 @@ bool PlaceEntries(PackTable* table);
 /// the others from `original` (nullptr when there is none). The bytes go
 /// to a new file beside `target`, which replaces `target` only once all is
 /// written; on any failure it is removed, the cause reported, and false
-/// returned. With `progress`, one line per entry goes to the console.
+/// returned. A `target` of nullptr is standard output, written directly.
+/// `options` ask for a progress bar and a line per entry.
 bool WriteArchive(const PackTable* table, const char* root,
-                  const char* original, const char* target, bool progress);
+                  const char* original, const char* target,
+                  const PackOptions& options);

@@ -1,7 +1,11 @@
-// arcpack: writes, repacks and lists archives of the format arcunpack reads.
+// arcpack: writes, repacks, lists, tests, unpacks and compares archives of
+// the format arcunpack reads, with the command line of tar.
+#include <getopt.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/control_escape.h"
@@ -9,6 +13,7 @@
 #include "pack/diff_tree.h"
 #include "pack/extract_tree.h"
 #include "pack/extract_workers.h"
+#include "pack/name_pattern.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/console.h"
@@ -35,128 +40,348 @@ int JobsFrom(const char* text) {
   return jobs;
 }
 
+enum class Mode { Pack, List, Test, Extract, Diff };
+
 struct Arguments {
+  Mode mode = Mode::Pack;
+  unsigned modesGiven = 0;  // a bit per Mode
   bool help = false;
   bool version = false;
-  bool list = false;
-  bool add = false;
-  bool extract = false;
-  bool diff = false;
   bool verbose = false;
+  bool quiet = false;
+  bool nullEnded = false;
+  bool json = false;
+  bool add = false;
+  bool prune = false;
+  bool excludes = false;  // any --exclude option
   int jobs = 0;  // 0: as many writers as processors, at most DefaultJobs
+  NameFilter filter;
   const char* like = nullptr;
+  const char* directory = nullptr;  // -C
   std::vector<const char*> positional;
 };
+
+// Long options without a short form.
+enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
+                OptionJson, OptionPrune, OptionExclude, OptionExcludeVcs,
+                OptionExcludeBackups };
+
+const option LongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, OptionVersion},
+    {"list", no_argument, nullptr, 't'},
+    {"test", no_argument, nullptr, OptionTest},
+    {"extract", no_argument, nullptr, 'x'},
+    {"diff", no_argument, nullptr, 'd'},
+    {"directory", required_argument, nullptr, 'C'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"null", no_argument, nullptr, '0'},
+    {"json", no_argument, nullptr, OptionJson},
+    {"like", required_argument, nullptr, OptionLike},
+    {"add", no_argument, nullptr, OptionAdd},
+    {"prune", no_argument, nullptr, OptionPrune},
+    {"exclude", required_argument, nullptr, OptionExclude},
+    {"exclude-vcs", no_argument, nullptr, OptionExcludeVcs},
+    {"exclude-backups", no_argument, nullptr, OptionExcludeBackups},
+    {nullptr, 0, nullptr, 0},
+};
+// A leading ':' has a missing argument told apart from an unknown option,
+// and keeps getopt's own messages, which show bytes raw, off the terminal.
+const char ShortOptions[] = ":htxdC:j:vq0";
+
+std::string Escaped(const char* text) {
+  std::vector<char> shown(EscapedCapacity(std::strlen(text)));
+  EscapeControlBytes(text, shown.data(), shown.size());
+  return shown.data();
+}
 
 // "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
 int UsageError(const char* why, const char* argument = nullptr) {
   if (argument == nullptr) {
     ReportFailure(nullptr, why);
   } else {
-    char shown[EscapedCapacity(platform::NativePathLimit)];
-    EscapeControlBytes(argument, shown, sizeof shown);
-    char text[sizeof shown + 64];
-    std::snprintf(text, sizeof text, "%s: %s", why, shown);
-    ReportFailure(nullptr, text);
+    ReportFailure(nullptr, (why + (": " + Escaped(argument))).c_str());
   }
   platform::WriteErrorText(PackUsageText);
   return ExitUsage;
 }
 
-// Returns ExitDone when the arguments make sense, else the usage error.
-int ParseArguments(int argc, char** argv, Arguments* arguments) {
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (options && std::strcmp(argument, "--") == 0) {
-      options = false;
-    } else if (options && (std::strcmp(argument, "--help") == 0 ||
-                           std::strcmp(argument, "-h") == 0)) {
-      arguments->help = true;
-    } else if (options && std::strcmp(argument, "--version") == 0) {
-      arguments->version = true;
-    } else if (options && std::strcmp(argument, "--list") == 0) {
-      arguments->list = true;
-    } else if (options && std::strcmp(argument, "--add") == 0) {
-      arguments->add = true;
-    } else if (options && (std::strcmp(argument, "--extract") == 0 ||
-                           std::strcmp(argument, "-x") == 0)) {
-      arguments->extract = true;
-    } else if (options && (std::strcmp(argument, "--diff") == 0 ||
-                           std::strcmp(argument, "-d") == 0)) {
-      arguments->diff = true;
-    } else if (options && std::strcmp(argument, "-v") == 0) {
-      arguments->verbose = true;
-    } else if (options && (std::strncmp(argument, "--jobs=", 7) == 0 ||
-                           (std::strncmp(argument, "-j", 2) == 0 &&
-                            argument[2] != 0))) {
-      const char* number = argument[1] == 'j' ? argument + 2 : argument + 7;
-      arguments->jobs = JobsFrom(number);
-      if (arguments->jobs == 0) return UsageError(JobsNumberText, number);
-    } else if (options && (std::strcmp(argument, "-j") == 0 ||
-                           std::strcmp(argument, "--jobs") == 0)) {
-      if (i + 1 == argc) return UsageError(JobsNumberText);
-      arguments->jobs = JobsFrom(argv[++i]);
-      if (arguments->jobs == 0) return UsageError(JobsNumberText, argv[i]);
-    } else if (options && std::strncmp(argument, "--like=", 7) == 0) {
-      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
-      if (argument[7] == 0) return UsageError(LikeNeedsOriginalText);
-      arguments->like = argument + 7;
-    } else if (options && std::strcmp(argument, "--like") == 0) {
-      if (i + 1 == argc) return UsageError(LikeNeedsOriginalText);
-      if (arguments->like != nullptr) return UsageError(LikeTwiceText);
-      arguments->like = argv[++i];
-    } else if (options && argument[0] == '-' && argument[1] != 0) {
-      return UsageError(UnknownOptionText, argument);
-    } else {
-      arguments->positional.push_back(argument);
+// The length of the name in "--name" or "--name=value".
+std::size_t LongNameLength(const char* word) {
+  std::size_t length = 0;
+  while (word[2 + length] != 0 && word[2 + length] != '=') ++length;
+  return length;
+}
+
+// The long options that `word` ("--pre" or "--pre=...") is a prefix of.
+std::vector<const char*> LongCandidates(const char* word) {
+  const char* name = word + 2;
+  const std::size_t length = LongNameLength(word);
+  std::vector<const char*> found;
+  for (const option& o : LongOptions) {
+    if (o.name != nullptr && std::strncmp(o.name, name, length) == 0) {
+      found.push_back(o.name);
     }
   }
-  if (arguments->help || arguments->version) return ExitDone;
-  const std::size_t count = arguments->positional.size();
-  const bool others = arguments->like != nullptr || arguments->add ||
-                      arguments->list;
-  if (arguments->extract || arguments->diff) {
-    if (arguments->extract && arguments->diff) {
-      return UsageError(ExtractWithDiffText);
-    }
-    if (others) return UsageError(ExtractAloneText);
-    if (arguments->diff && arguments->jobs != 0) {
-      return UsageError(JobsWithExtractText);
-    }
-    if (count < 2 || (arguments->diff && count > 2)) {
-      return UsageError(GiveArchiveAndDirText);
-    }
-    if (arguments->positional[1][0] == 0) return UsageError(EmptyDirText);
-    return ExitDone;
+  return found;
+}
+
+// An option getopt did not take: unknown, ambiguous, or without the
+// argument it needs.
+int OptionError(int result, const char* word) {
+  const bool isLong = std::strncmp(word, "--", 2) == 0;
+  // Some runtimes take a long option given an argument it does not take
+  // for one missing its argument: the word tells which it was.
+  const bool givenOne = isLong && word[2 + LongNameLength(word)] == '=';
+  if (result == ':' && !givenOne) {
+    if (optopt == OptionLike) return UsageError(LikeNeedsOriginalText);
+    if (optopt == OptionExclude) return UsageError(ExcludeNeedsPatternText);
+    if (optopt == 'j') return UsageError(JobsNumberText);
+    return UsageError(DirectoryNeedsNameText);
   }
-  if (arguments->jobs != 0) return UsageError(JobsWithExtractText);
-  if (arguments->verbose) return UsageError(VerboseWithExtractText);
-  if (count > 2) return UsageError(TooManyArgumentsText);
-  if (arguments->list) {
-    if (arguments->like != nullptr || arguments->add) {
-      return UsageError(ListAloneText);
+  if (isLong) {
+    const std::vector<const char*> found = LongCandidates(word);
+    const std::size_t length = LongNameLength(word);
+    for (const char* name : found) {
+      if (std::strlen(name) == length) {
+        // A long option that takes no argument, given one.
+        return UsageError(OptionTakesNoArgumentText, word);
+      }
     }
-    if (count != 1) {
-      return UsageError(ListOneArchiveText);
+    if (found.size() > 1) {
+      std::string all = Escaped(word) + " could be";
+      for (const char* name : found) all += std::string(" --") + name;
+      return UsageError(AmbiguousOptionText, all.c_str());
     }
-    return ExitDone;
+    if (found.size() == 1) return UsageError(OptionTakesNoArgumentText, word);
+    return UsageError(UnknownOptionText, word);
   }
-  if (arguments->add && arguments->like == nullptr) {
-    return UsageError(AddWithLikeText);
+  const char shown[] = {'-', static_cast<char>(optopt), 0};
+  return UsageError(UnknownOptionText, optopt == 0 ? word : shown);
+}
+
+unsigned Bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
+
+void SetMode(Arguments* arguments, Mode mode) {
+  arguments->modesGiven |= Bit(mode);
+  arguments->mode = mode;
+}
+
+// What the options say, before the words are looked at.
+int ParseOptions(int argc, char** argv, Arguments* arguments) {
+  opterr = 0;
+  for (;;) {
+    const int previous = optind;
+    const int result =
+        getopt_long(argc, argv, ShortOptions, LongOptions, nullptr);
+    if (result == -1) break;
+    switch (result) {
+      case 'h': arguments->help = true; break;
+      case OptionVersion: arguments->version = true; break;
+      case 't': SetMode(arguments, Mode::List); break;
+      case OptionTest: SetMode(arguments, Mode::Test); break;
+      case 'x': SetMode(arguments, Mode::Extract); break;
+      case 'd': SetMode(arguments, Mode::Diff); break;
+      case 'C':
+        if (arguments->directory != nullptr) {
+          return UsageError(DirectoryTwiceText);
+        }
+        if (optarg[0] == 0) return UsageError(EmptyDirText);
+        arguments->directory = optarg;
+        break;
+      case 'j':
+        arguments->jobs = JobsFrom(optarg);
+        if (arguments->jobs == 0) return UsageError(JobsNumberText, optarg);
+        break;
+      case 'v': arguments->verbose = true; break;
+      case 'q': arguments->quiet = true; break;
+      case '0': arguments->nullEnded = true; break;
+      case OptionJson: arguments->json = true; break;
+      case OptionAdd: arguments->add = true; break;
+      case OptionPrune: arguments->prune = true; break;
+      case OptionExclude:
+        if (optarg[0] == 0) return UsageError(ExcludeNeedsPatternText);
+        arguments->filter.Exclude(optarg);
+        arguments->excludes = true;
+        break;
+      case OptionExcludeVcs:
+        arguments->filter.ExcludeVersionControl();
+        arguments->excludes = true;
+        break;
+      case OptionExcludeBackups:
+        arguments->filter.ExcludeBackups();
+        arguments->excludes = true;
+        break;
+      case OptionLike:
+        if (arguments->like != nullptr) return UsageError(LikeTwiceText);
+        if (optarg[0] == 0) return UsageError(LikeNeedsOriginalText);
+        arguments->like = optarg;
+        break;
+      default: {
+        // The word getopt stopped at: the one before optind, unless it is
+        // still inside a cluster of short options.
+        const int at = optind > previous ? optind - 1 : previous;
+        return OptionError(result, at < argc ? argv[at] : "");
+      }
+    }
   }
-  if (count != 2) {
-    return UsageError(GiveDirectoryAndArchiveText);
-  }
+  for (int i = optind; i < argc; ++i) arguments->positional.push_back(argv[i]);
   return ExitDone;
 }
 
-}  // namespace
+// Returns ExitDone when the words fit the mode, else the usage error.
+int CheckArguments(Arguments* arguments) {
+  if (arguments->help || arguments->version) return ExitDone;
+  const std::size_t count = arguments->positional.size();
+  const Mode mode = arguments->mode;
+  const bool packing = mode == Mode::Pack;
+  const bool listing = mode == Mode::List;
+  const bool unpacking = mode == Mode::Extract || mode == Mode::Diff;
+  const unsigned given = arguments->modesGiven;
+  if ((given & (given - 1)) != 0) {
+    const unsigned unpackers = Bit(Mode::Extract) | Bit(Mode::Diff);
+    if ((given & unpackers) == unpackers) {
+      return UsageError(ExtractWithDiffText);
+    }
+    return UsageError((given & unpackers) != 0 ? ExtractAloneText
+                                               : OneModeText);
+  }
+  if (!packing && (arguments->like != nullptr || arguments->add ||
+                   arguments->prune)) {
+    return UsageError(unpacking ? ExtractAloneText : ListAloneText);
+  }
+  if (unpacking && arguments->excludes) {
+    return UsageError(ExcludeNotWithExtractText);
+  }
+  if (arguments->jobs != 0 && mode != Mode::Extract) {
+    return UsageError(JobsWithExtractText);
+  }
+  if (arguments->verbose && arguments->quiet) {
+    return UsageError(VerboseWithQuietText);
+  }
+  if (arguments->verbose && mode == Mode::Diff) {
+    return UsageError(VerboseWithDiffText);
+  }
+  if ((arguments->nullEnded || arguments->json) && !listing) {
+    return UsageError(ListFormsGoWithListText);
+  }
+  if (arguments->nullEnded && arguments->json) {
+    return UsageError(NullOrJsonText);
+  }
+  if (arguments->directory != nullptr && !unpacking) {
+    return UsageError(DirectoryGoesWithExtractText);
+  }
+  if (unpacking) {
+    if (count == 0) return UsageError(GiveArchiveText);
+    const std::size_t words = count + (arguments->directory != nullptr);
+    if (mode == Mode::Diff && words > 2) {
+      return UsageError(GiveArchiveAndDirText);
+    }
+    if (arguments->directory == nullptr && count >= 2 &&
+        arguments->positional[1][0] == 0) {
+      return UsageError(EmptyDirText);
+    }
+    return ExitDone;
+  }
+  if (!packing) {
+    if (count == 0) {
+      return UsageError(mode == Mode::Test ? TestOneArchiveText
+                                           : ListOneArchiveText);
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+      arguments->filter.Select(arguments->positional[i]);
+    }
+    return ExitDone;
+  }
+  if (count > 2) return UsageError(TooManyArgumentsText);
+  if (arguments->add && arguments->like == nullptr) {
+    return UsageError(AddWithLikeText);
+  }
+  if (arguments->prune && arguments->like == nullptr) {
+    return UsageError(PruneWithLikeText);
+  }
+  if (arguments->prune && arguments->add) return UsageError(AddOrPruneText);
+  if (count != 2) return UsageError(GiveDirectoryAndArchiveText);
+  return ExitDone;
+}
 
-int main(int argc, char** argv) {
-  Arguments arguments;
-  const int usage = ParseArguments(argc, argv, &arguments);
-  if (usage != ExitDone) return usage;
+bool IsStandardStream(const char* word) { return std::strcmp(word, "-") == 0; }
+
+// The archive to read: standard input is copied to a file first, since
+// entries are read by their offsets, in any order.
+bool ArchiveToRead(const char* word, std::string* path) {
+  if (!IsStandardStream(word)) {
+    *path = word;
+    return true;
+  }
+  char spooled[platform::NativePathLimit];
+  int error = 0;
+  if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
+    ReportFailureWithReason(StandardInputWhat, CannotCopyInputText, error);
+    return false;
+  }
+  *path = spooled;
+  ShowPathAs(spooled, "-");
+  return true;
+}
+
+int RunExtract(const Arguments& arguments, const std::string& archive) {
+  const std::vector<const char*>& words = arguments.positional;
+  ExtractRequest request;
+  request.archive = archive.c_str();
+  std::size_t firstName = 1;
+  if (arguments.directory != nullptr) {
+    request.dir = arguments.directory;
+  } else if (words.size() >= 2) {
+    request.dir = words[1];
+    firstName = 2;
+  } else {
+    request.dir = ".";
+  }
+  for (std::size_t i = firstName; i < words.size(); ++i) {
+    request.names.push_back(words[i]);
+  }
+  request.verbose = arguments.verbose;
+  request.jobs = arguments.jobs != 0
+                     ? arguments.jobs
+                     : std::min(platform::ProcessorCount(), DefaultJobs);
+  request.progress = platform::TakesProgress(platform::Channel::Error);
+  return ExtractTree(request) ? ExitDone : ExitFailed;
+}
+
+int RunDiff(const Arguments& arguments, const std::string& archive) {
+  const char* dir = arguments.directory;
+  if (dir == nullptr) {
+    dir = arguments.positional.size() >= 2 ? arguments.positional[1] : ".";
+  }
+  return DiffTree(archive.c_str(), dir);
+}
+
+int RunPack(const Arguments& arguments) {
+  PackOptions options;
+  options.verbose = arguments.verbose;
+  options.progress = platform::TakesProgress(platform::Channel::Error);
+  options.filter = &arguments.filter;
+  options.prune = arguments.prune;
+  const char* root = arguments.positional[0];
+  const char* target = arguments.positional[1];
+  if (IsStandardStream(target)) {
+    if (platform::TakesProgress(platform::Channel::Output)) {
+      ReportFailure(nullptr, OutputIsTerminalText);
+      return ExitUsage;
+    }
+    target = nullptr;
+  }
+  const bool done =
+      arguments.like == nullptr
+          ? PackDirectory(root, target, options)
+          : RepackLike(arguments.like, root, target, arguments.add, options);
+  return done ? ExitDone : ExitFailed;
+}
+
+int Run(Arguments& arguments) {
   if (arguments.version) {
     char line[64];
     std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
@@ -169,33 +394,48 @@ int main(int argc, char** argv) {
     platform::WriteConsoleText(PackHelpText);
     return ExitDone;
   }
-  if (arguments.extract) {
-    ExtractRequest request;
-    request.archive = arguments.positional[0];
-    request.dir = arguments.positional[1];
-    request.names.assign(arguments.positional.begin() + 2,
-                         arguments.positional.end());
-    request.verbose = arguments.verbose;
-    request.jobs = arguments.jobs != 0
-                       ? arguments.jobs
-                       : std::min(platform::ProcessorCount(), DefaultJobs);
-    request.progress = platform::TakesProgress(platform::Channel::Error);
-    return ExtractTree(request) ? ExitDone : ExitFailed;
+  if (arguments.mode == Mode::Pack) return RunPack(arguments);
+  std::string archive;
+  if (!ArchiveToRead(arguments.positional[0], &archive)) return ExitFailed;
+  switch (arguments.mode) {
+    case Mode::Extract:
+      return RunExtract(arguments, archive);
+    case Mode::Diff:
+      return RunDiff(arguments, archive);
+    case Mode::List: {
+      ListForm form = ListForm::Lines;
+      if (arguments.nullEnded) form = ListForm::NullEnded;
+      if (arguments.json) form = ListForm::Json;
+      return ListArchive(archive.c_str(), form, arguments.verbose,
+                         &arguments.filter)
+                 ? ExitDone
+                 : ExitFailed;
+    }
+    case Mode::Test:
+      return TestArchive(archive.c_str(), arguments.verbose,
+                         &arguments.filter)
+                 ? ExitDone
+                 : ExitFailed;
+    case Mode::Pack:
+      break;
   }
-  if (arguments.diff) {
-    return DiffTree(arguments.positional[0], arguments.positional[1]);
+  return ExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  int usage = ParseOptions(argc, argv, &arguments);
+  if (usage == ExitDone) usage = CheckArguments(&arguments);
+  if (usage != ExitDone) return usage;
+  SetNotesQuiet(arguments.quiet);
+  const int status = Run(arguments);
+  // Output cut short is no success, whatever the mode thought of it.
+  int error = 0;
+  if (!platform::FinishStandardOutput(&error)) {
+    ReportFailureWithReason(StandardOutputWhat, CannotWriteText, error);
+    return ExitUsage;
   }
-  bool done;
-  if (arguments.list) {
-    done = ListArchive(arguments.positional[0]);
-  } else {
-    const bool progress = platform::TakesProgress(platform::Channel::Output);
-    const char* root = arguments.positional[0];
-    const char* target = arguments.positional[1];
-    done = arguments.like == nullptr
-               ? PackDirectory(root, target, progress)
-               : RepackLike(arguments.like, root, target, arguments.add,
-                            progress);
-  }
-  return done ? ExitDone : ExitFailed;
+  return status;
 }

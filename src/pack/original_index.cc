@@ -5,6 +5,7 @@
 
 #include "archive/stored_name.h"
 #include "common/texts.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ void ReportOriginalRead(const char* archive, OriginalRead result,
     case OriginalRead::Read:
       return;
     case OriginalRead::NotOpened:
-      ReportFailure(archive, CannotOpenArchiveText);
+      // Called right after the open failed: its reason is still the last.
+      ReportFailureWithReason(archive, CannotOpenArchiveText,
+                              platform::LastError());
       return;
     case OriginalRead::Broken:
       std::snprintf(text, sizeof text,

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/texts.h"
 #include "pack/archive_output.h"
+#include "pack/name_pattern.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
+#include "pack/unpacked_entries.h"
+#include "platform/console.h"
+#include "platform/memory.h"
 #include "platform/save_root.h"
 
 namespace {
@@ -121,6 +127,34 @@ void TakeFiles(PackTable* table, PackTable* files) {
   }
 }
 
+std::string EntryWhat(const char* archive, int index, const char* stored);
+
+// Drops the entries no file under the directory gave, with a note each.
+void PruneUntaken(PackTable* table, const char* original) {
+  int kept = 0;
+  for (int i = 0; i < table->count; ++i) {
+    PackEntry& entry = table->entries[i];
+    if (entry.source == Source::Original) {
+      ReportNote(EntryWhat(original, i, entry.stored).c_str(),
+                 PrunedEntryText);
+      continue;
+    }
+    if (kept != i) {
+      // The first entry's lead is a byte longer: it stays with the place.
+      unsigned char lead[FirstLeadLength];
+      std::memcpy(lead, table->entries[kept].lead, sizeof lead);
+      table->entries[kept] = entry;
+      if (kept == 0) {
+        std::memcpy(table->entries[0].lead + LeadLengthOf(1),
+                    lead + LeadLengthOf(1),
+                    FirstLeadLength - LeadLengthOf(1));
+      }
+    }
+    ++kept;
+  }
+  table->count = kept;
+}
+
 // An entry kept from the original must have all its bytes there.
 bool CheckOriginalRanges(const PackTable* table, const char* original) {
   std::uint64_t length = 0;
@@ -147,8 +181,8 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
 // Every refused file is reported before the job gives up: the walk's, then
 // those of the names.
 bool PackTables(PackTable* table, PackTable* files, const char* root,
-                const char* target, bool progress) {
-  const bool walked = WalkTree(root, target, files);
+                const char* target, const PackOptions& options) {
+  const bool walked = WalkTree(root, target, files, options.filter);
   const bool appended = AppendInOrder(files, AnyFile, table);
   if (!walked || !appended) return false;
   if (table->count == 0) {
@@ -156,20 +190,21 @@ bool PackTables(PackTable* table, PackTable* files, const char* root,
     return false;
   }
   return PlaceEntries(table) &&
-         WriteArchive(table, root, nullptr, target, progress);
+         WriteArchive(table, root, nullptr, target, options);
 }
 
 bool RepackTables(PackTable* table, PackTable* files, const char* original,
                   const char* root, const char* target, bool add,
-                  bool progress) {
+                  const PackOptions& options) {
   OriginalTrouble trouble;
   const OriginalRead read = ReadOriginalIndex(original, table, &trouble);
   if (read != OriginalRead::Read) {
     ReportOriginalRead(original, read, trouble);
     return false;
   }
-  bool refused = !WalkTree(root, target, files);
+  bool refused = !WalkTree(root, target, files, options.filter);
   TakeFiles(table, files);
+  if (options.prune) PruneUntaken(table, original);
   if (add) {
     refused = !AppendInOrder(files, UntakenFile, table) || refused;
   } else {
@@ -181,7 +216,7 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
   }
   if (refused || !CheckOriginalRanges(table, original)) return false;
   return PlaceEntries(table) &&
-         WriteArchive(table, root, original, target, progress);
+         WriteArchive(table, root, original, target, options);
 }
 
 struct Tables {
@@ -194,23 +229,154 @@ struct Tables {
   }
 };
 
+// A directory, a pipe or a device given as the archive is named as such,
+// not taken for an archive with a broken index. Gives the file's length.
+bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
+  int error = 0;
+  switch (platform::NativeFileKind(archive, &error)) {
+    case platform::PathKind::Missing:
+      ReportFailureWithReason(archive, CannotOpenArchiveText, error);
+      return false;
+    case platform::PathKind::Directory:
+      ReportFailure(archive, IsDirectoryText);
+      return false;
+    case platform::PathKind::Other:
+      ReportFailure(archive, ArchiveNotRegularText);
+      return false;
+    case platform::PathKind::Regular:
+      break;
+  }
+  if (!platform::NativeFileSize(archive, length)) {
+    ReportFailure(archive, CannotTellSizeText);
+    return false;
+  }
+  return true;
+}
+
+// "ARCHIVE, entry N (NAME)", as reports name an entry.
+std::string EntryWhat(const char* archive, int index, const char* stored) {
+  char shown[DisplayNameCapacity];
+  DisplayStoredName(stored, shown, sizeof shown);
+  char what[platform::NativePathLimit + sizeof shown + 64];
+  std::snprintf(what, sizeof what, OriginalEntryFormat, archive, index + 1,
+                shown);
+  return what;
+}
+
+void AppendJsonString(std::string* line, const char* text) {
+  static const char digits[] = "0123456789abcdef";
+  line->push_back('"');
+  for (std::size_t i = 0; text[i] != 0; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '"' || byte == '\\') {
+      line->push_back('\\');
+      line->push_back(static_cast<char>(byte));
+    } else if (byte < 0x20 || byte == 0x7F) {
+      line->append("\\u00");
+      line->push_back(digits[byte >> 4]);
+      line->push_back(digits[byte & 0xF]);
+    } else {
+      line->push_back(static_cast<char>(byte));
+    }
+  }
+  line->push_back('"');
+}
+
+std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers,
+                "{\"number\":%d,\"offset\":%lu,\"size\":%lu,\"name\":",
+                index + 1, static_cast<unsigned long>(entry.originalOffset),
+                static_cast<unsigned long>(entry.size));
+  std::string line = numbers;
+  char utf8[4 * PathCapacity];
+  if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
+    AppendJsonString(&line, utf8);
+  } else {
+    static const char digits[] = "0123456789abcdef";
+    line += "null,\"stored_hex\":\"";
+    for (std::uint32_t i = 0; i < entry.storedLength; ++i) {
+      const auto byte = static_cast<unsigned char>(entry.stored[i]);
+      line.push_back(digits[byte >> 4]);
+      line.push_back(digits[byte & 0xF]);
+    }
+    line.push_back('"');
+  }
+  if (pastEnd) line += ",\"past_end\":true";
+  line += "}\n";
+  return line;
+}
+
+void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
+                      bool pastEnd) {
+  switch (form) {
+    case ListForm::Lines: {
+      char shown[DisplayNameCapacity];
+      ListedStoredName(entry.stored, shown, sizeof shown);
+      char line[sizeof shown + 64];
+      std::snprintf(line, sizeof line, ListLineFormat, index + 1,
+                    static_cast<unsigned long>(entry.originalOffset),
+                    static_cast<unsigned long>(entry.size), shown);
+      platform::WriteOutputText(line);
+      return;
+    }
+    case ListForm::NullEnded: {
+      char shown[4 * PathCapacity];
+      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
+      platform::WriteOutputBytes(shown, std::strlen(shown) + 1);
+      return;
+    }
+    case ListForm::Json:
+      platform::WriteOutputText(JsonLine(index, entry, pastEnd).c_str());
+      return;
+  }
+}
+
+// Whether `filter` takes the entry, by the path it unpacks to here.
+bool FilterTakes(NameFilter* filter, const char* stored) {
+  char native[4 * PathCapacity];
+  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
+    return !filter->Selects();
+  }
+  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
+}
+
+// Every NAME that took no entry: told, and the run fails.
+bool AllNamesUsed(const NameFilter& filter) {
+  for (const std::string& name : filter.Unused()) {
+    ReportFailure(name.c_str(), NotInArchiveText);
+  }
+  return filter.Unused().empty();
+}
+
+void ReportCount(int count) {
+  char line[64];
+  std::snprintf(line, sizeof line, ListCountFormat, count,
+                count == 1 ? ListOneEntry : ListEntries);
+  platform::WriteErrorText(line);
+}
+
 }  // namespace
 
-bool PackDirectory(const char* root, const char* target, bool progress) {
+bool PackDirectory(const char* root, const char* target,
+                   const PackOptions& options) {
   const Tables tables;
   return tables.Held() && PackTables(tables.table.get(), tables.files.get(),
-                                     root, target, progress);
+                                     root, target, options);
 }
 
 bool RepackLike(const char* original, const char* root, const char* target,
-                bool add, bool progress) {
+                bool add, const PackOptions& options) {
   const Tables tables;
   return tables.Held() &&
          RepackTables(tables.table.get(), tables.files.get(), original, root,
-                      target, add, progress);
+                      target, add, options);
 }
 
-bool ListArchive(const char* archive) {
+bool ListArchive(const char* archive, ListForm form, bool verbose,
+                 NameFilter* filter) {
+  std::uint64_t length = 0;
+  if (!ArchiveFileLength(archive, &length)) return false;
   const PackTableGuard table(ObtainPackTable());
   if (table == nullptr) {
     ReportFailure(nullptr, NoMemoryForTableText);
@@ -222,18 +388,58 @@ bool ListArchive(const char* archive) {
     ReportOriginalRead(archive, read, trouble);
     return false;
   }
-  char shown[DisplayNameCapacity];
-  char line[sizeof shown + 64];
+  bool sound = true;
+  int listed = 0;
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    DisplayStoredName(entry.stored, shown, sizeof shown);
-    std::snprintf(line, sizeof line, ListLineFormat, i + 1,
-                  static_cast<unsigned long>(entry.originalOffset),
-                  static_cast<unsigned long>(entry.size), shown);
-    platform::WriteOutputText(line);
+    if (!FilterTakes(filter, entry.stored)) continue;
+    ++listed;
+    const bool pastEnd = entry.originalOffset + entry.size > length;
+    WriteListedEntry(i, entry, form, pastEnd);
+    if (!pastEnd) continue;
+    ReportFailure(EntryWhat(archive, i, entry.stored).c_str(),
+                  PastArchiveEndText);
+    sound = false;
   }
-  std::snprintf(line, sizeof line, ListCountFormat, table->count,
-                table->count == 1 ? ListOneEntry : ListEntries);
-  platform::WriteOutputText(line);
-  return true;
+  if (verbose) ReportCount(listed);
+  return AllNamesUsed(*filter) && sound;
+}
+
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
+  std::uint64_t length = 0;
+  if (!ArchiveFileLength(archive, &length)) return false;
+  UnpackedArchive unpacked;
+  if (!ReadUnpackedArchive(archive, ".", &unpacked)) return false;
+  const std::vector<UnpackedEntry>& entries = unpacked.entries;
+  bool sound = true;
+  const auto problem = [&](std::size_t i, const char* text) {
+    ReportFailure(
+        EntryWhat(archive, static_cast<int>(i), entries[i].stored.c_str())
+            .c_str(),
+        text);
+    sound = false;
+  };
+  int checked = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const UnpackedEntry& entry = entries[i];
+    if (!FilterTakes(filter, entry.stored.c_str())) continue;
+    ++checked;
+    const EntryFault range = RangeFault(entry, length);
+    if (range != EntryFault::None) problem(i, EntryFaultText(range));
+    // Entry 1's offset is where the index ends.
+    if (entry.size > 0 && entry.offset < entries[0].offset) {
+      problem(i, EntryInsideIndexText);
+    }
+    const NameProblem name =
+        CheckStoredName(entry.stored.c_str(), entry.stored.size(),
+                        platform::IsLeadByte);
+    if (name != NameProblem::None) {
+      problem(i, DescribeRefusal(RefusalFor(name)));
+    } else if (entry.fault == EntryFault::LeadsOutside ||
+               entry.fault == EntryFault::NameTooLong) {
+      problem(i, EntryFaultText(entry.fault));
+    }
+  }
+  if (verbose) ReportCount(checked);
+  return AllNamesUsed(*filter) && sound;
 }

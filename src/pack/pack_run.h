@@ -2,19 +2,52 @@
 // naming the file and the reason, and leaves no target behind when it fails.
 #pragma once
 
+#include "pack/name_pattern.h"
+
+/// How a packing job shows itself, and what it leaves out.
+struct PackOptions {
+  bool verbose = false;   ///< a line per entry written
+  bool progress = false;  ///< a progress bar on standard error may show
+  /// Files below the directory that are never looked at; nullptr: none.
+  const NameFilter* filter = nullptr;
+  /// With an original: its entries that no file under the directory
+  /// gives are dropped, each with a note, instead of kept.
+  bool prune = false;
+};
+
 /// Packs the files below `root` into a new archive at `target`: stored
 /// names relative to `root`, grouped by directory in byte order of the
 /// converted names, header and lead bytes zero. True once it is in place.
-bool PackDirectory(const char* root, const char* target, bool progress);
+/// A `target` of nullptr is standard output, written as the entries go.
+bool PackDirectory(const char* root, const char* target,
+                   const PackOptions& options);
 
 /// Repacks `original` into `target`, keeping its header, lead bytes and
 /// entry order: each entry's bytes come from the file under `root` that it
 /// unpacks to, where there is one, and from `original` otherwise. Files
 /// that `original` does not hold are refused, or with `add` appended in
-/// PackDirectory's order. `target` may be `original` itself.
+/// PackDirectory's order. `target` may be `original` itself, or nullptr.
 bool RepackLike(const char* original, const char* root, const char* target,
-                bool add, bool progress);
+                bool add, const PackOptions& options);
 
-/// Lists the entries of `archive` on the console, one line each (number
-/// counted from 1, offset, size, stored name), then their count.
-bool ListArchive(const char* archive);
+enum class ListForm {
+  Lines,      ///< number, offset, size, name escaped for a terminal
+  NullEnded,  ///< the names alone in the locale's encoding, each ended by 0
+  Json,       ///< one JSON object per entry and line
+};
+
+/// Lists the entries of `archive` on standard output in `form`; with
+/// `verbose`, their count follows on standard error. An entry whose bytes
+/// run past the end of the file is listed and told on standard error, and
+/// makes the result false.
+/// Only the entries `filter` takes are listed; a NAME that takes none is
+/// told, and makes the result false.
+bool ListArchive(const char* archive, ListForm form, bool verbose,
+                 NameFilter* filter);
+
+/// Checks `archive` without writing anything: the index, each entry's byte
+/// range (past the end, reversed, inside the index) and its stored name
+/// by the rules of the writers and the unpackers. One line on standard
+/// error per problem; true when there is none.
+/// Only the entries `filter` takes are checked.
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter);

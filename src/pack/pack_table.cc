@@ -1,9 +1,12 @@
 #include "pack/pack_table.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "common/texts.h"
 #include "platform/memory.h"
+#include "platform/streams.h"
 
 // The refusals' texts name these limits in words; a limit that changes
 // must change its text.
@@ -58,9 +61,26 @@ const char* DescribeRefusal(Refusal refusal) {
   return RefusedText;
 }
 
+namespace {
+std::string aliasedPath;
+std::string aliasShown;
+}  // namespace
+
+void ShowPathAs(const char* path, const char* shown) {
+  aliasedPath = path;
+  aliasShown = shown;
+}
+
 void ReportFailure(const char* what, const char* text) {
   char shown[EscapedCapacity(platform::NativePathLimit + 256)];
   char line[sizeof shown + 512];
+  std::string named;
+  if (what != nullptr && !aliasedPath.empty() &&
+      std::strncmp(what, aliasedPath.c_str(), aliasedPath.size()) == 0 &&
+      (what[aliasedPath.size()] == 0 || what[aliasedPath.size()] == ',')) {
+    named = aliasShown + (what + aliasedPath.size());
+    what = named.c_str();
+  }
   if (what == nullptr) {
     std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
   } else {
@@ -71,16 +91,48 @@ void ReportFailure(const char* what, const char* text) {
   platform::WriteErrorText(line);
 }
 
+void ReportFailureWithReason(const char* what, const char* text, int error) {
+  char line[512];
+  std::snprintf(line, sizeof line, ReasonFormat, text,
+                platform::ErrorText(error));
+  ReportFailure(what, line);
+}
+
+namespace {
+bool notesQuiet = false;
+}  // namespace
+
+void ReportNote(const char* what, const char* text) {
+  if (!notesQuiet) ReportFailure(what, text);
+}
+
+void SetNotesQuiet(bool quiet) { notesQuiet = quiet; }
+
 void ReportStoredFailure(const char* stored, const char* text) {
-  char shown[4 * PathCapacity];
-  platform::StoredNameForDisplay(stored, shown, sizeof shown);
+  char shown[DisplayNameCapacity];
+  DisplayStoredName(stored, shown, sizeof shown);
   ReportFailure(shown, text);
 }
 
-void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
+namespace {
+void EscapeStoredName(const char* stored, char* out, std::size_t capacity,
+                      bool backslashes) {
   char converted[4 * PathCapacity];
   platform::StoredNameForDisplay(stored, converted, sizeof converted);
-  EscapeControlBytes(converted, out, capacity);
+  EscapeRules rules;
+  rules.backslashes = backslashes;
+  rules.highBytes = platform::DisplayShowsOnlyAscii();
+  rules.isLeadByte = platform::IsDisplayLeadByte;
+  EscapeText(converted, out, capacity, rules);
+}
+}  // namespace
+
+void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
+  EscapeStoredName(stored, out, capacity, false);
+}
+
+void ListedStoredName(const char* stored, char* out, std::size_t capacity) {
+  EscapeStoredName(stored, out, capacity, true);
 }
 
 void ReportRefusal(const char* what, Refusal refusal) {

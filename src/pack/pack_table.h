@@ -76,6 +76,17 @@ void ReportRefusal(const char* what, Refusal refusal);
 /// "arcpack: TEXT". `what` is a native path or text: its control bytes
 /// are shown escaped.
 void ReportFailure(const char* what, const char* text);
+/// From now on, a report about `path` (or about something in it, such as
+/// "PATH, entry 2") names it as `shown`: the copy of standard input is
+/// "-" to the user.
+void ShowPathAs(const char* path, const char* shown);
+/// ReportFailure with the system's words for `error` after TEXT:
+/// "arcpack: WHAT: TEXT: reason".
+void ReportFailureWithReason(const char* what, const char* text, int error);
+/// A note, not a failure: as ReportFailure, unless notes are silenced.
+void ReportNote(const char* what, const char* text);
+/// With `quiet`, ReportNote writes nothing from now on.
+void SetNotesQuiet(bool quiet);
 /// The same for a stored name, shown in the locale's encoding.
 void ReportStoredFailure(const char* stored, const char* text);
 
@@ -84,5 +95,8 @@ constexpr std::size_t DisplayNameCapacity = EscapedCapacity(4 * PathCapacity);
 /// A stored name as a user sees it: in the locale's encoding, control
 /// bytes escaped.
 void DisplayStoredName(const char* stored, char* out, std::size_t capacity);
+/// DisplayStoredName for --list: a backslash doubled as well, so that each
+/// line reads back to one name.
+void ListedStoredName(const char* stored, char* out, std::size_t capacity);
 /// The refusal for a name problem.
 Refusal RefusalFor(NameProblem problem);

@@ -8,6 +8,8 @@
 namespace {
 
 struct Walk {
+  const char* root;
+  const NameFilter* filter;
   PackTable* table;
   std::size_t rootLength;
   char full[platform::NativePathLimit];  // root, separator, relative path
@@ -49,8 +51,11 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
   platform::FileIdentity identity;
   if (walk->targetKnown && platform::IdentifyFile(walk->full, &identity) &&
       platform::SameFile(identity, walk->target)) {
-    ReportFailure(Shown(walk), TargetLeftOutText);
+    ReportNote(Shown(walk), TargetLeftOutText);
     return;
+  }
+  if (platform::LinkLeadsOutside(walk->root, walk->full)) {
+    ReportNote(Shown(walk), LinkLeadsOutsideText);
   }
   if (table->count == TableCapacity) {
     ReportRefusal(Shown(walk), Refusal::TooManyEntries);
@@ -88,8 +93,15 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->refused = true;
     return;
   }
+  bool empty = true;
   while (platform::NextDirectoryItem(listing.get(), &walk->item)) {
+    empty = false;
     const char* name = walk->item.name;
+    // Another run's file on its way to being an archive.
+    if (walk->item.kind == platform::ItemKind::File &&
+        platform::IsPackTemporaryName(name)) {
+      continue;
+    }
     const std::size_t nameLength = std::strlen(name);
     const std::size_t childFull = fullLength + 1 + nameLength;
     walk->full[fullLength] = platform::NativeSeparator();
@@ -100,6 +112,12 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
       continue;
     }
     std::memcpy(walk->full + fullLength + 1, name, nameLength + 1);
+    if (walk->filter != nullptr &&
+        walk->filter->Excludes(WithSlashes(walk->full + walk->rootLength + 1,
+                                           platform::IsDisplayLeadByte))) {
+      walk->full[fullLength] = 0;
+      continue;
+    }
 
     Refusal problem = inherited;
     const std::size_t levelLength =
@@ -137,16 +155,24 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = 0;
     walk->stored[storedLength] = 0;
   }
+  if (empty && fullLength > walk->rootLength) {
+    ReportNote(Shown(walk), EmptyDirectoryText);
+  }
 }
 
 }  // namespace
 
-bool WalkTree(const char* root, const char* target, PackTable* table) {
+bool WalkTree(const char* root, const char* target, PackTable* table,
+              const NameFilter* filter) {
   Walk walk;
+  walk.root = root;
+  walk.filter = filter;
   walk.table = table;
   walk.rootLength = std::strlen(root);
   walk.refused = false;
-  walk.targetKnown = platform::IdentifyFile(target, &walk.target);
+  walk.targetKnown = target == nullptr
+                         ? platform::IdentifyStandardOutput(&walk.target)
+                         : platform::IdentifyFile(target, &walk.target);
   if (walk.rootLength + 1 >= sizeof walk.full) {
     ReportRefusal(root, Refusal::NativePathTooLong);
     return false;

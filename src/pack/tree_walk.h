@@ -1,6 +1,7 @@
 // Gathers the files below a directory as entries to pack.
 #pragma once
 
+#include "pack/name_pattern.h"
 #include "pack/pack_table.h"
 
 /// Appends every regular file below `root` (a native path) to `table`, in no
@@ -11,6 +12,8 @@
 /// What stops a file being packed at all (an item that is no regular file,
 /// a directory that cannot be read, a path too long, each file past the
 /// 3000th) is reported here; false after any such report. The file
-/// `target` names, when it exists, is left out with a note: an archive
-/// never holds itself.
-bool WalkTree(const char* root, const char* target, PackTable* table);
+/// `target` names (standard output's file when nullptr), when it exists,
+/// is left out with a note: an archive never holds itself.
+/// Files and directories that `filter` excludes are passed over unseen.
+bool WalkTree(const char* root, const char* target, PackTable* table,
+              const NameFilter* filter = nullptr);

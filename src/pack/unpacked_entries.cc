@@ -21,14 +21,6 @@ constexpr std::size_t NameRoom = 64 * 1024;
 // katakana becomes three UTF-8 bytes).
 constexpr std::size_t NativeBytesPerStored = 3;
 
-// Checked before a file is touched: a cut file would only be removed again,
-// and the file that stood there would be lost for nothing.
-EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
-  const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
-  if (end > ArchiveLimit) return EntryFault::RangeReversed;
-  if (end > length) return EntryFault::ArchiveShort;
-  return EntryFault::None;
-}
 
 // Reads every entry through the walk; its result says how the walk ended.
 WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
@@ -62,6 +54,13 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
 }
 
 }  // namespace
+
+EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
+  const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
+  if (end > ArchiveLimit) return EntryFault::RangeReversed;
+  if (end > length) return EntryFault::ArchiveShort;
+  return EntryFault::None;
+}
 
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {

@@ -36,6 +36,12 @@ struct UnpackedArchive {
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive);
 
+/// Whether the entry's byte range fits an archive of `length` bytes: None,
+/// RangeReversed or ArchiveShort. Checked before a file is touched: a cut
+/// file would only be removed again, and the file that stood at its name
+/// would be lost for nothing.
+EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length);
+
 /// `dirPath`, the native separator and `entry.native`.
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 

@@ -55,6 +55,12 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath);
 /// once there is none.
 bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item);
 void CloseDirectoryListing(DirectoryListing* listing);
+/// True when the shell pattern `pattern` ("*", "?", "[...]", no escapes;
+/// '/' is a byte like any other) matches all of `text`.
+bool PatternMatches(const char* pattern, const char* text);
+/// True when `nativePath` is a symbolic link whose file lies outside the
+/// directory `root` (both native paths).
+bool LinkLeadsOutside(const char* root, const char* nativePath);
 
 /// Converts one native name level to code page 932 into `out`, zero-ended.
 /// Returns the length, or 0 when a character has no code page 932 form or
@@ -65,11 +71,26 @@ std::size_t NativeNameToStored(const char* native, char* out,
 /// false when it would not fit.
 bool StoredNameToNative(const char* stored, char* native, std::size_t capacity);
 
+enum class TargetState {
+  New,         ///< nothing there yet
+  Existing,    ///< a regular file, reached as the system would reach it
+  Created,     ///< a link's missing file, made empty through the link
+  NotRegular,  ///< a device, pipe, socket or directory: never replaced
+  NotFollowed, ///< a link the system does not follow for this caller
+  TooLong,     ///< the path would not fit
+};
 /// Where writing `nativeTarget` puts its bytes: the target itself, or,
 /// where it is a symbolic link, the file its links lead to, so that the
-/// link stays. False when that path would not fit `capacity`.
-bool ResolveTarget(const char* nativeTarget, char* resolved,
-                   std::size_t capacity);
+/// link stays. An existing target is opened through the system, which
+/// follows links only where it would for this caller, and the file at
+/// `resolved` must be the one it opened; `identity` is that file's.
+/// `error` gets the system's reason for NotFollowed, or 0.
+TargetState ResolveTarget(const char* nativeTarget, char* resolved,
+                          std::size_t capacity, FileIdentity* identity,
+                          int* error);
+/// True for a file name that CreateTemporaryBeside makes: never packed,
+/// whichever run of arcpack it belongs to.
+bool IsPackTemporaryName(const char* name);
 /// Creates a new, empty file beside `nativeTarget` (same directory, a name
 /// of its own) and opens it for writing raw bytes; its path goes to
 /// `temporaryPath`. It gets the permission bits of an existing target, or
@@ -82,8 +103,9 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
 bool FlushToDisk(Stream* stream);
 /// Puts the file at `from` in place of `to`, replacing it, and writes the
 /// change of the directory through to the disk; false on failure, with
-/// `to` as it was.
-bool MoveIntoPlace(const char* from, const char* to);
+/// `to` as it was. With `replacing`, `to` must still be that file.
+bool MoveIntoPlace(const char* from, const char* to,
+                   const FileIdentity* replacing = nullptr);
 /// Removes a file; whether it went is not reported.
 void RemoveNativeFile(const char* nativePath);
 
@@ -96,14 +118,48 @@ bool MakeNativeDirectoryTree(const char* nativePath);
 /// nullptr.
 const char* LastNativeErrorText();
 
+/// Standard output as a stream of raw bytes; CloseStream flushes it and
+/// gives it up. nullptr when it cannot be had.
+Stream* OpenStandardOutputBytes();
+/// The identity of the file standard output writes to; false when it has
+/// none that a tree could hold (a pipe, a terminal).
+bool IdentifyStandardOutput(FileIdentity* identity);
+/// Copies all of standard input to a new temporary file that nothing else
+/// can reach, and gives in `path` a native path that opens it for as long
+/// as the process runs; it goes when the process ends. False, with
+/// `error` set, when it could not be made or filled.
+bool SpoolStandardInput(char* path, std::size_t capacity, int* error);
+
+enum class PathKind { Missing, Regular, Directory, Other };
+/// What `nativePath` names, links followed; for Missing, `error` tells
+/// why (for ErrorText).
+PathKind NativeFileKind(const char* nativePath, int* error);
 /// Writes a text to standard error as it is.
 void WriteErrorText(const char* text);
 /// Writes a text to standard output as it is, and flushes it.
 void WriteOutputText(const char* text);
-/// A stored name (code page 932) in the encoding of the user's locale, for
-/// messages and listings, into `out`, zero-ended; characters that have no
+/// Writes `count` bytes to standard output as they are (zeros too).
+void WriteOutputBytes(const void* bytes, std::size_t count);
+/// A write to a stream on standard output (OpenStandardOutputBytes) just
+/// failed: FinishStandardOutput reports it, with the system's reason.
+void RecordOutputFailure();
+/// Flushes standard output; false, with `error` set, when any write to it
+/// failed during the run.
+bool FinishStandardOutput(int* error);
+/// A stored name in UTF-8, whatever the locale, into `out`, zero-ended;
+/// false when a character has no UTF-8 form or it would not fit.
+bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity);
+/// A stored name (code page 932) for messages and listings, into `out`,
+/// zero-ended, in the encoding that unpacking gives names on disk here
+/// (POSIX: UTF-8; Windows: the ANSI code page); characters that have no
 /// form there become '?'. Control bytes pass as they are. Cut where it
 /// would not fit.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity);
+/// True when the user's locale shows ASCII alone, so that the bytes above
+/// it in StoredNameForDisplay's text are to be shown escaped.
+bool DisplayShowsOnlyAscii();
+/// True when `byte` begins a double-byte character in StoredNameForDisplay's
+/// text.
+bool IsDisplayLeadByte(unsigned char byte);
 
 }  // namespace platform

@@ -127,7 +127,9 @@ TEST(ArcpackDiff, TroubleExitsWithTwo) {
       {{"-d", "broken.arc", "tree"},
        "arcpack: broken.arc: not an archive of this format, or its index is "
        "damaged (at byte 5: the file ends inside the index)\n"},
-      {{"-d", "none.arc", "tree"}, "arcpack: none.arc: cannot open the archive\n"},
+      {{"-d", "none.arc", "tree"},
+       "arcpack: none.arc: cannot open the archive: No such file or "
+       "directory\n"},
       {{"-d", "game.arc", "nowhere"}, "arcpack: nowhere: cannot read the directory\n"},
   };
   for (const Trouble& c : cases) {

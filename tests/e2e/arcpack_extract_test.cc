@@ -172,7 +172,9 @@ TEST(ArcpackExtract, BrokenIndexIsToldWithItsOffsetAndWritesNothing) {
   TempDir dir;
   const RunResult missing = Extract(dir, {"none.arc", "out"});
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_EQ(missing.err, "arcpack: none.arc: cannot open the archive\n");
+  EXPECT_EQ(missing.err,
+            "arcpack: none.arc: cannot open the archive: No such file or "
+            "directory\n");
   EXPECT_EQ(ListTree(dir.path()), "");
   // A device opens but has no length to check the ranges against.
   const RunResult device = Extract(dir, {"/dev/zero", "out"});
@@ -293,11 +295,11 @@ TEST(ArcpackExtract, UsageErrorsExitWithTwo) {
                                         BuildArchive({{"a.txt", "a"}})));
   const std::vector<std::vector<std::string>> cases = {
       {"--extract", "game.arc", ""},
-      {"--extract", "game.arc"},
       {"-x"},
       {"--extract", "--diff", "game.arc", "out"},
       {"--extract", "--list", "game.arc", "out"},
-      {"-v", "game.arc", "out"},
+      {"-d", "-v", "game.arc", "out"},
+      {"-x", "-C", "", "game.arc"},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string shown;

@@ -228,13 +228,14 @@ TEST(ArcpackRefusal, EndlessAndSpecialFilesEndAtOnce) {
     std::string err;
   } cases[] = {
       {{"--list", "/dev/zero"},
-       "arcpack: /dev/zero" + broken +
-           "16: the index runs past where entry 1's data begins)\n"},
+       "arcpack: /dev/zero: not a regular file, so its entries' ranges "
+       "cannot be checked\n"},
       {{"--like", "/dev/zero", "tree", "x.arc"},
        "arcpack: /dev/zero" + broken +
            "16: the index runs past where entry 1's data begins)\n"},
       {{"--list", "fifo"},
-       "arcpack: fifo" + broken + "0: the file ends inside the index)\n"},
+       "arcpack: fifo: not a regular file, so its entries' ranges cannot be "
+       "checked\n"},
       {{"--like", "fifo", "tree", "x.arc"},
        "arcpack: fifo" + broken + "0: the file ends inside the index)\n"},
   };

@@ -135,26 +135,27 @@ TEST_F(ArcpackSampleTest, AddAppendsNewFilesAtTheEnd) {
   ASSERT_TRUE(archive_writer::WriteFile(dir_.Join("sample/se/new.wav"), "new"));
   ASSERT_TRUE(archive_writer::WriteFile(dir_.Join("sample/added.txt"), "add"));
   const std::string repacked = Repack({"--add"});
-  const RunResult list = Pack(dir_.path(), {"--list", "new.arc"});
+  const RunResult list = Pack(dir_.path(), {"--list", "-v", "new.arc"});
   ASSERT_EQ(list.exitStatus, 0) << list.err;
   const std::string unpackedAgain = dir_.Join("again");
   ASSERT_EQ(Unpack(dir_.path(), "new.arc", "again").exitStatus, 1);
   EXPECT_EQ(TreeWithBytes(unpackedAgain), TreeWithBytes(dir_.Join("sample")));
   // The original's six first, then the new ones, root first.
   EXPECT_NE(list.out.find("    7 "), std::string::npos);
-  EXPECT_LT(list.out.find("scenario\\chapter1.txt"), list.out.find("added.txt"));
-  EXPECT_LT(list.out.find("added.txt"), list.out.find("se\\new.wav"));
-  EXPECT_NE(list.out.find("\n8 entries\n"), std::string::npos);
+  EXPECT_LT(list.out.find("scenario\\\\chapter1.txt"),
+            list.out.find("added.txt"));
+  EXPECT_LT(list.out.find("added.txt"), list.out.find("se\\\\new.wav"));
+  EXPECT_EQ(list.err, "8 entries\n");
 }
 
 // Through a pipe as on a terminal: a UTF-8 locale gets UTF-8 names, one
-// without an encoding of its own the stored bytes.
+// that shows ASCII alone the bytes of the names unpacking makes, escaped.
 TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
   const struct {
     const char* locale;
     std::string name;
   } cases[] = {{"C.UTF-8", "\xe8\xa1\xa8\xe7\xb4\x99"},
-               {"C", "\x95\x5c\x8e\x86"}};
+               {"C", "\\xe8\\xa1\\xa8\\xe7\\xb4\\x99"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
     const ScopedLocale locale(c.locale);
@@ -162,12 +163,11 @@ TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
     ASSERT_EQ(list.exitStatus, 0) << list.err;
     EXPECT_EQ(list.out,
               "    1        173         53 readme.txt\n"
-              "    2        226         27 cg\\title.bmp\n"
-              "    3        253         22 cg\\chara\\face01.bmp\n"
-              "    4        275         23 se\\click.wav\n"
-              "    5        298         32 scenario\\" + c.name + ".txt\n"
-              "    6        330         13 scenario\\chapter1.txt\n"
-              "6 entries\n");
+              "    2        226         27 cg\\\\title.bmp\n"
+              "    3        253         22 cg\\\\chara\\\\face01.bmp\n"
+              "    4        275         23 se\\\\click.wav\n"
+              "    5        298         32 scenario\\\\" + c.name + ".txt\n"
+              "    6        330         13 scenario\\\\chapter1.txt\n");
     EXPECT_EQ(list.err, "");
   }
 }
@@ -188,9 +188,8 @@ TEST(ArcpackList, ShowsControlBytesInStoredNamesEscaped) {
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--list", "odd.arc"});
   ASSERT_EQ(list.exitStatus, 0) << list.err;
   EXPECT_EQ(list.out,
-            "    1         54          1 cg\\\\x1b]0;x\\x07.bmp\n"
-            "    2         55          1 se\\a\\x0ab\\x7f.wav\n"
-            "2 entries\n");
+            "    1         54          1 cg\\\\\\x1b]0;x\\x07.bmp\n"
+            "    2         55          1 se\\\\a\\x0ab\\x7f.wav\n");
 }
 
 }  // namespace

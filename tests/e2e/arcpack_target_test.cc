@@ -3,7 +3,11 @@
 // the old one's place, and leaves no half-written file when it is stopped.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +29,8 @@ RunResult Pack(const std::string& dir, const std::vector<std::string>& args) {
   return RunWithInput(ARCPACK_BINARY, dir, "", args);
 }
 
-// The stored names of an archive, one per line, as --list shows them.
+// The stored names of an archive, one per line, as --list shows them
+// (a backslash doubled).
 std::string Listed(const std::string& dir, const std::string& archive) {
   const RunResult list = Pack(dir, {"--list", archive});
   EXPECT_EQ(list.exitStatus, 0) << list.err;
@@ -74,7 +79,7 @@ TEST(ArcpackTarget, IsNeverPackedIntoItself) {
       last = Pack(dir.path(), {"tree", c.target});
       ASSERT_EQ(last.exitStatus, 0) << last.err;
     }
-    EXPECT_EQ(Listed(dir.path(), c.target), "a.txt\\one.bin\n");
+    EXPECT_EQ(Listed(dir.path(), c.target), "a.txt\\\\one.bin\n");
     EXPECT_NE(last.err.find(": left out: it is the archive being written\n"),
               std::string::npos)
         << last.err;
@@ -163,12 +168,20 @@ TEST(ArcpackTarget, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
   EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "rename", "fsync"}));
 }
 
+// Every signal that ends a process by default and can be caught.
+const int StoppingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                               SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU};
+
 // Starts arcpack packing a large file, stops it with `stopBy` while the new
 // file exists, and returns its wait status.
 int InterruptedRun(const TempDir& dir, int stopBy) {
   const pid_t child = fork();
   if (child == 0) {
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+    for (const int s : StoppingSignals) ::signal(s, SIG_DFL);
+    // SIGQUIT's core would land in the directory looked at.
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (chdir(dir.path().c_str()) != 0) _exit(127);
     execl(ARCPACK_BINARY, ARCPACK_BINARY, "tree", "game.arc",
           static_cast<char*>(nullptr));
@@ -188,7 +201,7 @@ int InterruptedRun(const TempDir& dir, int stopBy) {
 }
 
 TEST(ArcpackTarget, ASignalRemovesTheNewFileAndEndsTheRunByIt) {
-  for (const int stopBy : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int stopBy : StoppingSignals) {
     SCOPED_TRACE(strsignal(stopBy));
     TempDir dir;
     mkdir(dir.Join("tree").c_str(), 0777);
@@ -203,6 +216,164 @@ TEST(ArcpackTarget, ASignalRemovesTheNewFileAndEndsTheRunByIt) {
     EXPECT_EQ(ListTree(dir.path()), before);
     EXPECT_EQ(ReadWholeFile(dir.Join("game.arc")), "old");
   }
+}
+
+// Standard output as the target may be a file in the very tree packed:
+// left out as the named target is.
+TEST(ArcpackTarget, StandardOutputIntoTheTreeIsLeftOut) {
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  const RunResult run =
+      RunWithInput("/bin/sh", dir.path(), "",
+                   {"-c", "exec \"$0\" tree - > tree/self.arc", ARCPACK_BINARY});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "arcpack: self.arc: left out: it is the archive being "
+                     "written\n");
+  EXPECT_EQ(Listed(dir.path(), "tree/self.arc"), "one.bin\n");
+}
+
+// As root, arcpack DIR /dev/null once replaced the system's /dev/null: a
+// target that is there and no regular file is refused, whatever leads to
+// it, and stays as it was.
+TEST(ArcpackTarget, RefusesATargetThatIsNoRegularFile) {
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  ASSERT_EQ(mkfifo(dir.Join("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.Join("directory").c_str(), 0777), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s",
+                dir.Join("socket").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            0);
+  std::vector<std::string> targets = {"fifo", "directory", "socket",
+                                      "link-to-fifo"};
+  ASSERT_EQ(symlink("fifo", dir.Join("link-to-fifo").c_str()), 0);
+  // A device of the test's own, so that a fault cannot reach the system's.
+  if (mknod(dir.Join("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    targets.push_back("null");
+  }
+  const std::string before = ListTree(dir.path());
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    struct stat was;
+    ASSERT_EQ(lstat(dir.Join(target).c_str(), &was), 0);
+    const RunResult run = Pack(dir.path(), {"tree", target});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "arcpack: " + target + ": not a regular file; nothing replaced\n");
+    struct stat is;
+    ASSERT_EQ(lstat(dir.Join(target).c_str(), &is), 0);
+    EXPECT_EQ(is.st_ino, was.st_ino);
+    EXPECT_EQ(is.st_mode, was.st_mode);
+    EXPECT_EQ(ListTree(dir.path()), before);
+  }
+  close(sock);
+}
+
+// With protected_symlinks, the system follows no link of another user's
+// in a sticky world-writable directory, not even for root; neither does
+// arcpack, which once read the link itself and replaced /etc/passwd.
+TEST(ArcpackTarget, FollowsALinkOnlyWhereTheSystemWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own files as another";
+  if (ReadWholeFile("/proc/sys/fs/protected_symlinks") != "1\n") {
+    GTEST_SKIP() << "fs.protected_symlinks is not 1 on this machine";
+  }
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("precious"), "precious"));
+  ASSERT_EQ(mkdir(dir.Join("sticky").c_str(), 01777), 0);
+  ASSERT_EQ(chmod(dir.Join("sticky").c_str(), 01777), 0);
+  ASSERT_EQ(symlink("../precious", dir.Join("sticky/game.arc").c_str()), 0);
+  ASSERT_EQ(lchown(dir.Join("sticky/game.arc").c_str(), 65534, 65534), 0);
+  const RunResult run = Pack(dir.path(), {"tree", "sticky/game.arc"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "arcpack: sticky/game.arc: a link the system does not follow to "
+            "the file it would replace; nothing replaced: Permission denied\n");
+  EXPECT_EQ(ReadWholeFile(dir.Join("precious")), "precious");
+  EXPECT_EQ(ListTree(dir.Join("sticky")), "game.arc\n");
+}
+
+// Two runs packing into the directory they pack: neither takes the
+// other's file on its way to being the archive. Where one run's archive
+// took the place of the file the other opened, the other leaves it be.
+TEST(ArcpackTarget, AnotherRunsNewFileIsNeverPacked) {
+  TempDir dir;
+  mkdir(dir.Join("SD").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("SD"), {{"one.bin", "1"}}));
+  // Left by a run that was killed outright: skipped all the same.
+  ASSERT_TRUE(
+      archive_writer::WriteFile(dir.Join("SD/X.arc.arcpack-Ab12Cd"), "tmp"));
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("SD/big.bin"), ""));
+  ASSERT_EQ(truncate(dir.Join("SD/big.bin").c_str(), 64ll << 20), 0);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    pid_t runs[2];
+    for (pid_t& child : runs) {
+      child = fork();
+      if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        // Only what is not a note reaches the test.
+        if (freopen(std::to_string(getpid()).c_str(), "w", stderr) == nullptr) {
+          _exit(127);
+        }
+        execl(ARCPACK_BINARY, ARCPACK_BINARY, "-q", "SD", "SD/X.arc",
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+    }
+    int succeeded = 0;
+    for (const pid_t child : runs) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      const std::string err = dir.Join(std::to_string(child));
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (WEXITSTATUS(status) == 0) {
+        ++succeeded;
+        EXPECT_EQ(ReadWholeFile(err), "");
+      } else {
+        EXPECT_EQ(ReadWholeFile(err),
+                  "arcpack: SD/X.arc: was replaced by another file while "
+                  "packing; that one is left as it is\n");
+      }
+      unlink(err.c_str());
+    }
+    EXPECT_GE(succeeded, 1);
+    EXPECT_EQ(Listed(dir.path(), "SD/X.arc"), "big.bin\none.bin\n");
+  }
+}
+
+// What the archive cannot hold, or holds from outside the directory, is
+// told, not refused; -q keeps it quiet.
+TEST(ArcpackTarget, NotesAnEmptyDirectoryAndALinkLeadingOutside) {
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(pack_tree::Write(dir.Join("tree"), {{"one.bin", "1"}}));
+  ASSERT_EQ(mkdir(dir.Join("tree/empty").c_str(), 0777), 0);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("secret.txt"), "secret"));
+  ASSERT_EQ(symlink("../secret.txt", dir.Join("tree/shadow.txt").c_str()), 0);
+  ASSERT_EQ(symlink("one.bin", dir.Join("tree/inside.bin").c_str()), 0);
+  const RunResult run = Pack(dir.path(), {"tree", "game.arc"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.err.find("arcpack: empty: left out: an empty directory, and "
+                         "the archive holds files only\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("arcpack: shadow.txt: a link to a file outside the "
+                         "directory; packed as that file\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("inside.bin"), std::string::npos) << run.err;
+  EXPECT_EQ(Listed(dir.path(), "game.arc"),
+            "inside.bin\none.bin\nshadow.txt\n");
+  const RunResult quiet = Pack(dir.path(), {"-q", "tree", "game.arc"});
+  EXPECT_EQ(quiet.exitStatus, 0);
+  EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace

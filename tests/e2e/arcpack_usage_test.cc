@@ -14,11 +14,13 @@
 namespace {
 
 const char* const UsageLines =
-    "usage: arcpack DIR ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add] DIR ARCHIVE\n"
-    "       arcpack --list ARCHIVE\n"
-    "       arcpack --extract [-v] ARCHIVE DIR [NAME...]\n"
-    "       arcpack --diff ARCHIVE DIR\n"
+    "usage: arcpack [-v | -q] [--exclude=PATTERN]... DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
+    "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
+    "       arcpack --test [-v] ARCHIVE [NAME...]\n"
+    "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
+    "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
     "       arcpack --help | -h | --version\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {
@@ -73,13 +75,14 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
        "--like given twice"},
       {{"--add", "tree", "a.arc"}, "--add goes with --like"},
       {{"--list"}, "--list takes one archive"},
-      {{"--list", "a.arc", "b.arc"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
-      {{"-q", "tree", "a.arc"}, "unknown option: -q"},
-      {{"tree", "--versio", "a.arc"}, "unknown option: --versio"},
-      // An option that would retitle the terminal is shown escaped.
-      {{"-\x1b]0;t\x07", "tree", "a.arc"},
-       "unknown option: -\\x1b]0;t\\x07"},
+      {{"-Z", "tree", "a.arc"}, "unknown option: -Z"},
+      {{"tree", "--verzion", "a.arc"}, "unknown option: --verzion"},
+      // An option that would retitle the terminal is shown escaped: the
+      // cluster's first letter for a short one, the whole word for a long.
+      {{"-\x1b]0;t\x07", "tree", "a.arc"}, "unknown option: -\\x1b"},
+      {{"--\x1b]0;t\x07", "tree", "a.arc"},
+       "unknown option: --\\x1b]0;t\\x07"},
   };
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
@@ -114,19 +117,27 @@ TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
   EXPECT_EQ(ReadWholeFile(dir.Join("-out/file.txt")), "f");
 }
 
-TEST(ArcpackUsage, ShowsProgressOnATerminal) {
+TEST(ArcpackUsage, ShowsEachEntryPackedOnlyWithVerbose) {
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
   mkdir(dir.Join("tree/ソフト").c_str(), 0777);
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/ソフト/表紙.txt"), "c"));
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/readme.txt"), "r"));
+  // A short job shows nothing on a terminal; with -v, a line per entry.
   // The terminal turns each line feed into a carriage return and a line
   // feed, and gets the names in its own character set.
-  EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(), {"tree", "game.arc"},
+  EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(), {"tree", "quiet.arc"},
                             "C.UTF-8"),
+            "");
+  EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(),
+                            {"-v", "tree", "game.arc"}, "C.UTF-8"),
             "Packing : No.   1/   2 <--readme.txt\r\n"
             "Packing : No.   2/   2 <--ソフト\\表紙.txt\r\n");
   EXPECT_TRUE(PathExists(dir.Join("game.arc")));
+  // No archive's bytes onto a terminal.
+  EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(), {"tree", "-"},
+                            "C.UTF-8"),
+            "arcpack: standard output is a terminal: no archive goes there\r\n");
   const RunResult piped =
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "again.arc"});
   EXPECT_EQ(piped.exitStatus, 0);

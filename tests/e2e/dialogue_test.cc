@@ -94,7 +94,9 @@ struct TreeCase {
   std::string progress;
   std::string tree;
   std::vector<std::string> arguments;
-  std::string err = "";  // the slots not extracted, as standard error shows them
+  // The slots not extracted, as standard error shows them, after any word
+  // on the arguments.
+  std::string err = "";
 };
 
 TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
@@ -112,7 +114,9 @@ TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
        Progress("   1/   2", "out\\cg\\a.bmp") +
            Progress("   2/   2", "out\\se\\b.wav"),
        "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n",
-       {"a.arc", "elsewhere", "1"}},
+       {"a.arc", "elsewhere", "1"},
+       "arcunpack: takes no arguments; it reads its answers from standard "
+       "input (arcpack -x unpacks without questions)\n"},
       {"a save path ending in a backslash",
        WorkedExample,
        "a.arc\nout\\\n0\n",

@@ -41,8 +41,10 @@ class PackDirectoryTest : public ::testing::Test {
   std::string Root() const { return dir_.Join("tree"); }
   std::string Target() const { return dir_.Join("out.arc"); }
 
-  bool Pack(bool progress = false) {
-    return PackDirectory(Root().c_str(), Target().c_str(), progress);
+  bool Pack(bool verbose = false) {
+    PackOptions options;
+    options.verbose = verbose;
+    return PackDirectory(Root().c_str(), Target().c_str(), options);
   }
 
   // The reader's view of the target, as stored name and bytes per entry.

@@ -33,7 +33,7 @@ class PackLikeTest : public ::testing::Test {
   bool Repack(const std::string& original, bool add = false) {
     EXPECT_TRUE(archive_writer::WriteFile(Original(), original));
     return RepackLike(Original().c_str(), Root().c_str(), Target().c_str(), add,
-                      false);
+                      PackOptions());
   }
 
   TempDir dir_;
@@ -117,7 +117,7 @@ TEST_F(PackLikeTest, ReplacesTheOriginalItself) {
   ASSERT_TRUE(pack_tree::Write(Root(), {{"readme.txt", "changed"}}));
   ASSERT_TRUE(archive_writer::WriteFile(Original(), Decorated(ThreeEntries)));
   ASSERT_TRUE(RepackLike(Original().c_str(), Root().c_str(), Original().c_str(),
-                         false, false));
+                         false, PackOptions()));
   EXPECT_TRUE(ReadWholeFile(Original()) ==
               Decorated({ThreeEntries[0], ThreeEntries[1],
                          {"readme.txt", "changed"}}));

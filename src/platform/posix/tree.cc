@@ -3,6 +3,7 @@
 // turned into stored names.
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,11 @@
 namespace platform {
 namespace {
 
-// Added to the target's name; mkstemp fills in the X's.
-constexpr char TemporarySuffix[] = ".XXXXXX";
+// Added to the target's name; mkstemp fills in the X's. IsPackTemporaryName
+// knows the form.
+constexpr char TemporaryMark[] = ".arcpack-";
+constexpr char TemporarySuffix[] = ".arcpack-XXXXXX";
+constexpr std::size_t TemporaryLetters = 6;
 
 std::size_t Utf8SequenceLength(unsigned char first) {
   if (first < 0x80) return 1;
@@ -38,7 +42,12 @@ std::size_t Utf8SequenceLength(unsigned char first) {
 // The temporary file that a signal must not leave behind.
 char pendingTemporary[NativePathLimit];
 volatile std::sig_atomic_t temporaryPending = 0;
-constexpr int RemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends the process by default and can be caught.
+// SIGXFSZ is ignored instead (CreateTemporaryBeside), so that a file-size
+// limit is a failed write that cleans up after itself.
+constexpr int RemovingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
+                                   SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
+                                   SIGVTALRM, SIGPROF, SIGXCPU};
 
 void RemoveTemporaryAndEnd(int signal) {
   if (temporaryPending != 0) unlink(pendingTemporary);
@@ -151,6 +160,28 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
+bool PatternMatches(const char* pattern, const char* text) {
+  return fnmatch(pattern, text, FNM_NOESCAPE) == 0;
+}
+
+bool LinkLeadsOutside(const char* root, const char* nativePath) {
+  struct stat own;
+  if (lstat(nativePath, &own) != 0 || !S_ISLNK(own.st_mode)) return false;
+  char* rootReal = realpath(root, nullptr);
+  char* fileReal = realpath(nativePath, nullptr);
+  bool outside = false;
+  if (rootReal != nullptr && fileReal != nullptr) {
+    const std::size_t length = std::strlen(rootReal);
+    // The root "/" holds every path.
+    outside = !(length == 1 ||
+                (std::strncmp(fileReal, rootReal, length) == 0 &&
+                 fileReal[length] == '/'));
+  }
+  std::free(rootReal);
+  std::free(fileReal);
+  return outside;
+}
+
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity) {
   std::size_t length = 0;
@@ -187,8 +218,9 @@ bool StoredNameToNative(const char* stored, char* native,
   return posix::MapToNativePath(stored, native, capacity);
 }
 
-bool ResolveTarget(const char* nativeTarget, char* resolved,
-                   std::size_t capacity) {
+// The path the links of `nativeTarget` lead to, hop by hop.
+bool FollowLinks(const char* nativeTarget, char* resolved,
+                 std::size_t capacity) {
   if (std::strlen(nativeTarget) >= capacity) return false;
   std::strcpy(resolved, nativeTarget);
   // As many links as the system itself follows before it gives up.
@@ -211,6 +243,76 @@ bool ResolveTarget(const char* nativeTarget, char* resolved,
     std::strcpy(resolved, next);
   }
   return true;
+}
+
+bool SameIdentity(const struct stat& info, const FileIdentity& identity) {
+  return static_cast<std::uint64_t>(info.st_dev) == identity.device &&
+         static_cast<std::uint64_t>(info.st_ino) == identity.file;
+}
+
+TargetState ResolveTarget(const char* nativeTarget, char* resolved,
+                          std::size_t capacity, FileIdentity* identity,
+                          int* error) {
+  *error = 0;
+  struct stat own;
+  if (lstat(nativeTarget, &own) != 0) {
+    if (std::strlen(nativeTarget) >= capacity) return TargetState::TooLong;
+    std::strcpy(resolved, nativeTarget);
+    return TargetState::New;
+  }
+  if (!S_ISLNK(own.st_mode) && !S_ISREG(own.st_mode)) {
+    return TargetState::NotRegular;
+  }
+  // The system follows the links as it would for this caller: a link it
+  // protects (one of another user's in a sticky directory) is not opened.
+  // O_PATH opens without touching what is there, a device included.
+#ifdef O_PATH
+  int fd = open(nativeTarget, O_PATH | O_CLOEXEC);
+#else
+  int fd = open(nativeTarget, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+  TargetState found = TargetState::Existing;
+  if (fd < 0 && errno == ENOENT && S_ISLNK(own.st_mode)) {
+    // A link to a file not made yet: made through the link, as writing to
+    // it would, for the rename to have a file to replace.
+    fd = open(nativeTarget, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY |
+                                O_CLOEXEC, 0666);
+    found = TargetState::Created;
+  }
+  if (fd < 0) {
+    *error = errno;
+    return TargetState::NotFollowed;
+  }
+  struct stat opened;
+  const bool known = fstat(fd, &opened) == 0;
+  close(fd);
+  if (!known) {
+    *error = errno;
+    return TargetState::NotFollowed;
+  }
+  if (!S_ISREG(opened.st_mode)) return TargetState::NotRegular;
+  identity->device = static_cast<std::uint64_t>(opened.st_dev);
+  identity->file = static_cast<std::uint64_t>(opened.st_ino);
+  if (!FollowLinks(nativeTarget, resolved, capacity)) {
+    return TargetState::TooLong;
+  }
+  // The file to be replaced must be the one the system opened.
+  struct stat there;
+  if (lstat(resolved, &there) != 0 || !S_ISREG(there.st_mode) ||
+      !SameIdentity(there, *identity)) {
+    return TargetState::NotFollowed;
+  }
+  return found;
+}
+
+bool IsPackTemporaryName(const char* name) {
+  const char* mark = std::strstr(name, TemporaryMark);
+  while (mark != nullptr) {
+    const char* letters = mark + sizeof TemporaryMark - 1;
+    if (std::strlen(letters) == TemporaryLetters) return true;
+    mark = std::strstr(mark + 1, TemporaryMark);
+  }
+  return false;
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
@@ -256,7 +358,14 @@ bool FlushToDisk(Stream* stream) {
   return fsync(posix::DescriptorOf(stream)) == 0;
 }
 
-bool MoveIntoPlace(const char* from, const char* to) {
+bool MoveIntoPlace(const char* from, const char* to,
+                   const FileIdentity* replacing) {
+  // What was checked is what goes: a file put there meanwhile stays.
+  struct stat there;
+  if (replacing != nullptr &&
+      (lstat(to, &there) != 0 || !SameIdentity(there, *replacing))) {
+    return false;
+  }
   if (std::rename(from, to) != 0) return false;
   ForgetTemporary(from);
   // The rename is only safe from a power loss once the directory is.
@@ -275,34 +384,120 @@ void RemoveNativeFile(const char* nativePath) {
   ForgetTemporary(nativePath);
 }
 
+Stream* OpenStandardOutputBytes() {
+  std::fflush(stdout);
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return posix::WrapDescriptor(fd, true);
+}
+
+bool IdentifyStandardOutput(FileIdentity* identity) {
+  struct stat info;
+  if (fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  identity->device = static_cast<std::uint64_t>(info.st_dev);
+  identity->file = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
+bool SpoolStandardInput(char* path, std::size_t capacity, int* error) {
+  const char* directory = std::getenv("TMPDIR");
+  if (directory == nullptr || directory[0] == 0) directory = "/tmp";
+  char name[NativePathLimit];
+  const int written = std::snprintf(name, sizeof name,
+                                    "%s/arcpack-input.XXXXXX", directory);
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof name) {
+    *error = ENAMETOOLONG;
+    return false;
+  }
+  const int fd = mkstemp(name);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
+  // Gone from the directory at once: only this process's descriptor holds
+  // it, and no signal can leave it behind.
+  unlink(name);
+  static char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = errno;
+      close(fd);
+      return false;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(fd, buffer + done,
+                                static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) {
+        *error = errno;
+        close(fd);
+        return false;
+      }
+      done += put;
+    }
+  }
+  // Opened again by this name, through the descriptor, which stays open
+  // for the whole run.
+  const int shown = std::snprintf(path, capacity, "/dev/fd/%d", fd);
+  if (shown < 0 || static_cast<std::size_t>(shown) >= capacity) {
+    *error = ENAMETOOLONG;
+    close(fd);
+    return false;
+  }
+  return true;
+}
+
+PathKind NativeFileKind(const char* nativePath, int* error) {
+  struct stat info;
+  if (stat(nativePath, &info) != 0) {
+    *error = errno;
+    return PathKind::Missing;
+  }
+  if (S_ISREG(info.st_mode)) return PathKind::Regular;
+  return S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
+}
+
 void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
 
-void WriteOutputText(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
-
-void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  }();
+bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
   std::size_t length = 0;
   for (std::size_t i = 0; stored[i] != 0;) {
     const std::size_t width = posix::Cp932CharacterWidth(stored + i);
     char converted[4];
-    std::size_t convertedLength = width;
-    std::memcpy(converted, stored + i, width);
-    if (utf8) {
-      convertedLength = posix::Cp932ToUtf8(stored + i, width, converted);
-      if (convertedLength == 0) {
-        converted[0] = '?';
-        convertedLength = 1;
-      }
+    const std::size_t convertedLength =
+        posix::Cp932ToUtf8(stored + i, width, converted);
+    if (convertedLength == 0 || length + convertedLength >= capacity) {
+      return false;
+    }
+    std::memcpy(out + length, converted, convertedLength);
+    length += convertedLength;
+    i += width;
+  }
+  out[length] = 0;
+  return true;
+}
+
+// Unpacking makes UTF-8 names whatever the locale, so listings and
+// messages show the same bytes.
+void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; stored[i] != 0;) {
+    const std::size_t width = posix::Cp932CharacterWidth(stored + i);
+    char converted[4];
+    std::size_t convertedLength =
+        posix::Cp932ToUtf8(stored + i, width, converted);
+    if (convertedLength == 0) {
+      converted[0] = '?';
+      convertedLength = 1;
     }
     if (length + convertedLength >= capacity) break;
     std::memcpy(out + length, converted, convertedLength);
@@ -344,5 +539,14 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
 
 const char* LastNativeErrorText() { return std::strerror(errno); }
 
+bool DisplayShowsOnlyAscii() {
+  static const bool utf8 = [] {
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }();
+  return !utf8;
+}
+
+bool IsDisplayLeadByte(unsigned char) { return false; }
 
 }  // namespace platform

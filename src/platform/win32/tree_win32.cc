@@ -115,6 +115,74 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
+namespace {
+
+// One "[...]" at `pattern` (just past the '['), against `byte`; gives how
+// far the class reaches, or nullptr when it does not close.
+const char* MatchClass(const char* pattern, unsigned char byte, bool* hit) {
+  const bool negated = *pattern == '!' || *pattern == '^';
+  if (negated) ++pattern;
+  bool found = false;
+  bool first = true;
+  for (; *pattern != 0 && (first || *pattern != ']'); first = false) {
+    const auto low = static_cast<unsigned char>(*pattern++);
+    unsigned char high = low;
+    if (pattern[0] == '-' && pattern[1] != 0 && pattern[1] != ']') {
+      high = static_cast<unsigned char>(pattern[1]);
+      pattern += 2;
+    }
+    if (byte >= low && byte <= high) found = true;
+  }
+  if (*pattern != ']') return nullptr;
+  *hit = found != negated;
+  return pattern + 1;
+}
+
+}  // namespace
+
+// The system gives no fnmatch here: the same rules, byte by byte.
+bool PatternMatches(const char* pattern, const char* text) {
+  const char* starPattern = nullptr;
+  const char* starText = nullptr;
+  while (*text != 0) {
+    const auto byte = static_cast<unsigned char>(*text);
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starText = text;
+      continue;
+    }
+    bool hit = false;
+    const char* next = nullptr;
+    if (*pattern == '?') {
+      hit = true;
+      next = pattern + 1;
+    } else if (*pattern == '[') {
+      next = MatchClass(pattern + 1, byte, &hit);
+      if (next == nullptr) {  // an unclosed '[' is itself
+        hit = byte == '[';
+        next = pattern + 1;
+      }
+    } else if (*pattern != 0) {
+      hit = static_cast<unsigned char>(*pattern) == byte;
+      next = pattern + 1;
+    }
+    if (hit) {
+      pattern = next;
+      ++text;
+    } else if (starPattern != nullptr) {
+      pattern = starPattern;
+      text = ++starText;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == 0;
+}
+
+// Links need a privilege to be made here; none is looked into.
+bool LinkLeadsOutside(const char*, const char*) { return false; }
+
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity) {
   // The system puts '?' where a character has no ANSI form; no real file
@@ -154,18 +222,37 @@ bool StoredNameToNative(const char* stored, char* native,
 
 // Windows has symbolic links too, but a program needs a privilege to make
 // them; the target is taken as it is.
-bool ResolveTarget(const char* nativeTarget, char* resolved,
-                   std::size_t capacity) {
-  if (std::strlen(nativeTarget) >= capacity) return false;
-  std::strcpy(resolved, nativeTarget);
-  return true;
+TargetState ResolveTarget(const char* nativeTarget, char* resolved,
+                          std::size_t capacity, FileIdentity* identity,
+                          int* error) {
+  *error = 0;
+  if (std::strlen(nativeTarget) >= capacity) return TargetState::TooLong;
+  std::memcpy(resolved, nativeTarget, std::strlen(nativeTarget) + 1);
+  const DWORD attributes = GetFileAttributesA(nativeTarget);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return TargetState::New;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return TargetState::NotRegular;
+  }
+  return IdentifyFile(nativeTarget, identity) ? TargetState::Existing
+                                              : TargetState::New;
+}
+
+// CreateTemporaryBeside's names: "TARGET.arcpack-PID-N.tmp".
+bool IsPackTemporaryName(const char* name) {
+  static const char mark[] = ".arcpack-";
+  const std::size_t length = std::strlen(name);
+  if (length < 4 || std::strcmp(name + length - 4, ".tmp") != 0) return false;
+  for (std::size_t i = 0; i + sizeof mark - 1 <= length; ++i) {
+    if (std::memcmp(name + i, mark, sizeof mark - 1) == 0) return true;
+  }
+  return false;
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
                               std::size_t capacity) {
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     const int written =
-        std::snprintf(temporaryPath, capacity, "%s.%lu-%d.tmp", nativeTarget,
+        std::snprintf(temporaryPath, capacity, "%s.arcpack-%lu-%d.tmp", nativeTarget,
                       static_cast<unsigned long>(GetCurrentProcessId()),
                       attempt);
     if (written < 0 || static_cast<std::size_t>(written) >= capacity) {
@@ -205,7 +292,7 @@ bool FlushToDisk(Stream* stream) {
 }
 
 // MOVEFILE_WRITE_THROUGH returns once the move is on the disk.
-bool MoveIntoPlace(const char* from, const char* to) {
+bool MoveIntoPlace(const char* from, const char* to, const FileIdentity*) {
   return MoveFileExA(from, to,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
          FALSE;
@@ -213,15 +300,97 @@ bool MoveIntoPlace(const char* from, const char* to) {
 
 void RemoveNativeFile(const char* nativePath) { DeleteFileA(nativePath); }
 
+Stream* OpenStandardOutputBytes() {
+  std::fflush(stdout);
+  const int fd = _dup(_fileno(stdout));
+  if (fd < 0) return nullptr;
+  _setmode(fd, _O_BINARY);
+  FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return reinterpret_cast<Stream*>(file);
+}
+
+bool IdentifyStandardOutput(FileIdentity* identity) {
+  // A pipe or a console has no file information: only a file is known.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == INVALID_HANDLE_VALUE ||
+      !GetFileInformationByHandle(handle, &information)) {
+    return false;
+  }
+  identity->device = information.dwVolumeSerialNumber;
+  identity->file = (std::uint64_t{information.nFileIndexHigh} << 32) |
+                   information.nFileIndexLow;
+  return true;
+}
+
+namespace {
+// A file open elsewhere cannot be deleted here, so the copy of standard
+// input goes when the process ends.
+char spooledInput[MAX_PATH];
+void RemoveSpooledInput() { DeleteFileA(spooledInput); }
+}  // namespace
+
+bool SpoolStandardInput(char* path, std::size_t capacity, int* error) {
+  char directory[MAX_PATH];
+  const DWORD length = GetTempPathA(sizeof directory, directory);
+  if (length == 0 || length >= sizeof directory ||
+      GetTempFileNameA(directory, "arc", 0, spooledInput) == 0 ||
+      std::strlen(spooledInput) >= capacity) {
+    *error = EACCES;
+    return false;
+  }
+  std::atexit(RemoveSpooledInput);
+  FILE* file = _fsopen(spooledInput, "wb", _SH_DENYNO);
+  if (file == nullptr) {
+    *error = errno;
+    return false;
+  }
+  _setmode(_fileno(stdin), _O_BINARY);
+  static char buffer[65536];
+  bool copied = true;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+    if (std::fwrite(buffer, 1, got, file) != got) copied = false;
+  }
+  if (std::ferror(stdin) != 0) copied = false;
+  if (std::fclose(file) != 0) copied = false;
+  if (!copied) {
+    *error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  std::memcpy(path, spooledInput, std::strlen(spooledInput) + 1);
+  return true;
+}
+
+PathKind NativeFileKind(const char* nativePath, int* error) {
+  const DWORD attributes = GetFileAttributesA(nativePath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *error = ENOENT;
+    return PathKind::Missing;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Directory;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::Other
+                                                   : PathKind::Regular;
+}
+
 void WriteErrorText(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
 
-void WriteOutputText(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
+  const int wide = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, stored, -1,
+                                       nullptr, 0);
+  if (wide <= 0) return false;
+  WCHAR* text = new (std::nothrow) WCHAR[static_cast<std::size_t>(wide)];
+  if (text == nullptr) return false;
+  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, stored, -1, text, wide);
+  const int written = WideCharToMultiByte(CP_UTF8, 0, text, -1, out,
+                                          static_cast<int>(capacity), nullptr,
+                                          nullptr);
+  delete[] text;
+  return written > 0;
 }
 
 // The ANSI code page is the locale's encoding here.
@@ -291,6 +460,12 @@ const char* LastNativeErrorText() {
   }
   text[kept] = 0;
   return kept > 0 ? text : "the system refused";
+}
+
+bool DisplayShowsOnlyAscii() { return false; }
+
+bool IsDisplayLeadByte(unsigned char byte) {
+  return IsDBCSLeadByte(byte) != FALSE;
 }
 
 }  // namespace platform

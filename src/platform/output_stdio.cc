@@ -1,0 +1,37 @@
+// Standard output of the packer's modes, by the C runtime's own stream on
+// every system: a failed write is kept and told once, at the end of the run.
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/tree.h"
+
+namespace platform {
+namespace {
+
+// The first failed write to standard output.
+int outputError = 0;
+
+void NoteOutputResult(bool written) {
+  if (!written && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void WriteOutputText(const char* text) {
+  const bool written = std::fputs(text, stdout) != EOF;
+  NoteOutputResult(std::fflush(stdout) == 0 && written);
+}
+
+void RecordOutputFailure() { NoteOutputResult(false); }
+
+void WriteOutputBytes(const void* bytes, std::size_t count) {
+  NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);
+}
+
+bool FinishStandardOutput(int* error) {
+  NoteOutputResult(std::fflush(stdout) == 0 && std::ferror(stdout) == 0);
+  *error = outputError;
+  return outputError == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// NameFilter: which paths NAME words and --exclude patterns take, as tar
+// users expect them to.
+#include "pack/name_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+  std::string path;
+  bool taken;
+};
+
+void ExpectTakes(NameFilter* filter, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(filter->Takes(c.path), c.taken);
+  }
+}
+
+TEST(NameFilter, WithoutPatternsTakesEverything) {
+  NameFilter filter;
+  ExpectTakes(&filter, {{"a.txt", true}, {"cg/x/y.bmp", true}});
+  EXPECT_TRUE(filter.Unused().empty());
+}
+
+// A NAME matches from the first level; a directory it matches takes what
+// is below it; '/' and '\' are one separator; "*" crosses levels.
+TEST(NameFilter, NamesMatchFromTheTopAndTakeWhatIsBelowADirectory) {
+  NameFilter filter;
+  filter.Select("cg\\*.bmp");
+  filter.Select("se/");
+  filter.Select("r?adme.[tm][xd]t");
+  ExpectTakes(&filter, {{"cg/title.bmp", true},
+                        {"cg/chara/face.bmp", true},  // '*' crosses '/'
+                        {"cg/title.png", false},
+                        {"old/cg/title.bmp", false},  // anchored at the top
+                        {"se/click.wav", true},
+                        {"se/deep/er.wav", true},
+                        {"sea.txt", false},           // "se" is a whole level
+                        {"readme.txt", true},
+                        {"readme.tst", false},
+                        {"x/readme.txt", false}});
+  EXPECT_TRUE(filter.Unused().empty());
+}
+
+TEST(NameFilter, TellsTheNamesThatTookNothing) {
+  NameFilter filter;
+  filter.Select("cg");
+  filter.Select("*.ogg");
+  EXPECT_TRUE(filter.Takes("cg/a.bmp"));
+  EXPECT_FALSE(filter.Takes("se/a.wav"));
+  EXPECT_EQ(filter.Unused(), std::vector<std::string>{"*.ogg"});
+}
+
+// Without a '/', an exclusion is matched against every level; with one,
+// from the top. What is excluded stays out even where a NAME takes it.
+TEST(NameFilter, ExclusionsMatchAnyLevelUnlessTheyHoldASlash) {
+  NameFilter filter;
+  filter.Exclude("*.swp");
+  filter.Exclude("cg/old");
+  filter.Select("cg");
+  ExpectTakes(&filter, {{"cg/a.bmp", true},
+                        {"cg/.a.bmp.swp", false},
+                        {"cg/deep/x.swp", false},
+                        {"cg/old/a.bmp", false},
+                        {"cg/older/a.bmp", true},
+                        {"cg/new/old/a.bmp", true}});
+  EXPECT_TRUE(filter.Excludes("cg/old"));
+  EXPECT_FALSE(filter.Excludes("cg"));
+}
+
+TEST(NameFilter, VersionControlAndBackupsAreLeftOut) {
+  NameFilter filter;
+  filter.ExcludeVersionControl();
+  filter.ExcludeBackups();
+  ExpectTakes(&filter, {{".git", false},
+                        {".git/config", false},
+                        {"mods/.svn/entries", false},
+                        {"a/.hg/store/x", false},
+                        {"CVS/Root", false},
+                        {".gitignore", false},
+                        {"gitnotes.txt", true},
+                        {"x.txt~", false},
+                        {"cg/#a.bmp#", false},
+                        {".#lock.txt", false},
+                        {"cg/.a.bmp.swp", false},
+                        {"a.swp", true},  // a file of its own, not vim's
+                        {"readme.txt", true}});
+}
+
+TEST(WithSlashes, TurnsSeparatorsButNotTrailBytes) {
+  EXPECT_EQ(WithSlashes("a\\b\\c", nullptr), "a/b/c");
+  // 0x95 0x5C is one character of code page 932.
+  const auto cp932Lead = [](unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  };
+  EXPECT_EQ(WithSlashes("cg\\\x95\x5c\\x", +cp932Lead),
+            "cg/\x95\x5c/x");
+}
+
+}  // namespace
