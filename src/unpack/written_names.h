@@ -3,11 +3,15 @@
 // earlier entry's file is then told, not silently lost.
 #pragma once
 
-#include <string>
-#include <unordered_map>
+#include <cstddef>
 
 class WrittenNames {
  public:
+  WrittenNames() = default;
+  WrittenNames(const WrittenNames&) = delete;
+  WrittenNames& operator=(const WrittenNames&) = delete;
+  ~WrittenNames();
+
   /// Notes that a file was written under `name` (the tool's path or a
   /// native one, in the system's code page). True when an earlier name
   /// differs from it only in ASCII case, outside double-byte characters:
@@ -15,5 +19,11 @@ class WrittenNames {
   bool NoteLandsOnEarlier(const char* name);
 
  private:
-  std::unordered_map<std::string, std::string> byFolded_;
+  struct Slot {
+    char* folded;  ///< nullptr: free
+    char* name;    ///< as last written
+  };
+  Slot* slots_ = nullptr;  ///< open addressing, kept under half full
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
 };

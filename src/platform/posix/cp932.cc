@@ -13,21 +13,21 @@ constexpr const char* Cp932Name = "CP932";
 const iconv_t NoDescriptor = reinterpret_cast<iconv_t>(-1);
 
 // Opened on first use and kept for the process: paths and console texts are
-// converted a character at a time. Closed when the process ends.
+// converted a character at a time. The end of the process closes it; with
+// no destructor it needs nothing of the C++ runtime library.
 struct Converter {
   const char* to;
   const char* from;
-  iconv_t descriptor = NoDescriptor;
-  ~Converter() {
-    if (descriptor != NoDescriptor) iconv_close(descriptor);
-  }
+  bool open;  // constant-initialised: no guard, no runtime library
+  iconv_t descriptor;
 };
 
 std::size_t Convert(Converter* converter, const char* input, std::size_t width,
                     char* out, std::size_t room) {
-  if (converter->descriptor == NoDescriptor) {
+  if (!converter->open) {
     converter->descriptor = iconv_open(converter->to, converter->from);
     if (converter->descriptor == NoDescriptor) return 0;
+    converter->open = true;
   }
   iconv_t descriptor = converter->descriptor;
   iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
@@ -61,12 +61,12 @@ std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
     out[0] = character[0];
     return 1;
   }
-  static Converter converter{"UTF-8", Cp932Name};
+  static Converter converter{"UTF-8", Cp932Name, false, nullptr};
   return Convert(&converter, character, width, out, 4);
 }
 
 std::size_t Utf8ToCp932(const char* character, std::size_t width, char* out) {
-  static Converter converter{Cp932Name, "UTF-8"};
+  static Converter converter{Cp932Name, "UTF-8", false, nullptr};
   return Convert(&converter, character, width, out, 2);
 }
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -161,8 +162,8 @@ Stream* WrapDescriptor(int descriptor, bool writing) {
 
 void IgnoreFileSizeSignal() {
   // A file-size limit must show up as a short write, not kill the process.
-  static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)ignoring;
+  static std::atomic<bool> ignoring{false};
+  if (!ignoring.exchange(true)) std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace posix

@@ -33,17 +33,42 @@
 
 namespace platform {
 
+// Room for a directory a root remembers; a longer one is not remembered,
+// only asked for again.
+constexpr std::size_t RememberedPathSize = posix::NativePathCapacity;
+
+// Entries come grouped by directory: a root keeps the directory the last
+// file was made in open, and remembers the last one whose levels it made.
 struct SaveRoot {
-  int descriptor;
-  // The directory the last file was made in, kept open: entries come
-  // grouped by directory. The root's own descriptor for a top level.
-  std::string parentPath;
+  int descriptor = -1;
+  // The root's own descriptor for a top level; -1 when none is kept.
   int parent = -1;
+  char parentPath[RememberedPathSize] = {};
+  char lastDirectory[RememberedPathSize] = {};
+  bool haveLast = false;
   FailedLevels failed;
-  // The directory the last file went into, made then: entries come grouped
-  // by directory, and its levels need not be asked for again.
-  std::string lastDirectory;
 };
+
+// Made and given back with malloc and free: arcunpack uses no part of the
+// C++ runtime library.
+SaveRoot* NewRoot(int descriptor) {
+  void* memory = std::malloc(sizeof(SaveRoot));
+  if (memory == nullptr) return nullptr;
+  auto* root = new (memory) SaveRoot;
+  root->descriptor = descriptor;
+  return root;
+}
+
+bool Remember(char* memory, const char* path, std::size_t length) {
+  if (length >= RememberedPathSize) return false;
+  std::memcpy(memory, path, length);
+  memory[length] = 0;
+  return true;
+}
+
+bool Remembers(const char* memory, const char* path, std::size_t length) {
+  return std::strlen(memory) == length && std::memcmp(memory, path, length) == 0;
+}
 
 struct SaveDirectory {
   char native[posix::NativePathCapacity];  // the save path, as a native path
@@ -54,7 +79,8 @@ struct SaveDirectory {
 
 struct OutputFile {
   Stream* stream;
-  int parent;  // the directory it was made in, the root's to close
+  int parent;  // the directory it was made in
+  bool ownsParent;  // else the root keeps it
   SaveRoot* ownRoot;  // a root opened for this file alone, or nullptr
   char name[NAME_MAX + 1];
   dev_t device;
@@ -167,9 +193,11 @@ void CloseParent(int root, int parent) {
   if (parent != root) close(parent);
 }
 
-// OpenParent through the root's kept directory, which stays the root's.
+// OpenParent through the root's kept directory, which stays the root's;
+// `owned` says when the caller must close what it gets.
 int ParentOf(SaveRoot* root, const char* relative, char* name,
-             std::size_t capacity) {
+             std::size_t capacity, bool* owned) {
+  *owned = false;
   const char* end = relative + std::strlen(relative);
   while (end > relative && end[-1] == '/') --end;
   const char* start = end;
@@ -177,23 +205,21 @@ int ParentOf(SaveRoot* root, const char* relative, char* name,
   const auto parentLength = static_cast<std::size_t>(start - relative);
   const auto length = static_cast<std::size_t>(end - start);
   if (root->parent >= 0 && length > 0 && length < capacity &&
-      root->parentPath.size() == parentLength &&
-      root->parentPath.compare(0, parentLength, relative, parentLength) == 0) {
+      Remembers(root->parentPath, relative, parentLength)) {
     std::memcpy(name, start, length);
     name[length] = 0;
     return root->parent;
   }
   const int parent = OpenParent(root->descriptor, relative, name, capacity);
   if (parent < 0) return -1;
-  try {
-    root->parentPath.assign(relative, parentLength);
-  } catch (const std::bad_alloc&) {
-    CloseParent(root->descriptor, parent);
-    errno = ENOMEM;
-    return -1;
-  }
   if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
-  root->parent = parent;
+  root->parent = -1;
+  // Kept only where its path can be remembered.
+  if (Remember(root->parentPath, relative, parentLength)) {
+    root->parent = parent;
+  } else {
+    *owned = parent != root->descriptor;
+  }
   return parent;
 }
 
@@ -387,13 +413,11 @@ SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
     *error = errno;
     return nullptr;
   }
-  auto* root = new (std::nothrow) SaveRoot;
+  SaveRoot* root = NewRoot(descriptor);
   if (root == nullptr) {
     close(descriptor);
     *error = ENOMEM;
-    return nullptr;
   }
-  root->descriptor = descriptor;
   return root;
 }
 
@@ -403,13 +427,11 @@ SaveRoot* ShareSaveRoot(SaveRoot* root, int* error) {
     *error = errno;
     return nullptr;
   }
-  auto* shared = new (std::nothrow) SaveRoot;
+  SaveRoot* shared = NewRoot(descriptor);
   if (shared == nullptr) {
     close(descriptor);
     *error = ENOMEM;
-    return nullptr;
   }
-  shared->descriptor = descriptor;
   return shared;
 }
 
@@ -419,7 +441,8 @@ void CloseSaveRoot(SaveRoot* root) {
     close(root->parent);
   }
   close(root->descriptor);
-  delete root;
+  root->~SaveRoot();
+  std::free(root);
 }
 
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
@@ -457,23 +480,32 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
   *error = 0;
   const char* end = std::strrchr(relative, '/');
   if (end == nullptr) return SaveFault::None;
-  const std::size_t length = static_cast<std::size_t>(end - relative);
-  if (root->lastDirectory.size() == length &&
-      root->lastDirectory.compare(0, length, relative, length) == 0) {
+  const auto length = static_cast<std::size_t>(end - relative);
+  if (root->haveLast && Remembers(root->lastDirectory, relative, length)) {
     return SaveFault::None;
   }
-  root->lastDirectory.clear();
-  std::string path(relative, length);
-  // One level at a time, each made below the one before it.
-  for (std::size_t at = 1; at <= length; ++at) {
-    if ((at != length && path[at] != '/') || path[at - 1] == '/') continue;
-    const SaveFault made =
-        MakeDirectoryBelow(root, path.substr(0, at).c_str(), error);
-    if (made == SaveFault::NotCreated) return SaveFault::DirectoryNotMade;
-    if (made != SaveFault::None) return made;
+  root->haveLast = false;
+  char* path = static_cast<char*>(std::malloc(length + 1));
+  if (path == nullptr) {
+    *error = ENOMEM;
+    return SaveFault::DirectoryNotMade;
   }
-  root->lastDirectory = path;
-  return SaveFault::None;
+  std::memcpy(path, relative, length);
+  path[length] = 0;
+  SaveFault made = SaveFault::None;
+  // One level at a time, each made below the one before it.
+  for (std::size_t at = 1; at <= length && made == SaveFault::None; ++at) {
+    if ((at != length && path[at] != '/') || path[at - 1] == '/') continue;
+    const char kept = path[at];
+    path[at] = 0;
+    made = MakeDirectoryBelow(root, path, error);
+    path[at] = kept;
+  }
+  if (made == SaveFault::None) {
+    root->haveLast = Remember(root->lastDirectory, path, length);
+  }
+  std::free(path);
+  return made == SaveFault::NotCreated ? SaveFault::DirectoryNotMade : made;
 }
 
 const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
@@ -482,19 +514,26 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
   return root->failed.Above(relative, error, first);
 }
 
+namespace {
+void FreeOutputFile(OutputFile* file);
+}  // namespace
+
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
                             SaveFault* fault, int* error) {
   posix::IgnoreFileSizeSignal();
   *fault = SaveFault::None;
   *error = 0;
-  auto* file = new (std::nothrow) OutputFile;
+  auto* file = static_cast<OutputFile*>(std::malloc(sizeof(OutputFile)));
   if (file == nullptr) {
     *fault = SaveFault::NotCreated;
     *error = ENOMEM;
     return nullptr;
   }
   file->ownRoot = nullptr;
-  file->parent = ParentOf(root, relative, file->name, sizeof file->name);
+  file->stream = nullptr;
+  file->slot = -1;
+  file->parent = ParentOf(root, relative, file->name, sizeof file->name,
+                          &file->ownsParent);
   int descriptor = -1;
   if (file->parent < 0) {
     *fault = FaultOf(errno);
@@ -519,7 +558,9 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
         root->failed.HasAbove(relative)) {
       *fault = SaveFault::DirectoryNotMade;
     }
-    delete file;
+    const int kept = *error;
+    FreeOutputFile(file);
+    *error = kept;
     return nullptr;
   }
   file->device = made.st_dev;
@@ -537,6 +578,17 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
 
 Stream* OutputStream(OutputFile* file) { return file->stream; }
 
+namespace {
+
+void FreeOutputFile(OutputFile* file) {
+  GiveSlot(file->slot);
+  if (file->ownsParent) close(file->parent);
+  CloseSaveRoot(file->ownRoot);
+  std::free(file);
+}
+
+}  // namespace
+
 bool CloseOutputStream(OutputFile* file, int* error) {
   const bool closed = CloseStream(file->stream);
   *error = closed ? 0 : errno;
@@ -546,9 +598,7 @@ bool CloseOutputStream(OutputFile* file, int* error) {
 
 void KeepOutputFile(OutputFile* file) {
   if (file->stream != nullptr) CloseStream(file->stream);
-  GiveSlot(file->slot);
-  CloseSaveRoot(file->ownRoot);
-  delete file;
+  FreeOutputFile(file);
 }
 
 void DiscardOutputFile(OutputFile* file) {
@@ -558,14 +608,13 @@ void DiscardOutputFile(OutputFile* file) {
       info.st_dev == file->device && info.st_ino == file->inode) {
     unlinkat(file->parent, file->name, 0);
   }
-  GiveSlot(file->slot);
-  CloseSaveRoot(file->ownRoot);
-  delete file;
+  FreeOutputFile(file);
 }
 
 SaveDirectory* OpenSaveDirectory(const char* savePath) {
-  auto* save = new (std::nothrow) SaveDirectory;
-  if (save == nullptr) return nullptr;
+  void* memory = std::malloc(sizeof(SaveDirectory));
+  if (memory == nullptr) return nullptr;
+  auto* save = new (memory) SaveDirectory;
   save->mapped =
       posix::MapToNativePath(savePath, save->native, sizeof save->native);
   save->root = nullptr;
@@ -575,7 +624,8 @@ SaveDirectory* OpenSaveDirectory(const char* savePath) {
 void CloseSaveDirectory(SaveDirectory* save) {
   if (save == nullptr) return;
   CloseSaveRoot(save->root);
-  delete save;
+  save->~SaveDirectory();
+  std::free(save);
 }
 
 namespace posix {
