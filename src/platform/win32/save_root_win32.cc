@@ -1,14 +1,17 @@
 // The save root of the Win32 back end. Windows writes where a path leads:
 // the root is the start of every path, and the tool's paths are already
 // the system's ANSI byte strings. The name rules keep devices, streams and
-// drives out of the paths before they come here.
+// drives out of the paths before they come here. Plain memory and fixed
+// buffers, no exceptions: the ANSI calls take no longer path anyway.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <string>
 
 #include "platform/failed_levels.h"
 #include "platform/save_root.h"
@@ -16,11 +19,18 @@
 #include "platform/win32/win32.h"
 
 namespace platform {
+namespace {
+
+// Room for a path the ANSI calls take, with plenty to spare.
+constexpr std::size_t PathRoom = 1024;
+
+}  // namespace
 
 struct SaveRoot {
-  std::string path;
+  char path[PathRoom];
+  char lastDirectory[PathRoom];  // made for the last file
+  bool haveLast;
   FailedLevels failed;
-  std::string lastDirectory;  // made for the last file
 };
 
 struct SaveDirectory {
@@ -29,10 +39,23 @@ struct SaveDirectory {
 
 struct OutputFile {
   Stream* stream;
-  std::string path;
+  char path[PathRoom];
 };
 
 namespace {
+
+template <typename T>
+T* Make() {
+  void* memory = std::malloc(sizeof(T));
+  return memory == nullptr ? nullptr : new (memory) T();
+}
+
+template <typename T>
+void Free(T* object) {
+  if (object == nullptr) return;
+  object->~T();
+  std::free(object);
+}
 
 // The system's error as the runtime's errno, for ErrorText.
 int ErrorNumberOf(DWORD error) {
@@ -74,89 +97,83 @@ int MakeLevel(const char* path) {
   return ErrorNumberOf(error);
 }
 
+// `root`, a backslash and `relative` into `out`; false when it does not fit.
+bool Join(const char* root, const char* relative, char* out) {
+  const int length = std::snprintf(out, PathRoom, "%s\\%s", root, relative);
+  return length >= 0 && static_cast<std::size_t>(length) < PathRoom;
+}
+
 // The archive is never made anew; a directory refuses; anything else at
 // the name is cut and written, as a plain file is all a name here can be.
-OutputFile* Create(const std::string& path, Stream* keep,
-                   const FailedLevels& failed, const char* asked,
-                   SaveFault* fault, int* error) {
+OutputFile* Create(const char* path, Stream* keep, const FailedLevels* failed,
+                   const char* asked, SaveFault* fault, int* error) {
   *fault = SaveFault::None;
   *error = 0;
-  if (keep != nullptr && NamesOpenFile(keep, path.c_str())) {
+  if (std::strlen(path) >= PathRoom) {
+    *fault = SaveFault::NotCreated;
+    *error = ENAMETOOLONG;
+    return nullptr;
+  }
+  if (keep != nullptr && NamesOpenFile(keep, path)) {
     *fault = SaveFault::IsArchive;
     return nullptr;
   }
-  if (IsDirectory(path.c_str())) {
+  if (IsDirectory(path)) {
     *fault = SaveFault::NotCreated;
     *error = EISDIR;
     return nullptr;
   }
+  auto* file = Make<OutputFile>();
+  if (file == nullptr) {
+    *fault = SaveFault::NotCreated;
+    *error = ENOMEM;
+    return nullptr;
+  }
   errno = 0;
-  Stream* stream = CreateBytesForWriting(path.c_str());
-  if (stream == nullptr) {
+  file->stream = CreateBytesForWriting(path);
+  if (file->stream == nullptr) {
     *error = errno != 0 ? errno : EACCES;
-    *fault = *error == ENOENT && failed.HasAbove(asked)
+    *fault = *error == ENOENT && failed != nullptr && failed->HasAbove(asked)
                  ? SaveFault::DirectoryNotMade
                  : SaveFault::NotCreated;
+    Free(file);
     return nullptr;
   }
-  auto* file = new (std::nothrow) OutputFile;
-  if (file == nullptr) {
-    CloseStream(stream);
-    DeleteFileA(path.c_str());
-    *fault = SaveFault::NotCreated;
-    *error = ENOMEM;
-    return nullptr;
-  }
-  file->stream = stream;
-  try {
-    file->path = path;
-  } catch (const std::bad_alloc&) {
-    CloseStream(stream);
-    DeleteFileA(path.c_str());
-    delete file;
-    *fault = SaveFault::NotCreated;
-    *error = ENOMEM;
-    return nullptr;
-  }
+  std::strcpy(file->path, path);
   return file;
 }
 
 }  // namespace
 
 SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
-  if (!IsDirectory(nativePath)) {
+  if (!IsDirectory(nativePath) || std::strlen(nativePath) >= PathRoom) {
     *error = ENOENT;
     return nullptr;
   }
-  auto* root = new (std::nothrow) SaveRoot;
+  auto* root = Make<SaveRoot>();
   if (root == nullptr) {
     *error = ENOMEM;
     return nullptr;
   }
-  root->path = nativePath;
+  std::strcpy(root->path, nativePath);
   return root;
 }
 
 SaveRoot* ShareSaveRoot(SaveRoot* root, int* error) {
-  auto* shared = new (std::nothrow) SaveRoot;
+  auto* shared = Make<SaveRoot>();
   if (shared == nullptr) {
     *error = ENOMEM;
     return nullptr;
   }
-  try {
-    shared->path = root->path;
-  } catch (const std::bad_alloc&) {
-    delete shared;
-    *error = ENOMEM;
-    return nullptr;
-  }
+  std::strcpy(shared->path, root->path);
   return shared;
 }
 
-void CloseSaveRoot(SaveRoot* root) { delete root; }
+void CloseSaveRoot(SaveRoot* root) { Free(root); }
 
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
-  *error = MakeLevel((root->path + '\\' + relative).c_str());
+  char path[PathRoom];
+  *error = Join(root->path, relative, path) ? MakeLevel(path) : ENAMETOOLONG;
   if (*error == 0) return SaveFault::None;
   root->failed.Add(relative, *error);
   return SaveFault::NotCreated;
@@ -164,33 +181,43 @@ SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
 
 SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
   *error = 0;
-  const std::string path(relative);
   // Levels end at a separator that is not the second byte of a character.
-  std::size_t end = std::string::npos;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+  const std::size_t size = std::strlen(relative);
+  std::size_t end = size;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(relative[i])) && i + 1 < size) {
       ++i;
-    } else if (path[i] == '\\' || path[i] == '/') {
+    } else if (relative[i] == '\\' || relative[i] == '/') {
       end = i;
     }
   }
-  if (end == std::string::npos) return SaveFault::None;
-  const std::string directory = path.substr(0, end);
-  if (directory == root->lastDirectory) return SaveFault::None;
-  root->lastDirectory.clear();
+  if (end == size) return SaveFault::None;
+  if (end >= PathRoom) {
+    *error = ENAMETOOLONG;
+    return SaveFault::DirectoryNotMade;
+  }
+  if (root->haveLast && std::strlen(root->lastDirectory) == end &&
+      std::memcmp(root->lastDirectory, relative, end) == 0) {
+    return SaveFault::None;
+  }
+  root->haveLast = false;
+  char level[PathRoom];
   for (std::size_t i = 0; i <= end; ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < end) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(relative[i])) && i + 1 < end) {
       ++i;
       continue;
     }
-    if (i != end && path[i] != '\\' && path[i] != '/') continue;
-    if (i == 0 || path[i - 1] == '\\' || path[i - 1] == '/') continue;
-    if (MakeDirectoryBelow(root, path.substr(0, i).c_str(), error) !=
-        SaveFault::None) {
+    if (i != end && relative[i] != '\\' && relative[i] != '/') continue;
+    if (i == 0 || relative[i - 1] == '\\' || relative[i - 1] == '/') continue;
+    std::memcpy(level, relative, i);
+    level[i] = 0;
+    if (MakeDirectoryBelow(root, level, error) != SaveFault::None) {
       return SaveFault::DirectoryNotMade;
     }
   }
-  root->lastDirectory = directory;
+  std::memcpy(root->lastDirectory, relative, end);
+  root->lastDirectory[end] = 0;
+  root->haveLast = true;
   return SaveFault::None;
 }
 
@@ -201,8 +228,13 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
                             SaveFault* fault, int* error) {
-  return Create(root->path + '\\' + relative, keep, root->failed, relative,
-                fault, error);
+  char path[PathRoom];
+  if (!Join(root->path, relative, path)) {
+    *fault = SaveFault::NotCreated;
+    *error = ENAMETOOLONG;
+    return nullptr;
+  }
+  return Create(path, keep, &root->failed, relative, fault, error);
 }
 
 Stream* OutputStream(OutputFile* file) { return file->stream; }
@@ -217,20 +249,18 @@ bool CloseOutputStream(OutputFile* file, int* error) {
 
 void KeepOutputFile(OutputFile* file) {
   if (file->stream != nullptr) CloseStream(file->stream);
-  delete file;
+  Free(file);
 }
 
 void DiscardOutputFile(OutputFile* file) {
   if (file->stream != nullptr) CloseStream(file->stream);
-  DeleteFileA(file->path.c_str());
-  delete file;
+  DeleteFileA(file->path);
+  Free(file);
 }
 
-SaveDirectory* OpenSaveDirectory(const char*) {
-  return new (std::nothrow) SaveDirectory;
-}
+SaveDirectory* OpenSaveDirectory(const char*) { return Make<SaveDirectory>(); }
 
-void CloseSaveDirectory(SaveDirectory* save) { delete save; }
+void CloseSaveDirectory(SaveDirectory* save) { Free(save); }
 
 namespace win32 {
 
@@ -243,8 +273,7 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
 
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
                              Stream* archive, SaveFault* fault, int* error) {
-  static const FailedLevels none;
-  return Create(outputPath, archive, save != nullptr ? save->failed : none,
+  return Create(outputPath, archive, save != nullptr ? &save->failed : nullptr,
                 outputPath, fault, error);
 }
 
