@@ -76,6 +76,7 @@ constexpr const char* ArchiveShortReason = "the archive ends inside the entry";
 constexpr const char* RangeReversedReason = "the range ends before it starts";
 constexpr const char* ArchiveNotOpenedReason = "cannot open the archive: ";
 constexpr const char* NoCopyBufferReason = "no copy buffer";
+constexpr const char* ExistsReason = "a file is there already; it is kept";
 constexpr const char* NameTooLongReason =
     "the name is longer than any path this system takes";
 constexpr const char* ArchiveUnreadableReason = "the archive cannot be read: ";
@@ -117,9 +118,10 @@ constexpr const char* PackUsageText =
     "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
     "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
     "       arcpack --test [-v] ARCHIVE [NAME...]\n"
-    "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
-    "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
-    "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
+    "       arcpack -x | --extract [-v] [-j N] [-k] ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -x | --extract [-v] [-j N] [-k] -C DIR ARCHIVE [NAME...]\n"
+    "       arcpack -x -O | --to-stdout ARCHIVE [NAME...]\n"
+    "       arcpack -d | --diff ARCHIVE [DIR] [NAME...]\n"
     "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
@@ -132,9 +134,10 @@ constexpr const char* PackHelpText =
     "  --add              with --like: append files ORIGINAL does not hold\n"
     "  --prune            with --like: drop the entries of ORIGINAL that no\n"
     "                     file under DIR gives, each with a note\n"
-    "  --exclude=PATTERN  in packing, --list and --test: leave out what the\n"
-    "                     shell pattern matches (without a /, any level of\n"
-    "                     a path: --exclude='*.swp'); may be repeated\n"
+    "  --exclude=PATTERN  leave out what the shell pattern matches, in\n"
+    "                     packing, --list, --test, -x and -d (without a /,\n"
+    "                     any level of a path: --exclude='*.swp'); may be\n"
+    "                     repeated\n"
     "  --exclude-vcs      leave out .git, .svn, .hg, CVS and the like\n"
     "  --exclude-backups  leave out editor leftovers: *~, #*#, .#*, .*.swp\n"
     "  -t, --list ARCHIVE [NAME...]\n"
@@ -148,14 +151,21 @@ constexpr const char* PackHelpText =
     "                     check the index, every entry's byte range and name\n"
     "                     without writing; one line per problem, exit 1 if any\n"
     "  -x, --extract ARCHIVE [DIR] [NAME...]\n"
-    "                     unpack every entry, or those NAME gives (a stored\n"
-    "                     name with \\ or /, or a directory of them), into\n"
-    "                     DIR (the current directory when not given), the\n"
-    "                     same tree arcunpack makes. Exit 1 when an entry was\n"
-    "                     not written\n"
+    "                     unpack every entry, or those NAME gives (shell\n"
+    "                     patterns over stored names with \\ or /, a\n"
+    "                     directory taking all below it), into DIR (the\n"
+    "                     current directory when not given), the same tree\n"
+    "                     arcunpack makes. Exit 1 when an entry was not\n"
+    "                     written\n"
+    "  -O, --to-stdout    with -x: the entries' bytes to standard output, in\n"
+    "                     archive order; no file is written\n"
+    "  -k, --keep-old-files\n"
+    "                     with -x: keep a file already there and say so\n"
+    "                     (exit 1)\n"
+    "  --skip-old-files   with -x: keep a file already there, silently\n"
     "  -j, --jobs=N       with --extract: N writers side by side (default:\n"
     "                     one per processor, at most 8); -j 1 is one stream\n"
-    "  -d, --diff ARCHIVE [DIR]\n"
+    "  -d, --diff ARCHIVE [DIR] [NAME...]\n"
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
     "                     2 trouble\n"
@@ -190,6 +200,11 @@ constexpr const char* PackHelpText =
     "                                          unpack one entry, shown\n"
     "  arcpack mods/data01 - | arcpack -t -    pack to a pipe, list from it\n"
     "  arcpack --diff data01.arc mods/data01   what was edited\n"
+    "  arcpack -xO data01.arc readme.txt | less\n"
+    "                                          read one entry\n"
+    "  arcpack -xk -j 4 data01.arc mods/data01 'cg/*'\n"
+    "                                          unpack the pictures not there\n"
+    "                                          yet, four writers at once\n"
     "\n"
     "Stored names are the paths below DIR with backslashes, in code page 932.\n"
     "ARCHIVE is written beside itself first and replaces any old one only\n"
@@ -223,6 +238,12 @@ constexpr const char* VerboseWithExtractText = "-v goes with --extract";
 constexpr const char* JobsNumberText =
     "-j takes a number of writers from 1 to 32";
 constexpr const char* JobsWithExtractText = "-j goes with --extract";
+constexpr const char* ExtractOnlyText =
+    "-O, -k and --skip-old-files go with --extract";
+constexpr const char* ToStandardOutputAloneText =
+    "-O writes no files: it takes no -C, -k, --skip-old-files, -v or -j";
+constexpr const char* OldFilesTwiceText =
+    "-k and --skip-old-files go alone";
 constexpr const char* VerboseWithDiffText =
     "-v shows files written or packed; --diff shows every difference anyway";
 constexpr const char* VerboseWithQuietText = "-v and -q go alone";
@@ -236,8 +257,6 @@ constexpr const char* DirectoryGoesWithExtractText =
     "-C goes with --extract or --diff";
 constexpr const char* DirectoryNeedsNameText = "-C needs a directory";
 constexpr const char* ExcludeNeedsPatternText = "--exclude needs a pattern";
-constexpr const char* ExcludeNotWithExtractText =
-    "--exclude and its kin go with packing, --list and --test";
 constexpr const char* PruneWithLikeText = "--prune goes with --like";
 constexpr const char* AddOrPruneText = "--add and --prune go alone";
 constexpr const char* DirectoryTwiceText = "-C given twice";

@@ -20,6 +20,7 @@ int ResultOf(EntryFault fault) {
     case EntryFault::NotCreated:
     case EntryFault::DirectoryNotMade:
     case EntryFault::IsArchive:
+    case EntryFault::Exists:
     case EntryFault::LeadsOutside:
     case EntryFault::NameTooLong:
       return CopyOutputNotCreated;

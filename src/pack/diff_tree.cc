@@ -98,9 +98,14 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 
 }  // namespace
 
-int DiffTree(const char* archivePath, const char* dir) {
+int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   UnpackedArchive archive;
   if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitTrouble;
+  std::vector<bool> taken(archive.entries.size());
+  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+    taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str());
+  }
+  bool uncompared = !ReportUnusedNames(*filter);
   std::vector<std::string> files;
   if (!ListFiles(dir, "", &files)) {
     ReportFailure(dir, DirectoryUnreadableText);
@@ -109,14 +114,14 @@ int DiffTree(const char* archivePath, const char* dir) {
 
   // An entry that cannot be compared leaves the answer open: trouble, not
   // "no difference".
-  bool uncompared = false;
   // The last entry under a name is the one whose bytes an unpack leaves.
   std::map<std::string, std::size_t> lastUnder;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     const UnpackedEntry& entry = archive.entries[i];
+    if (!taken[i]) continue;
     if (entry.fault == EntryFault::LeadsOutside ||
         entry.fault == EntryFault::NameTooLong) {
-      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(entry.fault));
+      ReportEntryFailure(dir, entry, EntryFaultText(entry.fault));
       uncompared = true;
       continue;
     }
@@ -128,10 +133,10 @@ int DiffTree(const char* archivePath, const char* dir) {
   int result = ExitSame;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     const UnpackedEntry& entry = archive.entries[i];
-    if (entry.native.empty()) continue;
+    if (!taken[i] || entry.native.empty()) continue;
     if (lastUnder[ComparableName(entry.native)] != i) continue;
     if (entry.fault != EntryFault::None) {
-      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(entry.fault));
+      ReportEntryFailure(dir, entry, EntryFaultText(entry.fault));
       uncompared = true;
       continue;
     }
@@ -147,7 +152,7 @@ int DiffTree(const char* archivePath, const char* dir) {
         if (result == ExitSame) result = ExitDiffers;
         break;
       case Comparison::Unreadable:
-        ReportStoredFailure(entry.stored.c_str(), CannotCompareText);
+        ReportEntryFailure(dir, entry, CannotCompareText);
         result = ExitTrouble;
         break;
     }
@@ -156,6 +161,9 @@ int DiffTree(const char* archivePath, const char* dir) {
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) {
     if (lastUnder.count(ComparableName(file)) != 0) continue;
+    if (!filter->Takes(WithSlashes(file.c_str(), platform::IsDisplayLeadByte))) {
+      continue;
+    }
     ShowDifference(DiffExtraLabel, file);
     if (result == ExitSame) result = ExitDiffers;
   }

@@ -4,16 +4,20 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
-#include "archive/stored_name.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
 #include "pack/extract_workers.h"
 #include "pack/unpacked_entries.h"
+#include "platform/guards.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
 
 namespace {
+
+// Bytes read at a time for --to-stdout, where the kernel does not move them.
+constexpr std::size_t OutputBufferBytes = 128 * 1024;
 
 // A failure's words and the system's reason for it.
 std::string WithReason(const char* text) {
@@ -30,81 +34,53 @@ struct SaveRootCloser {
 };
 using SaveRootGuard = std::unique_ptr<platform::SaveRoot, SaveRootCloser>;
 
-// Byte for byte, a backslash and a slash taken for one another where they
-// separate levels.
-bool SameStoredName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (platform::IsLeadByte(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (x != y && !(IsNameSeparator(x) && IsNameSeparator(y))) {
+// Marks the entries the filter takes. Reports each NAME that takes none;
+// false when there is one.
+bool Select(NameFilter* filter, const std::vector<UnpackedEntry>& entries,
+            std::vector<bool>* selected) {
+  selected->assign(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    (*selected)[i] = TakesStoredName(filter, entries[i].stored.c_str());
+  }
+  return ReportUnusedNames(*filter);
+}
+
+// --to-stdout: the selected entries' bytes one after another, in archive
+// order. Names do not matter here; a range the archive does not hold is
+// told and its entry left out.
+bool ExtractToOutput(const UnpackedArchive& archive,
+                     const std::vector<bool>& selected) {
+  const platform::StreamGuard output(platform::OpenStandardOutputBytes());
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
+                                              unsigned char[OutputBufferBytes]);
+  if (output == nullptr || buffer == nullptr) {
+    platform::RecordOutputFailure();
+    return false;
+  }
+  bool all = true;
+  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+    if (!selected[i]) continue;
+    const UnpackedEntry& entry = archive.entries[i];
+    const EntryFault range = RangeFault(entry, archive.length);
+    if (range != EntryFault::None) {
+      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(range));
+      all = false;
+      continue;
+    }
+    const platform::Moved moved =
+        platform::MoveBytes(archive.stream.get(), entry.offset, entry.size,
+                            output.get(), buffer.get(), OutputBufferBytes);
+    if (moved.writeError != 0) {
+      platform::RecordOutputFailure();
       return false;
     }
-  }
-  return true;
-}
-
-// A NAME from the command line, in the forms entries are compared in.
-struct WantedName {
-  const std::string* given;
-  std::string stored;  // empty when it has no code page 932 form
-  std::string native;  // comparable, empty when it has none
-  bool found = false;
-};
-
-WantedName MakeWanted(const std::string& given) {
-  WantedName wanted{&given, {}, {}};
-  std::vector<char> stored(given.size() + 1);
-  if (platform::NativeNameToStored(given.c_str(), stored.data(),
-                                   stored.size()) == 0) {
-    return wanted;
-  }
-  wanted.stored.assign(stored.data());
-  std::vector<char> native(3 * wanted.stored.size() + 1);
-  if (platform::StoredNameToNative(stored.data(), native.data(),
-                                   native.size())) {
-    wanted.native = ComparableName(native.data());
-  }
-  return wanted;
-}
-
-bool Takes(const WantedName& wanted, const UnpackedEntry& entry) {
-  if (!wanted.stored.empty() && SameStoredName(wanted.stored, entry.stored)) {
-    return true;
-  }
-  if (wanted.native.empty() || entry.native.empty()) return false;
-  const std::string name = ComparableName(entry.native);
-  if (name == wanted.native) return true;
-  // A directory: every entry below it.
-  return name.size() > wanted.native.size() &&
-         name.compare(0, wanted.native.size(), wanted.native) == 0 &&
-         name[wanted.native.size()] == platform::NativeSeparator();
-}
-
-// Marks the entries the names take; all of them without names. Reports
-// each name that takes none; false when there is one.
-bool Select(const std::vector<std::string>& names,
-            const std::vector<UnpackedEntry>& entries,
-            std::vector<bool>* selected) {
-  selected->assign(entries.size(), names.empty());
-  bool allFound = true;
-  for (const std::string& given : names) {
-    WantedName wanted = MakeWanted(given);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (Takes(wanted, entries[i])) {
-        (*selected)[i] = true;
-        wanted.found = true;
-      }
-    }
-    if (!wanted.found) {
-      ReportFailure(given.c_str(), NotInArchiveText);
-      allFound = false;
+    if (moved.ended) {
+      ReportStoredFailure(entry.stored.c_str(),
+                          EntryFaultText(EntryFault::ArchiveShort));
+      all = false;
     }
   }
-  return allFound;
+  return all;
 }
 
 }  // namespace
@@ -115,7 +91,10 @@ bool ExtractTree(const ExtractRequest& request) {
     return false;
   }
   std::vector<bool> selected;
-  bool done = Select(request.names, archive.entries, &selected);
+  bool done = Select(request.filter, archive.entries, &selected);
+  if (request.destination == Destination::StandardOutput) {
+    return ExtractToOutput(archive, selected) && done;
+  }
   if (!platform::MakeNativeDirectoryTree(request.dir)) {
     ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
     return false;
@@ -138,6 +117,7 @@ bool ExtractTree(const ExtractRequest& request) {
   job.selected = &selected;
   job.jobs = request.jobs;
   job.verbose = request.verbose;
+  job.oldFiles = request.oldFiles;
   job.progress = request.progress;
   return WriteSelectedEntries(job) && done;
 }

@@ -1,25 +1,29 @@
 // arcpack --extract: unpacks an archive into a directory tree, the same
 // tree arcunpack makes, without a question, an alert or a length limit of
-// its own.
+// its own; or, with --to-stdout, the entries' bytes to standard output.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "pack/extract_workers.h"
+#include "pack/name_pattern.h"
+
+enum class Destination { Tree, StandardOutput };
 
 struct ExtractRequest {
   const char* archive = nullptr;  ///< native path
-  const char* dir = nullptr;      ///< native path, not empty
-  /// Stored names to unpack, with '\' or '/' between levels; a name also
-  /// takes every entry below it. Empty: every entry.
-  std::vector<std::string> names;
+  const char* dir = nullptr;      ///< native path, not empty (for Tree)
+  /// The entries to unpack, by the paths they unpack to: NAME patterns and
+  /// exclusions. Without any NAME every entry is selected.
+  NameFilter* filter = nullptr;
+  Destination destination = Destination::Tree;
+  OldFiles oldFiles = OldFiles::Replace;
   bool verbose = false;   ///< each file written goes to standard output
   int jobs = 1;           ///< writers side by side (1 to MaxJobs)
   bool progress = false;  ///< a progress bar on standard error may show
 };
 
 /// Makes `dir` and its missing parents and writes each entry asked for to
-/// the file its stored name gives below it, replacing what is there. Every
-/// entry not written, and every name that takes none, gets a line on
-/// standard error. A broken index writes nothing. True when every entry
-/// asked for was written.
+/// the file its stored name gives below it. Every entry not written, and
+/// every NAME that takes none, gets a line on standard error. A broken
+/// index writes nothing. True when every entry asked for was written (or
+/// with OldFiles::Skip, left alone).
 bool ExtractTree(const ExtractRequest& request);

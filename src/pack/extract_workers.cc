@@ -38,6 +38,7 @@ struct Outcome {
   std::atomic<bool> done{false};
   bool made = false;  // its file was made, whole or not
   bool written = false;
+  bool skipped = false;  // an old file left alone, as asked, silently
   std::vector<Note> before;  // a directory's line before the entry's own
   std::string why;
 };
@@ -86,7 +87,15 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
   // The archive itself is never made anew, or every entry after this one
   // would be lost with it.
   platform::OutputFile* file = platform::CreateFileBelow(
-      writer->root, entry.native.c_str(), job.archive, &fault, &error);
+      writer->root, entry.native.c_str(), job.archive,
+      job.oldFiles == OldFiles::Replace ? platform::Existing::Replace
+                                        : platform::Existing::Keep,
+      &fault, &error);
+  if (file == nullptr && fault == platform::SaveFault::Exists &&
+      job.oldFiles == OldFiles::Skip) {
+    outcome.skipped = true;
+    return;
+  }
   if (file == nullptr) {
     outcome.why = Reason(FaultOfSave(fault), platform::ErrorText(error));
     return;
@@ -142,9 +151,9 @@ void WorkOnUnits(const Shared& shared) {
 
 // The reason an entry's directory was not made, with that directory's own
 // line kept for before the first entry below it.
-std::string ReasonNotMade(platform::SaveRoot* root, const UnpackedEntry& entry,
-                          platform::SaveFault fault, int error,
-                          std::vector<Note>* before) {
+std::string ReasonNotMade(const char* dir, platform::SaveRoot* root,
+                          const UnpackedEntry& entry, platform::SaveFault fault,
+                          int error, std::vector<Note>* before) {
   const EntryFault entryFault = FaultOfSave(fault);
   if (entryFault != EntryFault::DirectoryNotMade) {
     return Reason(entryFault, platform::ErrorText(error));
@@ -156,11 +165,14 @@ std::string ReasonNotMade(platform::SaveRoot* root, const UnpackedEntry& entry,
   if (level == nullptr) {
     return Reason(EntryFault::NotCreated, platform::ErrorText(error));
   }
+  std::string onDisk = dir;
+  onDisk += platform::NativeSeparator();
+  onDisk += level;
   if (first) {
-    before->push_back(Note{level, std::string(CannotMakeDirectoryText) + ": " +
-                                      platform::ErrorText(levelError)});
+    before->push_back(Note{onDisk, std::string(CannotMakeDirectoryText) + ": " +
+                                       platform::ErrorText(levelError)});
   }
-  return Reason(entryFault, ShownNative(level).c_str());
+  return Reason(entryFault, ShownNative(onDisk).c_str());
 }
 
 // Every directory first, in archive order: then no file's place depends on
@@ -183,7 +195,8 @@ void MakePlan(const WriteJob& job, Plan* plan) {
     const platform::SaveFault fault =
         platform::MakeParentsBelow(job.root, entry.native.c_str(), &error);
     if (fault != platform::SaveFault::None) {
-      outcome.why = ReasonNotMade(job.root, entry, fault, error, &outcome.before);
+      outcome.why =
+          ReasonNotMade(job.dir, job.root, entry, fault, error, &outcome.before);
       unitOpen = false;
       continue;
     }
@@ -240,16 +253,17 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     }
     showBytes();
     bar.AddEntry();
+    if (outcome.skipped) continue;
     if (!outcome.before.empty() || !outcome.written || job.verbose) bar.Hide();
     for (const Note& note : outcome.before) {
       ReportFailure(note.what.c_str(), note.text.c_str());
     }
     if (outcome.made && written.NoteLandsOnEarlier(entry.native.c_str())) {
       bar.Hide();
-      ReportStoredFailure(entry.stored.c_str(), CaseTwinText);
+      ReportEntryFailure(job.dir, entry, CaseTwinText);
     }
     if (!outcome.written) {
-      ReportStoredFailure(entry.stored.c_str(), outcome.why.c_str());
+      ReportEntryFailure(job.dir, entry, outcome.why.c_str());
       all = false;
     } else if (job.verbose) {
       platform::WriteOutputText(

@@ -12,6 +12,10 @@
 /// Writers side by side at the most: each keeps one file open at a time.
 constexpr int MaxJobs = 32;
 
+/// What becomes of a file already at an entry's place: replaced; kept and
+/// told (--keep-old-files); kept silently (--skip-old-files).
+enum class OldFiles { Replace, Keep, Skip };
+
 struct WriteJob {
   const char* dir = nullptr;  ///< native path of the directory, for -v
   platform::SaveRoot* root = nullptr;
@@ -19,6 +23,7 @@ struct WriteJob {
   const std::vector<UnpackedEntry>* entries = nullptr;
   const std::vector<bool>* selected = nullptr;
   int jobs = 1;          ///< writers side by side, 1 to MaxJobs
+  OldFiles oldFiles = OldFiles::Replace;
   bool verbose = false;  ///< each file written goes to standard output
   bool progress = false;  ///< a progress bar on standard error may show
 };

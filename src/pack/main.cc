@@ -55,6 +55,9 @@ struct Arguments {
   bool prune = false;
   bool excludes = false;  // any --exclude option
   int jobs = 0;  // 0: as many writers as processors, at most DefaultJobs
+  bool toStandardOutput = false;  // -O
+  OldFiles oldFiles = OldFiles::Replace;
+  bool oldFilesGiven = false;
   NameFilter filter;
   const char* like = nullptr;
   const char* directory = nullptr;  // -C
@@ -64,7 +67,7 @@ struct Arguments {
 // Long options without a short form.
 enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
                 OptionJson, OptionPrune, OptionExclude, OptionExcludeVcs,
-                OptionExcludeBackups };
+                OptionExcludeBackups, OptionSkipOldFiles };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -85,11 +88,14 @@ const option LongOptions[] = {
     {"exclude", required_argument, nullptr, OptionExclude},
     {"exclude-vcs", no_argument, nullptr, OptionExcludeVcs},
     {"exclude-backups", no_argument, nullptr, OptionExcludeBackups},
+    {"to-stdout", no_argument, nullptr, 'O'},
+    {"keep-old-files", no_argument, nullptr, 'k'},
+    {"skip-old-files", no_argument, nullptr, OptionSkipOldFiles},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument told apart from an unknown option,
 // and keeps getopt's own messages, which show bytes raw, off the terminal.
-const char ShortOptions[] = ":htxdC:j:vq0";
+const char ShortOptions[] = ":htxdC:j:vq0Ok";
 
 std::string Escaped(const char* text) {
   std::vector<char> shown(EscapedCapacity(std::strlen(text)));
@@ -195,6 +201,13 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         arguments->jobs = JobsFrom(optarg);
         if (arguments->jobs == 0) return UsageError(JobsNumberText, optarg);
         break;
+      case 'O': arguments->toStandardOutput = true; break;
+      case 'k':
+      case OptionSkipOldFiles:
+        if (arguments->oldFilesGiven) return UsageError(OldFilesTwiceText);
+        arguments->oldFilesGiven = true;
+        arguments->oldFiles = result == 'k' ? OldFiles::Keep : OldFiles::Skip;
+        break;
       case 'v': arguments->verbose = true; break;
       case 'q': arguments->quiet = true; break;
       case '0': arguments->nullEnded = true; break;
@@ -252,8 +265,14 @@ int CheckArguments(Arguments* arguments) {
                    arguments->prune)) {
     return UsageError(unpacking ? ExtractAloneText : ListAloneText);
   }
-  if (unpacking && arguments->excludes) {
-    return UsageError(ExcludeNotWithExtractText);
+  if ((arguments->toStandardOutput || arguments->oldFilesGiven) &&
+      mode != Mode::Extract) {
+    return UsageError(ExtractOnlyText);
+  }
+  if (arguments->toStandardOutput &&
+      (arguments->directory != nullptr || arguments->oldFilesGiven ||
+       arguments->verbose || arguments->jobs != 0)) {
+    return UsageError(ToStandardOutputAloneText);
   }
   if (arguments->jobs != 0 && mode != Mode::Extract) {
     return UsageError(JobsWithExtractText);
@@ -275,11 +294,8 @@ int CheckArguments(Arguments* arguments) {
   }
   if (unpacking) {
     if (count == 0) return UsageError(GiveArchiveText);
-    const std::size_t words = count + (arguments->directory != nullptr);
-    if (mode == Mode::Diff && words > 2) {
-      return UsageError(GiveArchiveAndDirText);
-    }
-    if (arguments->directory == nullptr && count >= 2 &&
+    if (arguments->directory == nullptr && !arguments->toStandardOutput &&
+        count >= 2 &&
         arguments->positional[1][0] == 0) {
       return UsageError(EmptyDirText);
     }
@@ -327,22 +343,35 @@ bool ArchiveToRead(const char* word, std::string* path) {
   return true;
 }
 
-int RunExtract(const Arguments& arguments, const std::string& archive) {
-  const std::vector<const char*>& words = arguments.positional;
-  ExtractRequest request;
-  request.archive = archive.c_str();
+// The directory of -x and -d: -C's, else the word after ARCHIVE, else the
+// current one; the words after it are NAMEs. With -O there is none.
+std::size_t TakeDirectory(Arguments* arguments, const char** dir) {
+  const std::vector<const char*>& words = arguments->positional;
   std::size_t firstName = 1;
-  if (arguments.directory != nullptr) {
-    request.dir = arguments.directory;
+  if (arguments->toStandardOutput) {
+    *dir = nullptr;
+  } else if (arguments->directory != nullptr) {
+    *dir = arguments->directory;
   } else if (words.size() >= 2) {
-    request.dir = words[1];
+    *dir = words[1];
     firstName = 2;
   } else {
-    request.dir = ".";
+    *dir = ".";
   }
   for (std::size_t i = firstName; i < words.size(); ++i) {
-    request.names.push_back(words[i]);
+    arguments->filter.Select(words[i]);
   }
+  return firstName;
+}
+
+int RunExtract(Arguments& arguments, const std::string& archive) {
+  ExtractRequest request;
+  request.archive = archive.c_str();
+  TakeDirectory(&arguments, &request.dir);
+  request.filter = &arguments.filter;
+  request.destination = arguments.toStandardOutput ? Destination::StandardOutput
+                                                   : Destination::Tree;
+  request.oldFiles = arguments.oldFiles;
   request.verbose = arguments.verbose;
   request.jobs = arguments.jobs != 0
                      ? arguments.jobs
@@ -351,12 +380,10 @@ int RunExtract(const Arguments& arguments, const std::string& archive) {
   return ExtractTree(request) ? ExitDone : ExitFailed;
 }
 
-int RunDiff(const Arguments& arguments, const std::string& archive) {
-  const char* dir = arguments.directory;
-  if (dir == nullptr) {
-    dir = arguments.positional.size() >= 2 ? arguments.positional[1] : ".";
-  }
-  return DiffTree(archive.c_str(), dir);
+int RunDiff(Arguments& arguments, const std::string& archive) {
+  const char* dir = nullptr;
+  TakeDirectory(&arguments, &dir);
+  return DiffTree(archive.c_str(), dir, &arguments.filter);
 }
 
 int RunPack(const Arguments& arguments) {
@@ -368,7 +395,7 @@ int RunPack(const Arguments& arguments) {
   const char* root = arguments.positional[0];
   const char* target = arguments.positional[1];
   if (IsStandardStream(target)) {
-    if (platform::TakesProgress(platform::Channel::Output)) {
+    if (platform::IsTerminal(platform::Channel::Output)) {
       ReportFailure(nullptr, OutputIsTerminalText);
       return ExitUsage;
     }

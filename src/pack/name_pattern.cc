@@ -1,5 +1,8 @@
 #include "pack/name_pattern.h"
 
+#include "archive/entry_table.h"
+#include "common/texts.h"
+#include "pack/pack_table.h"
 #include "platform/tree.h"
 
 namespace {
@@ -45,6 +48,7 @@ const char* const BackupPatterns[] = {"*~", "#*#", ".#*", ".*.swp"};
 void NameFilter::Select(const std::string& pattern) {
   Selected selected;
   selected.pattern = Trimmed(pattern);
+  selected.given = pattern;
   selected_.push_back(selected);
 }
 
@@ -87,7 +91,7 @@ bool NameFilter::Takes(const std::string& path) {
 std::vector<std::string> NameFilter::Unused() const {
   std::vector<std::string> unused;
   for (const Selected& selected : selected_) {
-    if (!selected.used) unused.push_back(selected.pattern);
+    if (!selected.used) unused.push_back(selected.given);
   }
   return unused;
 }
@@ -104,4 +108,20 @@ std::string WithSlashes(const char* text, bool (*isLeadByte)(unsigned char)) {
     }
   }
   return out;
+}
+
+bool TakesStoredName(NameFilter* filter, const char* stored) {
+  char native[4 * PathCapacity];
+  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
+    return !filter->Selects();
+  }
+  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
+}
+
+bool ReportUnusedNames(const NameFilter& filter) {
+  const std::vector<std::string> unused = filter.Unused();
+  for (const std::string& name : unused) {
+    ReportFailure(name.c_str(), NotInArchiveText);
+  }
+  return unused.empty();
 }

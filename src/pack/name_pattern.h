@@ -30,12 +30,13 @@ class NameFilter {
   /// Whether `path` is taken: selected (or no NAME given) and not
   /// excluded. Marks each NAME that selects it as used.
   bool Takes(const std::string& path);
-  /// The NAME words that took no path so far.
+  /// The NAME words that took no path so far, as they were given.
   std::vector<std::string> Unused() const;
 
  private:
   struct Selected {
     std::string pattern;
+    std::string given;  // as the user wrote it, for messages
     bool used = false;
   };
   std::vector<Selected> selected_;
@@ -46,3 +47,12 @@ class NameFilter {
 /// second byte of a double-byte character, as `isLeadByte` tells (nullptr:
 /// none are), stays.
 std::string WithSlashes(const char* text, bool (*isLeadByte)(unsigned char));
+
+/// Whether `filter` takes the entry stored as `stored` (code page 932), by
+/// the native path it unpacks to here. A name with no native form is taken
+/// only where no NAME was given.
+bool TakesStoredName(NameFilter* filter, const char* stored);
+
+/// Tells each NAME that took nothing ("arcpack: NAME: not in the archive");
+/// false when there was one.
+bool ReportUnusedNames(const NameFilter& filter);

@@ -332,22 +332,6 @@ void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
   }
 }
 
-// Whether `filter` takes the entry, by the path it unpacks to here.
-bool FilterTakes(NameFilter* filter, const char* stored) {
-  char native[4 * PathCapacity];
-  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
-    return !filter->Selects();
-  }
-  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
-}
-
-// Every NAME that took no entry: told, and the run fails.
-bool AllNamesUsed(const NameFilter& filter) {
-  for (const std::string& name : filter.Unused()) {
-    ReportFailure(name.c_str(), NotInArchiveText);
-  }
-  return filter.Unused().empty();
-}
 
 void ReportCount(int count) {
   char line[64];
@@ -392,7 +376,7 @@ bool ListArchive(const char* archive, ListForm form, bool verbose,
   int listed = 0;
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    if (!FilterTakes(filter, entry.stored)) continue;
+    if (!TakesStoredName(filter, entry.stored)) continue;
     ++listed;
     const bool pastEnd = entry.originalOffset + entry.size > length;
     WriteListedEntry(i, entry, form, pastEnd);
@@ -402,7 +386,7 @@ bool ListArchive(const char* archive, ListForm form, bool verbose,
     sound = false;
   }
   if (verbose) ReportCount(listed);
-  return AllNamesUsed(*filter) && sound;
+  return ReportUnusedNames(*filter) && sound;
 }
 
 bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
@@ -422,7 +406,7 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
   int checked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const UnpackedEntry& entry = entries[i];
-    if (!FilterTakes(filter, entry.stored.c_str())) continue;
+    if (!TakesStoredName(filter, entry.stored.c_str())) continue;
     ++checked;
     const EntryFault range = RangeFault(entry, length);
     if (range != EntryFault::None) problem(i, EntryFaultText(range));
@@ -441,5 +425,5 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
     }
   }
   if (verbose) ReportCount(checked);
-  return AllNamesUsed(*filter) && sound;
+  return ReportUnusedNames(*filter) && sound;
 }

@@ -100,6 +100,15 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
   return path;
 }
 
+void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
+                        const char* text) {
+  if (entry.native.empty() || entry.fault == EntryFault::LeadsOutside) {
+    ReportStoredFailure(entry.stored.c_str(), text);
+  } else {
+    ReportFailure(OutputPathOf(dirPath, entry).c_str(), text);
+  }
+}
+
 std::string ShownNative(const std::string& native) {
   std::vector<char> shown(EscapedCapacity(native.size()));
   EscapeControlBytes(native.c_str(), shown.data(), shown.size());

@@ -45,6 +45,11 @@ EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length);
 /// `dirPath`, the native separator and `entry.native`.
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 
+/// "arcpack: PATH: TEXT" on standard error, PATH the entry's path on disk
+/// below `dirPath`, or its stored name where it has none.
+void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
+                        const char* text);
+
 /// A native path as standard output shows it: control bytes escaped.
 std::string ShownNative(const std::string& native);
 

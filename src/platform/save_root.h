@@ -36,7 +36,11 @@ enum class SaveFault {
   NotCreated,        ///< the system refused; the error says why
   IsArchive,         ///< the name is the very file being read (the archive)
   DirectoryNotMade,  ///< a directory of its path could not be made earlier
+  Exists,            ///< something holds the name, and is to be kept
 };
+
+/// What becomes of whatever already holds a new file's name.
+enum class Existing { Replace, Keep };
 
 struct SaveRoot;
 /// Opens the existing directory at `nativePath`, following links in that
@@ -66,12 +70,14 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 /// A file being written below the root.
 struct OutputFile;
 /// Creates the file at `relative` for writing raw bytes, always a new one:
-/// whatever holds the name is removed first (a directory is refused). `keep` (may be nullptr)
+/// with Existing::Replace whatever holds the name is removed first (a
+/// directory is refused); with Existing::Keep it stays, and the fault is
+/// Exists. `keep` (may be nullptr)
 /// is the file never to be written (the archive). Until it is closed, a
 /// SIGINT, SIGTERM or SIGHUP removes it before the process ends (POSIX).
 /// nullptr with `fault` and `error` set when no file was made.
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            SaveFault* fault, int* error);
+                            Existing existing, SaveFault* fault, int* error);
 Stream* OutputStream(OutputFile* file);
 /// Closes the file's stream; false, with `error`, when what it held could
 /// not be written out. The file is then kept or discarded.

@@ -101,6 +101,8 @@ const char* EntryFaultText(EntryFault fault) {
       return DirectoryNotMadeReason;
     case EntryFault::IsArchive:
       return IsArchiveReason;
+    case EntryFault::Exists:
+      return ExistsReason;
     case EntryFault::WriteFailed:
       return WriteFailedReason;
     case EntryFault::NoBuffer:
@@ -121,6 +123,8 @@ EntryFault FaultOfSave(platform::SaveFault fault) {
       return EntryFault::IsArchive;
     case platform::SaveFault::DirectoryNotMade:
       return EntryFault::DirectoryNotMade;
+    case platform::SaveFault::Exists:
+      return EntryFault::Exists;
     case platform::SaveFault::None:
     case platform::SaveFault::NotCreated:
       break;

@@ -24,6 +24,7 @@ enum class EntryFault {
   NotCreated,         ///< the system refused the file
   DirectoryNotMade,   ///< a directory of its path could not be made
   IsArchive,          ///< the file would be the archive itself
+  Exists,             ///< a file holds its name, and is kept
   WriteFailed,        ///< a write or the close failed
   NoBuffer,           ///< no copy buffer was had
 };

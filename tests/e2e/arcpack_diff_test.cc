@@ -139,10 +139,12 @@ TEST(ArcpackDiff, TroubleExitsWithTwo) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
   }
-  const RunResult usage = RunWithInput(ARCPACK_BINARY, dir.path(), "",
+  // A word after DIR is a NAME: one that takes no entry leaves the answer
+  // open.
+  const RunResult named = RunWithInput(ARCPACK_BINARY, dir.path(), "",
                                        {"--diff", "game.arc", "tree", "extra"});
-  EXPECT_EQ(usage.exitStatus, 2);
-  EXPECT_EQ(usage.err.find("arcpack: give the archive and the directory\n"), 0u);
+  EXPECT_EQ(named.exitStatus, 2);
+  EXPECT_EQ(named.err, "arcpack: extra: not in the archive\n");
 }
 
 // The loop a modder runs: unpack, edit, see the edit, repack like the

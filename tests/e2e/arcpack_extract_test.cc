@@ -131,8 +131,8 @@ TEST(ArcpackExtract, EntriesNotWrittenAreToldAndLeaveNoFile) {
             "arcpack: ..\\up.txt: the name leads outside the save path\n"
             "arcpack: cg\\..\\..\\up2.txt: the name leads outside the save "
             "path\n"
-            "arcpack: bad\\past.bin: the archive ends inside the entry\n"
-            "arcpack: bad\\reversed.bin: the range ends before it starts\n"
+            "arcpack: out/bad/past.bin: the archive ends inside the entry\n"
+            "arcpack: out/bad/reversed.bin: the range ends before it starts\n"
             "arcpack: a\\x0ab\\..\\x.txt: the name leads outside the save "
             "path\n");
   EXPECT_EQ(ListTree(dir.path()),
@@ -278,8 +278,8 @@ TEST(ArcpackExtract, ReplacesFilesAndNeverWritesThroughALink) {
   const RunResult run = Extract(dir, {"out/game.arc", "out"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
-            "arcpack: sub\\in.txt: a symbolic link lies in its path\n"
-            "arcpack: game.arc: the file would be the archive itself\n");
+            "arcpack: out/sub/in.txt: a symbolic link lies in its path\n"
+            "arcpack: out/game.arc: the file would be the archive itself\n");
   EXPECT_EQ(ReadWholeFile(dir.Join("out/old.txt")), "new");
   EXPECT_EQ(ReadWholeFile(dir.Join("out/link.txt")), "L");
   EXPECT_EQ(ReadWholeFile(dir.Join("out/hard.txt")), "H");

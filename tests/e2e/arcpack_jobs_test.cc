@@ -90,10 +90,10 @@ TEST(ArcpackJobs, WritersSideBySideGiveWhatOneStreamGives) {
                                          {"-x", "-v", "-j", "1", "a.arc", "out"});
   ASSERT_FALSE(single.timedOut);
   EXPECT_EQ(single.exitStatus, 1);
-  EXPECT_NE(single.err.find("arcpack: blocked: cannot make the directory"),
+  EXPECT_NE(single.err.find("arcpack: out/blocked: cannot make the directory"),
             std::string::npos)
       << single.err;
-  EXPECT_NE(single.err.find("arcpack: last\\past.bin: the archive ends inside"),
+  EXPECT_NE(single.err.find("arcpack: out/last/past.bin: the archive ends inside"),
             std::string::npos);
   EXPECT_EQ(ReadWholeFile(one.Join("out/d13/f200.bin")), "the later one wins");
   EXPECT_EQ(ReadWholeFile(one.Join("outside.txt")), "outside");

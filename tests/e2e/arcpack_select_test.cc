@@ -1,5 +1,5 @@
-// Selecting entries: NAME patterns for --list and --test, --exclude and
-// its kin for packing and listing, --prune for a repack.
+// Selecting entries: NAME patterns for --list, --test, -x and -d, --exclude
+// and its kin for those and packing, --prune for a repack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,8 +152,6 @@ TEST(ArcpackSelect, UsageErrors) {
       {{"--prune", "tree", "a.arc"}, "--prune goes with --like"},
       {{"--like=o.arc", "--add", "--prune", "tree", "a.arc"},
        "--add and --prune go alone"},
-      {{"-x", "--exclude-vcs", "game.arc"},
-       "--exclude and its kin go with packing, --list and --test"},
       {{"--exclude=", "tree", "a.arc"}, "--exclude needs a pattern"},
       {{"-t", "--prune", "game.arc"}, "--list takes no other option"},
   };

@@ -18,9 +18,10 @@ const char* const UsageLines =
     "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
     "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
     "       arcpack --test [-v] ARCHIVE [NAME...]\n"
-    "       arcpack -x | --extract [-v] ARCHIVE [DIR] [NAME...]\n"
-    "       arcpack -x | --extract [-v] -C DIR ARCHIVE [NAME...]\n"
-    "       arcpack -d | --diff ARCHIVE [DIR] | -d -C DIR ARCHIVE\n"
+    "       arcpack -x | --extract [-v] [-j N] [-k] ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -x | --extract [-v] [-j N] [-k] -C DIR ARCHIVE [NAME...]\n"
+    "       arcpack -x -O | --to-stdout ARCHIVE [NAME...]\n"
+    "       arcpack -d | --diff ARCHIVE [DIR] [NAME...]\n"
     "       arcpack --help | -h | --version\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {

@@ -244,8 +244,8 @@ TEST_P(BothTools, ClaimsOfGibibytesWriteNoMoreThanTheArchiveHolds) {
     // Known short before a file is touched: nothing made.
     EXPECT_EQ(ListTree(dir.Join("out")), "");
     EXPECT_EQ(run.err,
-              "arcpack: a.bin: the archive ends inside the entry\n"
-              "arcpack: b.bin: the archive ends inside the entry\n");
+              "arcpack: out/a.bin: the archive ends inside the entry\n"
+              "arcpack: out/b.bin: the archive ends inside the entry\n");
   }
 }
 
@@ -272,9 +272,9 @@ TEST_P(BothTools, ADirectoryNotMadeIsToldOnceWithItsReason) {
                   NotExtractedAlert(2));
   } else {
     EXPECT_EQ(run.err,
-              "arcpack: sub: cannot make the directory: Not a directory\n"
-              "arcpack: sub\\one.txt: its directory was not made: sub\n"
-              "arcpack: sub\\two.txt: its directory was not made: sub\n");
+              "arcpack: out/sub: cannot make the directory: Not a directory\n"
+              "arcpack: out/sub/one.txt: its directory was not made: out/sub\n"
+              "arcpack: out/sub/two.txt: its directory was not made: out/sub\n");
   }
   EXPECT_EQ(ReadWholeFile(dir.Join("out/fine.txt")), "3");
   EXPECT_EQ(ReadWholeFile(dir.Join("out/sub")), "a file");
@@ -356,9 +356,9 @@ TEST_P(BothTools, AnArchiveChangedMidRunGivesOnlyItsOwnBytes) {
     int told = 0;
     for (int i = 0; i < Count; ++i) {
       const std::string path = dir.Join("out/" + entries[i].name);
-      const std::string name = GetParam() == Tool::Arcunpack
-                                   ? "out\\" + entries[i].name
-                                   : entries[i].name;
+      const std::string name = (GetParam() == Tool::Arcunpack ? "out\\"
+                                                              : "out/") +
+                               entries[i].name;
       const bool reported =
           err.find(NameOf(GetParam()) + std::string(": ") + name + ": " +
                    ArchiveShort + "\n") != std::string::npos;

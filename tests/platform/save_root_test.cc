@@ -68,7 +68,8 @@ class SaveRootTest : public ::testing::TestWithParam<bool> {
     platform::SaveFault fault = platform::SaveFault::None;
     int error = 0;
     platform::OutputFile* file =
-        platform::CreateFileBelow(root_, relative, nullptr, &fault, &error);
+        platform::CreateFileBelow(root_, relative, nullptr,
+                                  platform::Existing::Replace, &fault, &error);
     if (file == nullptr) return fault;
     platform::WriteBytes(platform::OutputStream(file), "new", 3);
     EXPECT_TRUE(platform::CloseOutputStream(file, &error));
@@ -128,7 +129,8 @@ TEST_P(SaveRootTest, DiscardRemovesFromTheParentItWasMadeIn) {
   platform::SaveFault fault = platform::SaveFault::None;
   int error = 0;
   platform::OutputFile* file =
-      platform::CreateFileBelow(root_, "sub/cut", nullptr, &fault, &error);
+      platform::CreateFileBelow(root_, "sub/cut", nullptr,
+                                  platform::Existing::Replace, &fault, &error);
   ASSERT_NE(file, nullptr);
   Write("elsewhere/cut", "victim");
   ASSERT_EQ(rename(dir_.Join("root/sub").c_str(), dir_.Join("root/moved").c_str()),
@@ -139,7 +141,8 @@ TEST_P(SaveRootTest, DiscardRemovesFromTheParentItWasMadeIn) {
   EXPECT_FALSE(PathExists(dir_.Join("root/moved/cut")));
 
   // A name that holds another file by now is that file's, and stays.
-  file = platform::CreateFileBelow(root_, "moved/again", nullptr, &fault, &error);
+  file = platform::CreateFileBelow(root_, "moved/again", nullptr,
+                                  platform::Existing::Replace, &fault, &error);
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(unlink(dir_.Join("root/moved/again").c_str()), 0);
   Write("root/moved/again", "someone else's");

@@ -394,8 +394,9 @@ OutputFile* CreateBesideItself(const char* native, Stream* archive,
     *fault = SaveFault::NotCreated;
     return nullptr;
   }
-  OutputFile* file = CreateFileBelow(
-      root, slash == nullptr ? native : slash + 1, archive, fault, error);
+  OutputFile* file =
+      CreateFileBelow(root, slash == nullptr ? native : slash + 1, archive,
+                      Existing::Replace, fault, error);
   if (file == nullptr) {
     CloseSaveRoot(root);
   } else {
@@ -519,7 +520,7 @@ void FreeOutputFile(OutputFile* file);
 }  // namespace
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            SaveFault* fault, int* error) {
+                            Existing existing, SaveFault* fault, int* error) {
   posix::IgnoreFileSizeSignal();
   *fault = SaveFault::None;
   *error = 0;
@@ -539,7 +540,9 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
     *fault = FaultOf(errno);
   } else {
     descriptor = MakeNew(file->parent, file->name);
-    if (descriptor < 0 && errno == EEXIST) {
+    if (descriptor < 0 && errno == EEXIST && existing == Existing::Keep) {
+      *fault = SaveFault::Exists;
+    } else if (descriptor < 0 && errno == EEXIST) {
       descriptor = Replace(file->parent, file->name, keep, fault);
     } else if (descriptor < 0) {
       *fault = FaultOf(errno);
@@ -675,7 +678,8 @@ OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
   if (below == nullptr) {
     file = CreateBesideItself(native, archive, fault, error);
   } else if (SaveRoot* root = RootOf(save, error)) {
-    file = CreateFileBelow(root, below, archive, fault, error);
+    file = CreateFileBelow(root, below, archive, Existing::Replace, fault,
+                           error);
   } else {
     *fault = SaveFault::NotCreated;
   }

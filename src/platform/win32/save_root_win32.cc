@@ -105,8 +105,9 @@ bool Join(const char* root, const char* relative, char* out) {
 
 // The archive is never made anew; a directory refuses; anything else at
 // the name is cut and written, as a plain file is all a name here can be.
-OutputFile* Create(const char* path, Stream* keep, const FailedLevels* failed,
-                   const char* asked, SaveFault* fault, int* error) {
+OutputFile* Create(const char* path, Stream* keep, Existing existing,
+                   const FailedLevels* failed, const char* asked,
+                   SaveFault* fault, int* error) {
   *fault = SaveFault::None;
   *error = 0;
   if (std::strlen(path) >= PathRoom) {
@@ -121,6 +122,12 @@ OutputFile* Create(const char* path, Stream* keep, const FailedLevels* failed,
   if (IsDirectory(path)) {
     *fault = SaveFault::NotCreated;
     *error = EISDIR;
+    return nullptr;
+  }
+  if (existing == Existing::Keep &&
+      GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+    *fault = SaveFault::Exists;
+    *error = EEXIST;
     return nullptr;
   }
   auto* file = Make<OutputFile>();
@@ -227,14 +234,14 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 }
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            SaveFault* fault, int* error) {
+                            Existing existing, SaveFault* fault, int* error) {
   char path[PathRoom];
   if (!Join(root->path, relative, path)) {
     *fault = SaveFault::NotCreated;
     *error = ENAMETOOLONG;
     return nullptr;
   }
-  return Create(path, keep, &root->failed, relative, fault, error);
+  return Create(path, keep, existing, &root->failed, relative, fault, error);
 }
 
 Stream* OutputStream(OutputFile* file) { return file->stream; }
@@ -273,8 +280,9 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
 
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
                              Stream* archive, SaveFault* fault, int* error) {
-  return Create(outputPath, archive, save != nullptr ? &save->failed : nullptr,
-                outputPath, fault, error);
+  return Create(outputPath, archive, Existing::Replace,
+                save != nullptr ? &save->failed : nullptr, outputPath, fault,
+                error);
 }
 
 const char* UnmadeOutputDirectory(SaveDirectory* save, const char* outputPath,
