@@ -12,11 +12,14 @@ void ShowAlertBox(const char* text, const char* caption);
 
 // --- Console ---------------------------------------------------------------------
 
-/// Writes a zero-terminated text to standard output and flushes it, so it
-/// is on the console before the next answer is read.
+/// Writes a zero-terminated text to standard output. A terminal shows it at
+/// once; elsewhere it may wait in a buffer, which ReadConsoleByte,
+/// WriteConsoleError, the alert and the end of the process flush, so it is
+/// out before the next answer is read and before any later line.
 void WriteConsoleText(const char* text);
 /// The next byte of standard input read as text (a carriage return before a
-/// line feed is dropped), or -1 once the input has ended.
+/// line feed is dropped), or -1 once the input has ended. Flushes standard
+/// output first.
 int ReadConsoleByte();
 /// Writes a text in the tool's code page to standard error, after flushing
 /// standard output; a terminal gets it as the console texts would be.

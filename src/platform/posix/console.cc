@@ -112,6 +112,10 @@ int ReadAnswerByte() {
 
 }  // namespace
 
+// A terminal gets each text at once. A pipe or a file gets them in stdio's
+// blocks, flushed before an answer is read, before anything goes to
+// standard error and at exit, so a combined log keeps its order: thousands
+// of progress lines then cost a few writes, not one each.
 void WriteConsoleText(const char* text) {
   PrepareConsole();
   if (console.convertOutput) {
@@ -119,7 +123,7 @@ void WriteConsoleText(const char* text) {
   } else {
     std::fputs(text, stdout);
   }
-  std::fflush(stdout);
+  if (console.outputTerminal) std::fflush(stdout);
 }
 
 void WriteConsoleError(const char* text) {
@@ -147,6 +151,7 @@ bool TakesProgress(Channel channel) {
 
 int ReadConsoleByte() {
   PrepareConsole();
+  std::fflush(stdout);
   const int byte = ReadAnswerByte();
   if (byte != '\r') return byte;
   // Text mode: a carriage return ending a line goes with its line feed.
