@@ -280,6 +280,27 @@ TEST_P(BothTools, ADirectoryNotMadeIsToldOnceWithItsReason) {
   EXPECT_EQ(ReadWholeFile(dir.Join("out/sub")), "a file");
 }
 
+// A directory the user may not write into: its levels below cannot be
+// made, and the system's reason is told once. Root may write anywhere.
+TEST_P(BothTools, AReadOnlyDirectoryIsToldOnceWithItsReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  TempDir dir;
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("a.arc"),
+      BuildArchive({{"ro\\sub\\one.txt", "1"}, {"ro\\sub\\two.txt", "2"}})));
+  ASSERT_TRUE(MakeDir(dir.Join("out")));
+  ASSERT_TRUE(MakeDir(dir.Join("out/ro")));
+  ASSERT_EQ(chmod(dir.Join("out/ro").c_str(), 0555), 0);
+  const RunResult run = Unpack(GetParam(), dir);
+  chmod(dir.Join("out/ro").c_str(), 0755);
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string reason = "cannot make the directory: Permission denied\n";
+  const std::size_t first = run.err.find(reason);
+  EXPECT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(reason, first + 1), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("No such file"), std::string::npos) << run.err;
+}
+
 // An interrupt in the middle of a large entry takes the cut file with it,
 // and the process ends as the signal ends it.
 TEST_P(BothTools, AnInterruptedEntryLeavesNoCutFile) {
