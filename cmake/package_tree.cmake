@@ -11,6 +11,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/package_epoch.cmake)
 set(programs "")
 foreach(program IN LISTS CPACK_ARCUNPACK_PROGRAMS)
   file(GLOB_RECURSE found "${tree}/${program}")
+  # The shell's completion scripts are named after the programs too.
+  list(FILTER found EXCLUDE REGEX "/completions/[^/]*$")
   if(NOT found)
     message(FATAL_ERROR "no ${program} in ${tree}")
   endif()
