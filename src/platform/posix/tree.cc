@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -92,6 +93,23 @@ bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   return true;
 }
 
+// One read, asking for a byte more than the file should hold: a regular
+// file's read falls short only at its end, so no second read is needed to
+// see it. A shorter read of anything else counts as another size.
+WholeRead ReadWholeFile(const char* nativePath, unsigned char* buffer,
+                        std::size_t size) {
+  const int descriptor = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return WholeRead::NotOpened;
+  ssize_t got = 0;
+  do {
+    got = read(descriptor, buffer, size + 1);
+  } while (got < 0 && errno == EINTR);
+  close(descriptor);
+  return got >= 0 && static_cast<std::size_t>(got) == size
+             ? WholeRead::Read
+             : WholeRead::OtherSize;
+}
+
 bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
   struct stat info;
   if (stat(nativePath, &info) != 0) return false;
@@ -102,7 +120,6 @@ bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
 
 struct DirectoryListing {
   DIR* dir;
-  char path[NativePathLimit];
 };
 
 DirectoryListing* OpenDirectoryListing(const char* nativePath) {
@@ -115,7 +132,6 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath) {
     return nullptr;
   }
   listing->dir = dir;
-  std::strcpy(listing->path, nativePath);
   return listing;
 }
 
@@ -127,12 +143,17 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     item->name[NativePathLimit - 1] = 0;
     item->kind = ItemKind::Other;
     item->size = 0;
-    char full[2 * NativePathLimit];
-    std::snprintf(full, sizeof full, "%s/%s", listing->path, name);
     // Links are followed to files only: a link to a directory could loop.
+    // Asked beside the listing, the path's levels are not looked up again.
+    const int directory = dirfd(listing->dir);
     struct stat own;
     struct stat target;
-    if (lstat(full, &own) != 0 || stat(full, &target) != 0) return true;
+    if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (!S_ISLNK(own.st_mode)) {
+      target = own;
+    } else if (fstatat(directory, name, &target, 0) != 0) {
+      return true;
+    }
     if (S_ISREG(target.st_mode)) {
       item->kind = ItemKind::File;
       item->size = static_cast<std::uint64_t>(target.st_size);
@@ -255,6 +276,14 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
 
 bool FlushToDisk(Stream* stream) {
   return fsync(posix::DescriptorOf(stream)) == 0;
+}
+
+// The disk then works while the copy goes on; a system that refuses it
+// loses nothing but the overlap.
+void StartFlushToDisk(Stream* stream, std::uint64_t offset,
+                      std::uint64_t length) {
+  sync_file_range(posix::DescriptorOf(stream), static_cast<off_t>(offset),
+                  static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 bool MoveIntoPlace(const char* from, const char* to) {
