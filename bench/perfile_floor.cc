@@ -131,14 +131,14 @@ bool CopyMapped(const Job& job, const Entry& entry, int fd, MapCursor* cursor) {
     }
     if (!WriteAll(fd, job.mapped + at, chunk)) return false;
     at += chunk;
-    // What lies a window behind the copy goes back.
-    if (cursor->sequential && at > cursor->released + 2 * WriteLimit) {
-      const std::size_t behind = at - WriteLimit - (at - WriteLimit) % PageSize();
+    // What the copy has passed goes back, a window at a time.
+    if (cursor->sequential && at >= cursor->released + WriteLimit) {
+      const std::size_t behind = at - at % PageSize();
       Release(job, cursor->released, behind);
       cursor->released = behind;
-    } else if (!cursor->sequential && at > releasedInEntry + 2 * WriteLimit) {
-      Release(job, releasedInEntry, at - WriteLimit);
-      releasedInEntry = at - WriteLimit;
+    } else if (!cursor->sequential && at >= releasedInEntry + WriteLimit) {
+      Release(job, releasedInEntry, at);
+      releasedInEntry = at - at % PageSize();
     }
   }
   if (!cursor->sequential) Release(job, start, end);
