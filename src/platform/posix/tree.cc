@@ -170,6 +170,48 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
+namespace {
+
+// One character's code page 932 form, or 0 when it has none that comes
+// back as itself: only such a character keeps its name when unpacked (the
+// yen sign, for one, goes to 0x5C, the separator).
+std::size_t CharacterToStored(const char* character, std::size_t width,
+                              char* converted) {
+  const std::size_t convertedLength =
+      posix::Utf8ToCp932(character, width, converted);
+  if (convertedLength == 0) return 0;
+  char back[4];
+  const std::size_t backLength =
+      posix::Cp932ToUtf8(converted, convertedLength, back);
+  if (backLength != width || std::memcmp(back, character, width) != 0) {
+    return 0;
+  }
+  return convertedLength;
+}
+
+// The answers for one-byte characters, asked of the converter once each:
+// most names are made of them, and two conversions a character cost more
+// than the rest of the walk.
+struct OneByteForm {
+  bool known;
+  std::size_t length;
+  char converted[2];
+};
+OneByteForm oneByteForms[0x80];
+
+std::size_t OneByteToStored(unsigned char byte, char* converted) {
+  OneByteForm& form = oneByteForms[byte];
+  if (!form.known) {
+    const char character = static_cast<char>(byte);
+    form.length = CharacterToStored(&character, 1, form.converted);
+    form.known = true;
+  }
+  std::memcpy(converted, form.converted, sizeof form.converted);
+  return form.length;
+}
+
+}  // namespace
+
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity) {
   std::size_t length = 0;
@@ -182,16 +224,10 @@ std::size_t NativeNameToStored(const char* native, char* out,
     }
     char converted[2];
     const std::size_t convertedLength =
-        posix::Utf8ToCp932(native + i, width, converted);
+        width == 1
+            ? OneByteToStored(static_cast<unsigned char>(native[i]), converted)
+            : CharacterToStored(native + i, width, converted);
     if (convertedLength == 0) return 0;
-    // Only a character that comes back as itself keeps its name when
-    // unpacked: the yen sign, for one, goes to 0x5C, the separator.
-    char back[4];
-    const std::size_t backLength =
-        posix::Cp932ToUtf8(converted, convertedLength, back);
-    if (backLength != width || std::memcmp(back, native + i, width) != 0) {
-      return 0;
-    }
     if (length + convertedLength >= capacity) return 0;
     std::memcpy(out + length, converted, convertedLength);
     length += convertedLength;
