@@ -2,6 +2,7 @@
 // it, the limits, and that a refusal leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -200,6 +201,19 @@ TEST_F(PackDirectoryTest, RefusesAFileThatChangedSinceTheWalk) {
       EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/a.bin\ntree/b.bin\ntree/c.bin\n");
     }
   }
+}
+
+// Files are read beside their directory, kept open while an archive is
+// written: a directory made anew under the same path before the next one
+// is the new directory.
+TEST_F(PackDirectoryTest, ReadsADirectoryMadeAnewUnderTheSamePath) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"cg/a.bmp", "first"}}));
+  ASSERT_TRUE(Pack());
+  ASSERT_TRUE(std::rename(dir_.Join("tree/cg").c_str(),
+                          dir_.Join("old-cg").c_str()) == 0);
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"cg/a.bmp", "second"}}));
+  ASSERT_TRUE(Pack());
+  EXPECT_EQ(ReadBack(), Named({{"cg\\a.bmp", "second"}}));
 }
 
 // Placing alone, at the last length the fields can hold and one past it.
