@@ -61,7 +61,7 @@ else
   jobs_note="arcpack -x -j rows skipped: arcpack --help mentions no --jobs"
 fi
 unpack_tools+=(tar bsdtar cat floor floor-pread)
-pack_tools=(pack like tar-c cat-files)
+pack_tools=(pack like tar-c cat-files cat-sync)
 
 echo "machine: $(nproc) CPUs, $(uname -sr)"
 echo "runs: $runs after one warm-up; times are wall seconds from fork to wait,"
@@ -71,7 +71,9 @@ echo "$jobs_note"
 echo "floor: perfile_floor, write() of at most 1 MiB from a mapping populated a"
 echo "window at a time; floor-pread: the same with 128 KiB preads"
 echo "pack: arcpack DIR X; like: arcpack --like ARCHIVE DIR X; tar-c: tar -cf X"
-echo "of the tree; cat-files: cat of its files into X"
+echo "of the tree; cat-files: cat of its files into X; cat-sync: the same, then"
+echo "sync X (arcpack writes its archive through to the disk before it is put"
+echo "in place, the others do not)"
 
 # Sets cmd (the command), in and stdout for one tool.
 command_for() {
@@ -91,6 +93,7 @@ command_for() {
     like) cmd=("$build/arcpack" --like "$wl/$kind.arc" "$ref" "$packed") ;;
     tar-c) cmd=(tar -cf "$packed" -C "$ref" .) ;;
     cat-files) stdout=$packed; cmd=(cat "${ref_files[@]}") ;;
+    cat-sync) cmd=(sh -c 'cat "$@" >"$0" && sync "$0"' "$packed" "${ref_files[@]}") ;;
   esac
 }
 
@@ -126,7 +129,7 @@ check_packed() {
 check_run() {
   case $1 in
     cat) cmp -s "$out/all.bytes" "$wl/$kind.arc" || { echo "FAIL: cat" >&2; exit 1; } ;;
-    tar-c | cat-files) ;;
+    tar-c | cat-files | cat-sync) ;;
     pack | like) check_packed "$1" ;;
     *) check_tree "$1" ;;
   esac
@@ -192,6 +195,9 @@ for base in "${bases[@]}"; do
     printf '%s\n%s\n0\n' "$wl/$kind.arc" "$out" >"$wl/answers"
     mkdir "$ref"
     tar -xf "$wl/$kind.tar" -C "$ref"
+    # On the disk, nothing of the workload is still being written out while
+    # the tools run.
+    sync -f "$wl/$kind.arc"
     ref_files=()
     while read -r _ _ _ path; do ref_files+=("$ref/$path"); done < <(grep '^file ' "$wl/$kind.list")
     files=${#ref_files[@]}
@@ -258,6 +264,7 @@ for base in "${bases[@]}"; do
     for who in pack like; do
       ratio_line "$who" tar-c "$p_tar"
       ratio_line "$who" cat-files "$p_cat"
+      ratio_line "$who" cat-sync ""
     done
     echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
     arcunpack_median[$kind on $fs]=${med[arcunpack]}
