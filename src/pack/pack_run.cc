@@ -115,20 +115,21 @@ void FindClashes(const PackEntry* const* order, int count,
   }
 }
 
-// Appends the files of `files` for which `wanted` holds to `table`, in
-// StoredOrder, refusing names that cannot be written and stored names that
-// clash, also with entries already in `table`.
-bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
-                   PackTable* table) {
-  const PackEntry* order[TableCapacity];
+bool AnyFile(const PackEntry&) { return true; }
+
+// The files of `files` for which `wanted` holds, in StoredOrder, into
+// `order`, refusing names that cannot be written and stored names that
+// clash, also with entries already in `table`; returns how many are kept.
+int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
+               const PackTable* table, const PackEntry** order,
+               bool* refused) {
   int count = 0;
-  bool refused = false;
   for (int i = 0; i < files->count; ++i) {
     const PackEntry& file = files->entries[i];
     if (!wanted(file)) continue;
     if (file.problem != Refusal::None) {
       ReportRefusal(file.native, file.problem);
-      refused = true;
+      *refused = true;
       continue;
     }
     order[count++] = &file;
@@ -136,17 +137,29 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
   std::sort(order, order + count, StoredOrder);
   const PackEntry* clashes[TableCapacity];
   FindClashes(order, count, table, table->count, clashes);
+  int kept = 0;
   for (int i = 0; i < count; ++i) {
     const PackEntry* other = clashes[i];
-    if (other == nullptr) continue;
+    if (other == nullptr) {
+      order[kept++] = order[i];
+      continue;
+    }
     ReportRefusal(order[i]->native, SameStored(*order[i], *other)
                                         ? Refusal::SameStoredName
                                         : Refusal::SameNameButCase);
-    refused = true;
-    order[i] = nullptr;
+    *refused = true;
   }
-  for (int i = 0; i < count; ++i) {
-    if (order[i] == nullptr) continue;
+  return kept;
+}
+
+// Appends the files of `files` for which `wanted` holds to `table`, in
+// StoredOrder, refused as OrderFiles refuses them.
+bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
+                   PackTable* table) {
+  const PackEntry* order[TableCapacity];
+  bool refused = false;
+  const int kept = OrderFiles(files, wanted, table, order, &refused);
+  for (int i = 0; i < kept; ++i) {
     if (table->count == TableCapacity) {
       ReportRefusal(order[i]->native, Refusal::TooManyEntries);
       refused = true;
@@ -157,7 +170,41 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
   return !refused;
 }
 
-bool AnyFile(const PackEntry&) { return true; }
+// Puts the files of `files` in StoredOrder where they are, refused as
+// OrderFiles refuses them, and leaves out the refused: the walk's table
+// becomes the archive's, and no second table of 3000 entries is filled.
+bool OrderInPlace(PackTable* files, const PackTable* empty) {
+  const PackEntry* order[TableCapacity];
+  bool refused = false;
+  const int kept = OrderFiles(files, AnyFile, empty, order, &refused);
+  // Entry k comes from `from[k]`; the entries left out follow the kept
+  // ones, so that `from` is a permutation, moved one cycle at a time.
+  int from[TableCapacity];
+  bool taken[TableCapacity] = {};
+  for (int k = 0; k < kept; ++k) {
+    from[k] = static_cast<int>(order[k] - files->entries);
+    taken[from[k]] = true;
+  }
+  for (int i = 0, k = kept; i < files->count; ++i) {
+    if (!taken[i]) from[k++] = i;
+  }
+  bool placed[TableCapacity] = {};
+  for (int k = 0; k < files->count; ++k) {
+    if (placed[k]) continue;
+    placed[k] = true;
+    if (from[k] == k) continue;
+    const PackEntry moving = files->entries[k];
+    int at = k;
+    for (; from[at] != k; at = from[at]) {
+      files->entries[at] = files->entries[from[at]];
+      placed[from[at]] = true;
+    }
+    files->entries[at] = moving;
+  }
+  files->count = kept;
+  return !refused;
+}
+
 bool UntakenFile(const PackEntry& file) { return !file.taken; }
 
 // Gives each entry of `table` the file under the packed directory that it
@@ -216,17 +263,17 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
 
 // Every refused file is reported before the job gives up: the walk's, then
 // those of the names.
-bool PackTables(PackTable* table, PackTable* files, const char* root,
+bool PackTables(const PackTable* empty, PackTable* files, const char* root,
                 const char* target, bool progress) {
   const bool walked = WalkTree(root, target, files);
-  const bool appended = AppendInOrder(files, AnyFile, table);
-  if (!walked || !appended) return false;
-  if (table->count == 0) {
+  const bool ordered = OrderInPlace(files, empty);
+  if (!walked || !ordered) return false;
+  if (files->count == 0) {
     ReportFailure(root, NoFileToPackText);
     return false;
   }
-  return PlaceEntries(table) &&
-         WriteArchive(table, root, nullptr, target, progress);
+  return PlaceEntries(files) &&
+         WriteArchive(files, root, nullptr, target, progress);
 }
 
 bool RepackTables(PackTable* table, PackTable* files, const char* original,
