@@ -12,8 +12,8 @@
 // writing its own files; the entries' order is then no longer the archive's.
 // The list comes from make_workload.
 //   perfile_floor [--method=map|pread|copy] [--threads=N] ARCHIVE LIST OUTPUT
-// The default, map with one thread, measured fastest of the one-stream ways
-// (bench/run.sh prints both map and pread rows).
+// The default is map with one thread, the single-stream unpacker's way;
+// bench/run.sh times map and pread and names the faster in each run.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
