@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
   job.mapped = nullptr;
   if (job.method == Method::Map) {
     void* mapped =
-        mmap(nullptr, job.archiveSize, PROT_READ, MAP_SHARED, job.archive, 0);
+        mmap(nullptr, job.archiveSize, PROT_READ, MAP_PRIVATE, job.archive, 0);
     if (mapped == MAP_FAILED) {
       job.method = Method::Pread;  // no mapping: read into a buffer instead
     } else {
