@@ -230,7 +230,7 @@ void TakeFiles(PackTable* table, PackTable* files) {
       PackEntry& file = files->entries[at->at];
       if (!SameNativePath(file.native, native, ignoreCase)) continue;
       entry.source = Source::File;
-      std::memcpy(entry.native, file.native, sizeof entry.native);
+      std::memcpy(entry.native, file.native, std::strlen(file.native) + 1);
       entry.size = file.size;
       file.taken = true;
       break;
