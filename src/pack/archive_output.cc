@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/texts.h"
@@ -130,8 +131,16 @@ Copy CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
 struct Sources {
   const char* root;
   platform::Stream* original;
+  platform::WholeFileReader* reader;
   char path[platform::NativePathLimit];
 };
+
+struct ReaderEnder {
+  void operator()(platform::WholeFileReader* reader) const {
+    platform::EndWholeFileReads(reader);
+  }
+};
+using ReaderGuard = std::unique_ptr<platform::WholeFileReader, ReaderEnder>;
 
 Copy CopyEntry(const PackEntry& entry, Sources* sources, Output* out) {
   if (entry.source == Source::Original) {
@@ -152,8 +161,8 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources, Output* out) {
   Copy copy = Copy::Done;
   if (RoomFor(out, entry.size + 1, &copy)) {
     const auto whole = static_cast<std::size_t>(entry.size);
-    switch (platform::ReadWholeFile(sources->path, out->buffer + out->held,
-                                    whole)) {
+    switch (platform::ReadWholeFile(sources->reader, sources->path,
+                                    out->buffer + out->held, whole)) {
       case platform::WholeRead::Read:
         out->held += whole;
         return Copy::Done;
@@ -307,9 +316,11 @@ bool WriteArchive(const PackTable* table, const char* root,
     ReportFailure(target, CannotCreateBesideText);
     return false;
   }
+  const ReaderGuard reader(platform::StartWholeFileReads());
   Sources sources;
   sources.root = root;
   sources.original = originalStream.get();
+  sources.reader = reader.get();
   const bool written =
       WriteContents(table, &sources, temporary.stream(), target, progress);
   // Windows puts no file in place of one that is still open.

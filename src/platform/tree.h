@@ -24,12 +24,20 @@ char NativeSeparator();
 /// Files are read and written as Streams (platform/streams.h), opened by
 /// native path with OpenNativeBytesForReading or CreateTemporaryBeside.
 
+/// Reads files whole, one after another; a back end may keep what helps
+/// it find the next one (the last file's directory) until the end.
+struct WholeFileReader;
+/// nullptr when there is no memory for one: ReadWholeFile takes that too.
+WholeFileReader* StartWholeFileReads();
+/// Gives back all that `reader` holds; nullptr is ignored.
+void EndWholeFileReads(WholeFileReader* reader);
+
 enum class WholeRead { Read, NotOpened, OtherSize };
 /// Reads the file at `nativePath` whole into `buffer`, which has room for
 /// `size` bytes and one more: Read when it holds exactly `size` bytes,
 /// OtherSize when more or fewer. Never waits for a writer.
-WholeRead ReadWholeFile(const char* nativePath, unsigned char* buffer,
-                        std::size_t size);
+WholeRead ReadWholeFile(WholeFileReader* reader, const char* nativePath,
+                        unsigned char* buffer, std::size_t size);
 
 /// The length of an existing regular file; false when it cannot be had.
 bool NativeFileSize(const char* nativePath, std::uint64_t* size);

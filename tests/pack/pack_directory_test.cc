@@ -203,7 +203,7 @@ TEST_F(PackDirectoryTest, RefusesAFileThatChangedSinceTheWalk) {
   }
 }
 
-// Files are read beside their directory, kept open while an archive is
+// Files are read beside their directory, kept open while one archive is
 // written: a directory made anew under the same path before the next one
 // is the new directory.
 TEST_F(PackDirectoryTest, ReadsADirectoryMadeAnewUnderTheSamePath) {

@@ -82,40 +82,6 @@ void DirectoryOf(const char* path, char* directory, std::size_t capacity) {
   }
 }
 
-// The directory of the last file read whole stays open while one archive
-// is written: the packer reads a directory's files one after another, and
-// a name looked up beside it skips the levels above.
-int lastDirectory = -1;
-char lastDirectoryPath[NativePathLimit];
-
-void ForgetLastDirectory() {
-  if (lastDirectory >= 0) close(lastDirectory);
-  lastDirectory = -1;
-}
-
-int OpenBesideLast(const char* nativePath) {
-  constexpr int Flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-  const char* slash = std::strrchr(nativePath, '/');
-  if (slash == nullptr) return open(nativePath, Flags);
-  const auto length = static_cast<std::size_t>(slash - nativePath);
-  if (length == 0 || length >= sizeof lastDirectoryPath) {
-    return open(nativePath, Flags);
-  }
-  if (lastDirectory < 0 ||
-      std::strncmp(lastDirectoryPath, nativePath, length) != 0 ||
-      lastDirectoryPath[length] != 0) {
-    ForgetLastDirectory();
-    std::memcpy(lastDirectoryPath, nativePath, length);
-    lastDirectoryPath[length] = 0;
-    lastDirectory =
-        open(lastDirectoryPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-  const int descriptor = lastDirectory < 0
-                             ? -1
-                             : openat(lastDirectory, slash + 1, Flags);
-  return descriptor >= 0 ? descriptor : open(nativePath, Flags);
-}
-
 }  // namespace
 
 char NativeSeparator() { return '/'; }
@@ -127,12 +93,58 @@ bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   return true;
 }
 
+// The directory of the last file read, open: the packer reads a
+// directory's files one after another, and a name looked up beside it
+// skips the levels above.
+struct WholeFileReader {
+  int directory;
+  char directoryPath[NativePathLimit];
+};
+
+WholeFileReader* StartWholeFileReads() {
+  auto* reader = new (std::nothrow) WholeFileReader;
+  if (reader != nullptr) reader->directory = -1;
+  return reader;
+}
+
+void EndWholeFileReads(WholeFileReader* reader) {
+  if (reader == nullptr) return;
+  if (reader->directory >= 0) close(reader->directory);
+  delete reader;
+}
+
+namespace {
+
+int OpenBesideLast(WholeFileReader* reader, const char* nativePath) {
+  constexpr int Flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  const char* slash = std::strrchr(nativePath, '/');
+  if (reader == nullptr || slash == nullptr) return open(nativePath, Flags);
+  const auto length = static_cast<std::size_t>(slash - nativePath);
+  if (length == 0 || length >= sizeof reader->directoryPath) {
+    return open(nativePath, Flags);
+  }
+  if (reader->directory < 0 ||
+      std::strncmp(reader->directoryPath, nativePath, length) != 0 ||
+      reader->directoryPath[length] != 0) {
+    if (reader->directory >= 0) close(reader->directory);
+    std::memcpy(reader->directoryPath, nativePath, length);
+    reader->directoryPath[length] = 0;
+    reader->directory =
+        open(reader->directoryPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  const int descriptor =
+      reader->directory < 0 ? -1 : openat(reader->directory, slash + 1, Flags);
+  return descriptor >= 0 ? descriptor : open(nativePath, Flags);
+}
+
+}  // namespace
+
 // One read, asking for a byte more than the file should hold: a regular
 // file's read falls short only at its end, so no second read is needed to
 // see it. A shorter read of anything else counts as another size.
-WholeRead ReadWholeFile(const char* nativePath, unsigned char* buffer,
-                        std::size_t size) {
-  const int descriptor = OpenBesideLast(nativePath);
+WholeRead ReadWholeFile(WholeFileReader* reader, const char* nativePath,
+                        unsigned char* buffer, std::size_t size) {
+  const int descriptor = OpenBesideLast(reader, nativePath);
   if (descriptor < 0) return WholeRead::NotOpened;
   ssize_t got = 0;
   do {
@@ -315,7 +327,6 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
   static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignoring;
   RemoveTemporaryOnSignals();
-  ForgetLastDirectory();
   std::memcpy(pendingTemporary, temporaryPath, length + sizeof TemporarySuffix);
   // Pending before the file exists: mkstemp writes the name in place before
   // it makes the file, and a signal may come between the two.

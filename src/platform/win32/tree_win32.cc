@@ -41,8 +41,17 @@ bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   return true;
 }
 
-WholeRead ReadWholeFile(const char* nativePath, unsigned char* buffer,
-                        std::size_t size) {
+// Nothing to keep between files: each is opened by its whole path.
+struct WholeFileReader {};
+
+WholeFileReader* StartWholeFileReads() {
+  return new (std::nothrow) WholeFileReader;
+}
+
+void EndWholeFileReads(WholeFileReader* reader) { delete reader; }
+
+WholeRead ReadWholeFile(WholeFileReader*, const char* nativePath,
+                        unsigned char* buffer, std::size_t size) {
   Stream* file = OpenNativeBytesForReading(nativePath);
   if (file == nullptr) return WholeRead::NotOpened;
   const std::size_t got = ReadBytes(file, buffer, size + 1);
