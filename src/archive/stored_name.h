@@ -68,6 +68,13 @@ bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
 bool SameNameIgnoringCase(const char* a, const char* b,
                           LeadByteTest isLeadByte);
 
+/// The name as SameNameIgnoringCase compares it, into `out`, zero-ended:
+/// two names are the same for it exactly when their folded forms are equal
+/// byte for byte, so sorting or hashing them finds every clash. A name's
+/// fold is as long as the name; false when that does not fit `capacity`.
+bool FoldNameCase(const char* name, char* out, std::size_t capacity,
+                  LeadByteTest isLeadByte);
+
 /// The longest name the index reader takes at all: after an empty save path
 /// and its backslash, 125 bytes fill a slot's path.
 constexpr int ReadableNameLimit = PathCapacity - 2;

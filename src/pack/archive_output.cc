@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/texts.h"
@@ -56,18 +57,70 @@ bool WriteIndex(const PackTable* table, platform::Stream* out) {
 
 enum class Copy { Done, SourceMissing, SourceChanged, WriteFailed };
 
+// Bytes written but not yet started to the disk, past which writing out
+// starts behind the copy, so that the final flush waits for less.
+constexpr std::uint64_t WriteOutStep = 8u << 20;
+
+// The copy buffer, which gathers entries that fit it whole: one write for
+// many small files instead of one each.
+struct Output {
+  platform::Stream* stream;
+  unsigned char* buffer;
+  std::size_t held;            // bytes gathered, not yet written
+  std::uint64_t written;       // bytes written
+  std::uint64_t writtenOut;    // of those, started to the disk
+};
+
+bool WriteHeld(Output* out) {
+  const std::size_t held = out->held;
+  out->held = 0;
+  if (held == 0) return true;
+  if (!WriteAll(out->stream, out->buffer, held)) return false;
+  out->written += held;
+  if (out->written - out->writtenOut >= WriteOutStep) {
+    platform::StartFlushToDisk(out->stream, out->writtenOut,
+                               out->written - out->writtenOut);
+    out->writtenOut = out->written;
+  }
+  return true;
+}
+
+// Makes room in the buffer for `length` more bytes where it can hold them
+// at all; false when they go through it in chunks instead.
+bool RoomFor(Output* out, std::uint64_t length, Copy* copy) {
+  *copy = Copy::Done;
+  if (length <= PackBufferSize - out->held) return true;
+  if (!WriteHeld(out)) {
+    *copy = Copy::WriteFailed;
+    return false;
+  }
+  return length <= PackBufferSize;
+}
+
 // Exactly `size` bytes, and for a file, no byte more: a file that changed
 // since it was measured would leave the index wrong.
 Copy CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
-               platform::Stream* out, unsigned char* buffer) {
+               Output* out) {
+  Copy copy = Copy::Done;
+  if (!wholeFile && RoomFor(out, size, &copy)) {
+    const auto whole = static_cast<std::size_t>(size);
+    if (platform::ReadBytes(from, out->buffer + out->held, whole) != whole) {
+      return Copy::SourceChanged;
+    }
+    out->held += whole;
+    return Copy::Done;
+  }
+  if (copy != Copy::Done) return copy;
+  if (!WriteHeld(out)) return Copy::WriteFailed;
   std::uint64_t left = size;
   while (left > 0) {
     const std::size_t chunk =
         left < PackBufferSize ? static_cast<std::size_t>(left) : PackBufferSize;
-    if (platform::ReadBytes(from, buffer, chunk) != chunk) {
+    if (platform::ReadBytes(from, out->buffer, chunk) != chunk) {
       return Copy::SourceChanged;
     }
-    if (!WriteAll(out, buffer, chunk)) return Copy::WriteFailed;
+    out->held = chunk;
+    if (!WriteHeld(out)) return Copy::WriteFailed;
     left -= chunk;
   }
   unsigned char more = 0;
@@ -80,17 +133,24 @@ Copy CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
 struct Sources {
   const char* root;
   platform::Stream* original;
+  platform::WholeFileReader* reader;
   char path[platform::NativePathLimit];
 };
 
-Copy CopyEntry(const PackEntry& entry, Sources* sources, platform::Stream* out,
-               unsigned char* buffer) {
+struct ReaderEnder {
+  void operator()(platform::WholeFileReader* reader) const {
+    platform::EndWholeFileReads(reader);
+  }
+};
+using ReaderGuard = std::unique_ptr<platform::WholeFileReader, ReaderEnder>;
+
+Copy CopyEntry(const PackEntry& entry, Sources* sources, Output* out) {
   if (entry.source == Source::Original) {
     if (sources->original == nullptr ||
         !platform::SeekTo(sources->original, entry.originalOffset)) {
       return Copy::SourceMissing;
     }
-    return CopyBytes(sources->original, false, entry.size, out, buffer);
+    return CopyBytes(sources->original, false, entry.size, out);
   }
   const int written =
       std::snprintf(sources->path, sizeof sources->path, "%s%c%s",
@@ -98,10 +158,27 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources, platform::Stream* out,
   if (written < 0 || static_cast<std::size_t>(written) >= sizeof sources->path) {
     return Copy::SourceMissing;
   }
+  // A file that fits the buffer, with a byte to spare that shows whether
+  // it grew, is read in one go.
+  Copy copy = Copy::Done;
+  if (RoomFor(out, entry.size + 1, &copy)) {
+    const auto whole = static_cast<std::size_t>(entry.size);
+    switch (platform::ReadWholeFile(sources->reader, sources->path,
+                                    out->buffer + out->held, whole)) {
+      case platform::WholeRead::Read:
+        out->held += whole;
+        return Copy::Done;
+      case platform::WholeRead::NotOpened:
+        return Copy::SourceMissing;
+      case platform::WholeRead::OtherSize:
+        return Copy::SourceChanged;
+    }
+  }
+  if (copy != Copy::Done) return copy;
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(sources->path));
   if (file == nullptr) return Copy::SourceMissing;
-  return CopyBytes(file.get(), true, entry.size, out, buffer);
+  return CopyBytes(file.get(), true, entry.size, out);
 }
 
 // One line per entry, which the console shows in its own encoding, as it
@@ -146,9 +223,12 @@ bool WriteContents(const PackTable* table, Sources* sources,
   std::uint64_t totalBytes = 0;
   for (int i = 0; i < table->count; ++i) totalBytes += table->entries[i].size;
   ProgressBar bar(options.progress, totalBytes, table->count);
+  // The index went out first, in a write of its own.
+  const std::uint64_t indexLength = IndexLength(table);
+  Output output{out, buffer.get(), 0, indexLength, 0};
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    const Copy copied = CopyEntry(entry, sources, out, buffer.get());
+    const Copy copied = CopyEntry(entry, sources, &output);
     bar.AddBytes(entry.size);
     bar.AddEntry();
     if (copied != Copy::Done || options.verbose) bar.Hide();
@@ -170,6 +250,10 @@ bool WriteContents(const PackTable* table, Sources* sources,
         ReportWriteFailure(target);
         return false;
     }
+  }
+  if (!WriteHeld(&output)) {
+    ReportWriteFailure(target);
+    return false;
   }
   return true;
 }
@@ -268,9 +352,11 @@ bool WriteArchive(const PackTable* table, const char* root,
       return false;
     }
   }
+  const ReaderGuard reader(platform::StartWholeFileReads());
   Sources sources;
   sources.root = root;
   sources.original = originalStream.get();
+  sources.reader = reader.get();
   if (target == nullptr) {
     return WriteToStandardOutput(table, &sources, options);
   }

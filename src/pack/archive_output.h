@@ -4,8 +4,8 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 
-/// Bytes of the copy buffer.
-constexpr std::size_t PackBufferSize = 65536;
+/// Bytes of the copy buffer: 128 KiB reads and writes measured best.
+constexpr std::size_t PackBufferSize = 131072;
 
 /// Sets each entry's `placed` offset: the index first, ending exactly where
 /// entry 0's data begins, then the data in index order. False, after

@@ -1,6 +1,7 @@
 #include "pack/pack_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,49 +50,122 @@ bool ClashingStored(const PackEntry& a, const PackEntry& b) {
   return SameNameIgnoringCase(a.stored, b.stored, platform::IsLeadByte);
 }
 
-// Appends the files of `files` for which `wanted` holds to `table`, in
-// StoredOrder, refusing names that cannot be written and stored names that
-// clash, also with entries already in `table`.
-bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
-                   PackTable* table) {
-  const PackEntry* order[TableCapacity];
+// A name's hash, of its fold where case is ignored: names that are the same
+// get the same hash, so only names of one hash need comparing. A fold too
+// long for the room (none is) hashes as every other such one.
+std::uint64_t NameHash(const char* name, bool ignoreCase) {
+  char folded[platform::NativePathLimit];
+  const char* bytes = name;
+  if (ignoreCase) {
+    if (!FoldNameCase(name, folded, sizeof folded, platform::IsLeadByte)) {
+      return 0;
+    }
+    bytes = folded;
+  }
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (; *bytes != 0; ++bytes) {
+    hash = (hash ^ static_cast<unsigned char>(*bytes)) * 0x100000001b3u;
+  }
+  return hash;
+}
+
+// A name by its hash, then by where it stands; sorted, names of one hash
+// stand together in their first order.
+struct Hashed {
+  std::uint64_t hash;
+  int at;
+};
+
+bool HashOrder(const Hashed& a, const Hashed& b) {
+  return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
+}
+
+// For each of the `count` names of `order` (StoredOrder), the entry it
+// clashes with, or nullptr: the first name before it in `order` that is
+// kept, else the first of the `before` entries of `table`. A name that
+// clashes is not kept.
+void FindClashes(const PackEntry* const* order, int count,
+                 const PackTable* table, int before,
+                 const PackEntry** clashes) {
+  // Table entries first, then the names in order: `at` tells them apart.
+  Hashed hashed[2 * TableCapacity];
+  int total = 0;
+  for (int k = 0; k < before; ++k) {
+    hashed[total++] = {NameHash(table->entries[k].stored, true), k};
+  }
+  for (int i = 0; i < count; ++i) {
+    clashes[i] = nullptr;
+    hashed[total++] = {NameHash(order[i]->stored, true), before + i};
+  }
+  std::sort(hashed, hashed + total, HashOrder);
+  for (int start = 0, end = 0; start < total; start = end) {
+    while (end < total && hashed[end].hash == hashed[start].hash) ++end;
+    for (int n = start; n < end; ++n) {
+      if (hashed[n].at < before) continue;
+      const int i = hashed[n].at - before;
+      const PackEntry* other = nullptr;
+      for (int m = start; other == nullptr && m < n; ++m) {
+        const int k = hashed[m].at - before;
+        if (k >= 0 && clashes[k] == nullptr &&
+            ClashingStored(*order[i], *order[k])) {
+          other = order[k];
+        }
+      }
+      for (int m = start; other == nullptr && m < end && hashed[m].at < before;
+           ++m) {
+        const PackEntry& entry = table->entries[hashed[m].at];
+        if (ClashingStored(*order[i], entry)) other = &entry;
+      }
+      clashes[i] = other;
+    }
+  }
+}
+
+bool AnyFile(const PackEntry&) { return true; }
+
+// The files of `files` for which `wanted` holds, in StoredOrder, into
+// `order`, refusing names that cannot be written and stored names that
+// clash, also with entries already in `table`; returns how many are kept.
+int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
+               const PackTable* table, const PackEntry** order,
+               bool* refused) {
   int count = 0;
-  bool refused = false;
   for (int i = 0; i < files->count; ++i) {
     const PackEntry& file = files->entries[i];
     if (!wanted(file)) continue;
     if (file.problem != Refusal::None) {
       ReportRefusal(file.native, file.problem);
-      refused = true;
+      *refused = true;
       continue;
     }
     order[count++] = &file;
   }
   std::sort(order, order + count, StoredOrder);
-  // Names equal but for ASCII case need not stand side by side in that
-  // order, so every pair is looked at; a few thousand names take little.
-  const int before = table->count;
+  const PackEntry* clashes[TableCapacity];
+  FindClashes(order, count, table, table->count, clashes);
+  int kept = 0;
   for (int i = 0; i < count; ++i) {
-    const PackEntry* other = nullptr;
-    for (int k = 0; other == nullptr && k < i; ++k) {
-      if (order[k] != nullptr && ClashingStored(*order[i], *order[k])) {
-        other = order[k];
-      }
+    const PackEntry* other = clashes[i];
+    if (other == nullptr) {
+      order[kept++] = order[i];
+      continue;
     }
-    for (int k = 0; other == nullptr && k < before; ++k) {
-      if (ClashingStored(*order[i], table->entries[k])) {
-        other = &table->entries[k];
-      }
-    }
-    if (other == nullptr) continue;
     ReportRefusal(order[i]->native, SameStored(*order[i], *other)
                                         ? Refusal::SameStoredName
                                         : Refusal::SameNameButCase);
-    refused = true;
-    order[i] = nullptr;
+    *refused = true;
   }
-  for (int i = 0; i < count; ++i) {
-    if (order[i] == nullptr) continue;
+  return kept;
+}
+
+// Appends the files of `files` for which `wanted` holds to `table`, in
+// StoredOrder, refused as OrderFiles refuses them.
+bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
+                   PackTable* table) {
+  const PackEntry* order[TableCapacity];
+  bool refused = false;
+  const int kept = OrderFiles(files, wanted, table, order, &refused);
+  for (int i = 0; i < kept; ++i) {
     if (table->count == TableCapacity) {
       ReportRefusal(order[i]->native, Refusal::TooManyEntries);
       refused = true;
@@ -102,24 +176,67 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
   return !refused;
 }
 
-bool AnyFile(const PackEntry&) { return true; }
+// Puts the files of `files` in StoredOrder where they are, refused as
+// OrderFiles refuses them, and leaves out the refused: the walk's table
+// becomes the archive's, and no second table of 3000 entries is filled.
+bool OrderInPlace(PackTable* files, const PackTable* empty) {
+  const PackEntry* order[TableCapacity];
+  bool refused = false;
+  const int kept = OrderFiles(files, AnyFile, empty, order, &refused);
+  // Entry k comes from `from[k]`; the entries left out follow the kept
+  // ones, so that `from` is a permutation, moved one cycle at a time.
+  int from[TableCapacity];
+  bool taken[TableCapacity] = {};
+  for (int k = 0; k < kept; ++k) {
+    from[k] = static_cast<int>(order[k] - files->entries);
+    taken[from[k]] = true;
+  }
+  for (int i = 0, k = kept; i < files->count; ++i) {
+    if (!taken[i]) from[k++] = i;
+  }
+  bool placed[TableCapacity] = {};
+  for (int k = 0; k < files->count; ++k) {
+    if (placed[k]) continue;
+    placed[k] = true;
+    if (from[k] == k) continue;
+    const PackEntry moving = files->entries[k];
+    int at = k;
+    for (; from[at] != k; at = from[at]) {
+      files->entries[at] = files->entries[from[at]];
+      placed[from[at]] = true;
+    }
+    files->entries[at] = moving;
+  }
+  files->count = kept;
+  return !refused;
+}
+
 bool UntakenFile(const PackEntry& file) { return !file.taken; }
 
 // Gives each entry of `table` the file under the packed directory that it
 // unpacks to, where there is one.
 void TakeFiles(PackTable* table, PackTable* files) {
   const bool ignoreCase = platform::NamesIgnoreCase();
+  Hashed hashed[TableCapacity];
+  for (int k = 0; k < files->count; ++k) {
+    hashed[k] = {NameHash(files->entries[k].native, ignoreCase), k};
+  }
+  std::sort(hashed, hashed + files->count, HashOrder);
   char native[platform::NativePathLimit];
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (!platform::StoredNameToNative(entry.stored, native, sizeof native)) {
       continue;
     }
-    for (int k = 0; k < files->count; ++k) {
-      PackEntry& file = files->entries[k];
+    // The first file, in the walk's order, that it unpacks to.
+    const Hashed wanted{NameHash(native, ignoreCase), -1};
+    for (const Hashed* at = std::lower_bound(hashed, hashed + files->count,
+                                             wanted, HashOrder);
+         at != hashed + files->count && at->hash == wanted.hash; ++at) {
+      PackEntry& file = files->entries[at->at];
       if (!SameNativePath(file.native, native, ignoreCase)) continue;
       entry.source = Source::File;
-      std::memcpy(entry.native, file.native, sizeof entry.native);
+      std::memcpy(entry.native, file.native, std::strlen(file.native) + 1);
       entry.size = file.size;
       file.taken = true;
       break;
@@ -180,17 +297,17 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
 
 // Every refused file is reported before the job gives up: the walk's, then
 // those of the names.
-bool PackTables(PackTable* table, PackTable* files, const char* root,
+bool PackTables(const PackTable* empty, PackTable* files, const char* root,
                 const char* target, const PackOptions& options) {
   const bool walked = WalkTree(root, target, files, options.filter);
-  const bool appended = AppendInOrder(files, AnyFile, table);
-  if (!walked || !appended) return false;
-  if (table->count == 0) {
+  const bool ordered = OrderInPlace(files, empty);
+  if (!walked || !ordered) return false;
+  if (files->count == 0) {
     ReportFailure(root, NoFileToPackText);
     return false;
   }
-  return PlaceEntries(table) &&
-         WriteArchive(table, root, nullptr, target, options);
+  return PlaceEntries(files) &&
+         WriteArchive(files, root, nullptr, target, options);
 }
 
 bool RepackTables(PackTable* table, PackTable* files, const char* original,

@@ -24,6 +24,21 @@ char NativeSeparator();
 /// Files are read and written as Streams (platform/streams.h), opened by
 /// native path with OpenNativeBytesForReading or CreateTemporaryBeside.
 
+/// Reads files whole, one after another; a back end may keep what helps
+/// it find the next one (the last file's directory) until the end.
+struct WholeFileReader;
+/// nullptr when there is no memory for one: ReadWholeFile takes that too.
+WholeFileReader* StartWholeFileReads();
+/// Gives back all that `reader` holds; nullptr is ignored.
+void EndWholeFileReads(WholeFileReader* reader);
+
+enum class WholeRead { Read, NotOpened, OtherSize };
+/// Reads the file at `nativePath` whole into `buffer`, which has room for
+/// `size` bytes and one more: Read when it holds exactly `size` bytes,
+/// OtherSize when more or fewer. Never waits for a writer.
+WholeRead ReadWholeFile(WholeFileReader* reader, const char* nativePath,
+                        unsigned char* buffer, std::size_t size);
+
 /// The length of an existing regular file; false when it cannot be had.
 bool NativeFileSize(const char* nativePath, std::uint64_t* size);
 
@@ -101,6 +116,11 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
                               std::size_t capacity);
 /// Writes what `stream` holds through to the disk; false on failure.
 bool FlushToDisk(Stream* stream);
+/// Starts writing the `length` bytes written to `stream` from `offset` on
+/// through to the disk, without waiting for them: FlushToDisk then has
+/// less to wait for. A back end may do nothing.
+void StartFlushToDisk(Stream* stream, std::uint64_t offset,
+                      std::uint64_t length);
 /// Puts the file at `from` in place of `to`, replacing it, and writes the
 /// change of the directory through to the disk; false on failure, with
 /// `to` as it was. With `replacing`, `to` must still be that file.

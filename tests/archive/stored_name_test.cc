@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "archive/index_reader.h"
 #include "archive_writer.h"
@@ -201,6 +202,72 @@ TEST(SameNameIgnoringCase, FoldsAsciiLettersOutsideDoubleByteCharacters) {
     EXPECT_EQ(SameNameIgnoringCase(c.b, c.a, c.cp932 ? Cp932Lead : NoLead),
               c.same);
   }
+}
+
+// The rule stated on its own, byte by byte as Windows walks two names: the
+// fold that sorts and hashes names must find the same clashes.
+bool SameByWalkingBoth(const std::string& a, const std::string& b,
+                       LeadByteTest isLeadByte) {
+  for (std::size_t i = 0;; ++i) {
+    const auto x = static_cast<unsigned char>(a.c_str()[i]);
+    const auto y = static_cast<unsigned char>(b.c_str()[i]);
+    if (x == 0 || y == 0) return x == y;
+    const auto upper = [](unsigned char c) {
+      return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    };
+    if (isLeadByte(x)) {
+      if (x != y || a.c_str()[i + 1] != b.c_str()[i + 1]) return false;
+      if (a.c_str()[i + 1] == 0) return true;
+      ++i;
+    } else if (upper(x) != upper(y)) {
+      return false;
+    }
+  }
+}
+
+std::string Folded(const std::string& name, LeadByteTest isLeadByte) {
+  char out[16];
+  EXPECT_TRUE(FoldNameCase(name.c_str(), out, sizeof out, isLeadByte));
+  return out;
+}
+
+// Every name of up to three bytes from letters, a backslash, lead bytes
+// (0x83, 0xE0) and a byte that is none (0xC1): a lead byte before a
+// letter, at the end, before another lead byte or before a backslash.
+TEST(FoldNameCase, EqualFoldsAreExactlyTheNamesWindowsTakesForOne) {
+  const char alphabet[] = {'a', 'A', 'b', '\\', '\x83', '\xe0', '\xc1'};
+  std::vector<std::string> names{""};
+  for (std::size_t from = 0; names.size() < 400;) {
+    const std::size_t to = names.size();
+    for (std::size_t n = from; n < to; ++n) {
+      for (const char c : alphabet) names.push_back(names[n] + c);
+    }
+    from = to;
+  }
+  for (const LeadByteTest lead : {Cp932Lead, NoLead}) {
+    std::vector<std::string> folds;
+    for (const std::string& name : names) folds.push_back(Folded(name, lead));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool same = SameByWalkingBoth(names[i], names[k], lead);
+        ASSERT_EQ(folds[i] == folds[k], same) << i << " " << k;
+        ASSERT_EQ(SameNameIgnoringCase(names[i].c_str(), names[k].c_str(), lead),
+                  same) << i << " " << k;
+      }
+    }
+  }
+}
+
+TEST(FoldNameCase, FoldsLettersOnlyOutsideDoubleByteCharactersAndKeepsToItsRoom) {
+  EXPECT_EQ(Folded("cg\\Title.bmp", Cp932Lead), "CG\\TITLE.BMP");
+  // 83 61 is a katakana; 0xE1 alone is a half-width one.
+  EXPECT_EQ(Folded("\x83\x61" "a\xe1", NoLead), "\x83" "AA\xe1");
+  EXPECT_EQ(Folded("\x83\x61" "a\xe1", Cp932Lead), "\x83\x61" "A\xe1");
+  char out[6];
+  EXPECT_TRUE(FoldNameCase("a.txt", out, 6, Cp932Lead));
+  EXPECT_STREQ(out, "A.TXT");
+  EXPECT_FALSE(FoldNameCase("ab.txt", out, 6, Cp932Lead));
+  EXPECT_FALSE(FoldNameCase("", out, 0, Cp932Lead));
 }
 
 }  // namespace

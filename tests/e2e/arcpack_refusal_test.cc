@@ -178,6 +178,52 @@ TEST(ArcpackRefusal, EachNamesTheFileAndLeavesNothingBehind) {
   }
 }
 
+// Among many names, every one that Windows would take for an earlier
+// one's is refused, in the packed order (root first, then directories in
+// byte order), the first and the last of them too; a letter folds after a
+// double-byte character but never as its second byte ("\x83\x41" and
+// "\x83\x61" are two katakana).
+TEST(ArcpackRefusal, NamesEqualButForCaseAreFoundAmongManyAndReportedInOrder) {
+  const ScopedLocale locale("C.UTF-8");
+  const std::string a = "\xe3\x82\xa2";      // 83 41
+  const std::string other = "\xe3\x83\x82";  // 83 61
+  std::vector<File> files;
+  for (int i = 0; i < 2000; ++i) {
+    files.push_back({"d" + std::to_string(10 + i % 20) + "/f" +
+                         std::to_string(1000 + i) + ".bin",
+                     ""});
+  }
+  const std::vector<File> clashing = {
+      {"A.bin", ""},         {"a.bin", ""},
+      {"j/" + a + "A.bin", ""}, {"j/" + a + "a.bin", ""},
+      {"j/" + a + ".bin", ""},  {"j/" + other + ".bin", ""},
+      {"z9/Z.BIN", ""},      {"z9/Z.bin", ""},
+      {"z9/z.bin", ""}};
+  files.insert(files.end(), clashing.begin(), clashing.end());
+  TempDir dir;
+  WriteTree(dir.Join("tree"), files);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), "old"));
+  const std::string before = ListTree(dir.path());
+  const RunResult run =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "game.arc"});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string clash = std::string(": ") + CaseClash + "\n";
+  EXPECT_EQ(run.err, "arcpack: a.bin" + clash + "arcpack: j/" + a + "a.bin" +
+                         clash + "arcpack: z9/Z.bin" + clash +
+                         "arcpack: z9/z.bin" + clash);
+  EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
+  EXPECT_EQ(ListTree(dir.path()), before);
+
+  for (const char* refused : {"a.bin", "z9/Z.bin", "z9/z.bin"}) {
+    ASSERT_EQ(unlink(dir.Join(std::string("tree/") + refused).c_str()), 0);
+  }
+  ASSERT_EQ(unlink(dir.Join("tree/j/" + a + "a.bin").c_str()), 0);
+  const RunResult packed =
+      RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "game.arc"});
+  EXPECT_EQ(packed.exitStatus, 0);
+  EXPECT_EQ(packed.err, "");
+}
+
 // One run with refusals of every kind: each is reported, the walk's and the
 // names', and nothing is written.
 TEST(ArcpackRefusal, EveryRefusedFileIsReportedBeforeTheRunEnds) {

@@ -2,6 +2,7 @@
 // it, the limits, and that a refusal leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "pack/archive_output.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
+#include "pack/tree_walk.h"
 #include "platform/tree.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -151,6 +153,69 @@ TEST_F(PackDirectoryTest, RefusesAnArchivePastFourGibibytes) {
   EXPECT_FALSE(Pack());
   EXPECT_FALSE(PathExists(Target()));
   EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/big.bin\ntree/small.bin\n");
+}
+
+// Files gather in the copy buffer while they fit it with a byte to spare
+// and go through it in chunks when not; the buffer's edge falls before,
+// inside and after files of every kind.
+TEST_F(PackDirectoryTest, CopiesFilesAroundTheBufferLengthExactly) {
+  const std::size_t sizes[] = {PackBufferSize - 1, 1, PackBufferSize - 2, 2,
+                               PackBufferSize,     0, PackBufferSize + 1,
+                               3 * PackBufferSize + 5};
+  std::vector<pack_tree::File> files;
+  Named expected;
+  for (std::size_t i = 0; i < 40; ++i) {
+    const std::size_t size = i < 8 ? sizes[i] : 5000 + i;
+    std::string bytes(size, '\0');
+    for (std::size_t k = 0; k < size; ++k) {
+      bytes[k] = static_cast<char>((k * 131 + i) >> 3);
+    }
+    const std::string name = "f" + std::to_string(100 + i) + ".bin";
+    files.push_back({name, bytes});
+    expected.emplace_back(name, bytes);
+  }
+  ASSERT_TRUE(pack_tree::Write(Root(), files));
+  ASSERT_TRUE(Pack());
+  EXPECT_EQ(ReadBack(), expected);
+}
+
+// A file that is not the size the walk found, by a byte either way, is
+// refused whether it would be gathered whole or copied in chunks.
+TEST_F(PackDirectoryTest, RefusesAFileThatChangedSinceTheWalk) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, PackBufferSize - 1, PackBufferSize,
+        3 * PackBufferSize + 5}) {
+    for (const bool grows : {true, false}) {
+      if (size == 0 && !grows) continue;
+      SCOPED_TRACE(std::to_string(size) + (grows ? " grows" : " shrinks"));
+      ASSERT_TRUE(pack_tree::Write(Root(), {{"a.bin", "a"},
+                                            {"b.bin", std::string(size, 'b')},
+                                            {"c.bin", "c"}}));
+      const PackTableGuard table(ObtainPackTable());
+      ASSERT_NE(table, nullptr);
+      ASSERT_TRUE(WalkTree(Root().c_str(), Target().c_str(), table.get()));
+      ASSERT_TRUE(pack_tree::Write(
+          Root(), {{"b.bin", std::string(grows ? size + 1 : size - 1, 'b')}}));
+      ASSERT_TRUE(PlaceEntries(table.get()));
+      EXPECT_FALSE(WriteArchive(table.get(), Root().c_str(), nullptr,
+                                Target().c_str(), PackOptions()));
+      EXPECT_FALSE(PathExists(Target()));
+      EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/a.bin\ntree/b.bin\ntree/c.bin\n");
+    }
+  }
+}
+
+// Files are read beside their directory, kept open while one archive is
+// written: a directory made anew under the same path before the next one
+// is the new directory.
+TEST_F(PackDirectoryTest, ReadsADirectoryMadeAnewUnderTheSamePath) {
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"cg/a.bmp", "first"}}));
+  ASSERT_TRUE(Pack());
+  ASSERT_TRUE(std::rename(dir_.Join("tree/cg").c_str(),
+                          dir_.Join("old-cg").c_str()) == 0);
+  ASSERT_TRUE(pack_tree::Write(Root(), {{"cg/a.bmp", "second"}}));
+  ASSERT_TRUE(Pack());
+  EXPECT_EQ(ReadBack(), Named({{"cg\\a.bmp", "second"}}));
 }
 
 // Placing alone, at the last length the fields can hold and one past it.

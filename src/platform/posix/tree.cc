@@ -103,6 +103,69 @@ bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   return true;
 }
 
+// The directory of the last file read, open: the packer reads a
+// directory's files one after another, and a name looked up beside it
+// skips the levels above.
+struct WholeFileReader {
+  int directory;
+  char directoryPath[NativePathLimit];
+};
+
+WholeFileReader* StartWholeFileReads() {
+  auto* reader = new (std::nothrow) WholeFileReader;
+  if (reader != nullptr) reader->directory = -1;
+  return reader;
+}
+
+void EndWholeFileReads(WholeFileReader* reader) {
+  if (reader == nullptr) return;
+  if (reader->directory >= 0) close(reader->directory);
+  delete reader;
+}
+
+namespace {
+
+int OpenBesideLast(WholeFileReader* reader, const char* nativePath) {
+  constexpr int Flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  const char* slash = std::strrchr(nativePath, '/');
+  if (reader == nullptr || slash == nullptr) return open(nativePath, Flags);
+  const auto length = static_cast<std::size_t>(slash - nativePath);
+  if (length == 0 || length >= sizeof reader->directoryPath) {
+    return open(nativePath, Flags);
+  }
+  if (reader->directory < 0 ||
+      std::strncmp(reader->directoryPath, nativePath, length) != 0 ||
+      reader->directoryPath[length] != 0) {
+    if (reader->directory >= 0) close(reader->directory);
+    std::memcpy(reader->directoryPath, nativePath, length);
+    reader->directoryPath[length] = 0;
+    reader->directory =
+        open(reader->directoryPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  const int descriptor =
+      reader->directory < 0 ? -1 : openat(reader->directory, slash + 1, Flags);
+  return descriptor >= 0 ? descriptor : open(nativePath, Flags);
+}
+
+}  // namespace
+
+// One read, asking for a byte more than the file should hold: a regular
+// file's read falls short only at its end, so no second read is needed to
+// see it. A shorter read of anything else counts as another size.
+WholeRead ReadWholeFile(WholeFileReader* reader, const char* nativePath,
+                        unsigned char* buffer, std::size_t size) {
+  const int descriptor = OpenBesideLast(reader, nativePath);
+  if (descriptor < 0) return WholeRead::NotOpened;
+  ssize_t got = 0;
+  do {
+    got = read(descriptor, buffer, size + 1);
+  } while (got < 0 && errno == EINTR);
+  close(descriptor);
+  return got >= 0 && static_cast<std::size_t>(got) == size
+             ? WholeRead::Read
+             : WholeRead::OtherSize;
+}
+
 bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
   struct stat info;
   if (stat(nativePath, &info) != 0) return false;
@@ -113,7 +176,6 @@ bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
 
 struct DirectoryListing {
   DIR* dir;
-  char path[NativePathLimit];
 };
 
 DirectoryListing* OpenDirectoryListing(const char* nativePath) {
@@ -126,7 +188,6 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath) {
     return nullptr;
   }
   listing->dir = dir;
-  std::strcpy(listing->path, nativePath);
   return listing;
 }
 
@@ -138,12 +199,17 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     item->name[NativePathLimit - 1] = 0;
     item->kind = ItemKind::Other;
     item->size = 0;
-    char full[2 * NativePathLimit];
-    std::snprintf(full, sizeof full, "%s/%s", listing->path, name);
     // Links are followed to files only: a link to a directory could loop.
+    // Asked beside the listing, the path's levels are not looked up again.
+    const int directory = dirfd(listing->dir);
     struct stat own;
     struct stat target;
-    if (lstat(full, &own) != 0 || stat(full, &target) != 0) return true;
+    if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (!S_ISLNK(own.st_mode)) {
+      target = own;
+    } else if (fstatat(directory, name, &target, 0) != 0) {
+      return true;
+    }
     if (S_ISREG(target.st_mode)) {
       item->kind = ItemKind::File;
       item->size = static_cast<std::uint64_t>(target.st_size);
@@ -182,6 +248,48 @@ bool LinkLeadsOutside(const char* root, const char* nativePath) {
   return outside;
 }
 
+namespace {
+
+// One character's code page 932 form, or 0 when it has none that comes
+// back as itself: only such a character keeps its name when unpacked (the
+// yen sign, for one, goes to 0x5C, the separator).
+std::size_t CharacterToStored(const char* character, std::size_t width,
+                              char* converted) {
+  const std::size_t convertedLength =
+      posix::Utf8ToCp932(character, width, converted);
+  if (convertedLength == 0) return 0;
+  char back[4];
+  const std::size_t backLength =
+      posix::Cp932ToUtf8(converted, convertedLength, back);
+  if (backLength != width || std::memcmp(back, character, width) != 0) {
+    return 0;
+  }
+  return convertedLength;
+}
+
+// The answers for one-byte characters, asked of the converter once each:
+// most names are made of them, and two conversions a character cost more
+// than the rest of the walk.
+struct OneByteForm {
+  bool known;
+  std::size_t length;
+  char converted[2];
+};
+OneByteForm oneByteForms[0x80];
+
+std::size_t OneByteToStored(unsigned char byte, char* converted) {
+  OneByteForm& form = oneByteForms[byte];
+  if (!form.known) {
+    const char character = static_cast<char>(byte);
+    form.length = CharacterToStored(&character, 1, form.converted);
+    form.known = true;
+  }
+  std::memcpy(converted, form.converted, sizeof form.converted);
+  return form.length;
+}
+
+}  // namespace
+
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity) {
   std::size_t length = 0;
@@ -194,16 +302,10 @@ std::size_t NativeNameToStored(const char* native, char* out,
     }
     char converted[2];
     const std::size_t convertedLength =
-        posix::Utf8ToCp932(native + i, width, converted);
+        width == 1
+            ? OneByteToStored(static_cast<unsigned char>(native[i]), converted)
+            : CharacterToStored(native + i, width, converted);
     if (convertedLength == 0) return 0;
-    // Only a character that comes back as itself keeps its name when
-    // unpacked: the yen sign, for one, goes to 0x5C, the separator.
-    char back[4];
-    const std::size_t backLength =
-        posix::Cp932ToUtf8(converted, convertedLength, back);
-    if (backLength != width || std::memcmp(back, native + i, width) != 0) {
-      return 0;
-    }
     if (length + convertedLength >= capacity) return 0;
     std::memcpy(out + length, converted, convertedLength);
     length += convertedLength;
@@ -356,6 +458,14 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
 
 bool FlushToDisk(Stream* stream) {
   return fsync(posix::DescriptorOf(stream)) == 0;
+}
+
+// The disk then works while the copy goes on; a system that refuses it
+// loses nothing but the overlap.
+void StartFlushToDisk(Stream* stream, std::uint64_t offset,
+                      std::uint64_t length) {
+  sync_file_range(posix::DescriptorOf(stream), static_cast<off_t>(offset),
+                  static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 bool MoveIntoPlace(const char* from, const char* to,

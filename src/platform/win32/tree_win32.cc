@@ -44,6 +44,24 @@ bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
   return true;
 }
 
+// Nothing to keep between files: each is opened by its whole path.
+struct WholeFileReader {};
+
+WholeFileReader* StartWholeFileReads() {
+  return new (std::nothrow) WholeFileReader;
+}
+
+void EndWholeFileReads(WholeFileReader* reader) { delete reader; }
+
+WholeRead ReadWholeFile(WholeFileReader*, const char* nativePath,
+                        unsigned char* buffer, std::size_t size) {
+  Stream* file = OpenNativeBytesForReading(nativePath);
+  if (file == nullptr) return WholeRead::NotOpened;
+  const std::size_t got = ReadBytes(file, buffer, size + 1);
+  CloseStream(file);
+  return got == size ? WholeRead::Read : WholeRead::OtherSize;
+}
+
 bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
   // No access asked: only the file's identity is read.
   const HANDLE handle =
@@ -290,6 +308,9 @@ bool FlushToDisk(Stream* stream) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   return FlushFileBuffers(handle) != FALSE;
 }
+
+// The system writes behind on its own; FlushToDisk waits for the rest.
+void StartFlushToDisk(Stream*, std::uint64_t, std::uint64_t) {}
 
 // MOVEFILE_WRITE_THROUGH returns once the move is on the disk.
 bool MoveIntoPlace(const char* from, const char* to, const FileIdentity*) {
