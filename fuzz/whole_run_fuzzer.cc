@@ -114,7 +114,7 @@ bool IsStopAlert(const fuzz_platform::Alert& alert) {
   return alert.caption == ArchiveErrorCaption &&
          (text == FileNotFoundText || text == BrokenArchiveText ||
           text == TooManyEntriesText || text == PathTooLongText ||
-          text == BadSavePathText);
+          text == BadSavePathText || text == NotRegularArchiveText);
 }
 
 void LimitFileSize() {
@@ -174,12 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     return 0;
   }
   // One line on standard error per slot not extracted, their count in the
-  // last alert, and "Write Failed!" at most once before it.
+  // last alert, and "Write Failed!" at most once before it; a directory
+  // that could not be made has a line of its own, which counts no slot.
   // A stored name may hold a line feed, so the lines are counted by call.
   const std::vector<std::string>& errors = fuzz_platform::ErrorTexts();
-  const std::size_t lines = errors.size();
+  std::size_t lines = 0;
   for (const std::string& line : errors) {
     Check(line.compare(0, 11, "arcunpack: ") == 0 && line.back() == '\n');
+    if (line.find(": cannot make the directory: ") == std::string::npos) ++lines;
   }
   std::size_t writeFailures = 0;
   for (std::size_t i = 0; i < alerts.size(); ++i) {
