@@ -36,7 +36,7 @@ int ResultOf(EntryFault fault) {
 EntryReport CopyWithBuffer(platform::Stream* archive, int archiveError,
                            platform::SaveDirectory* save, std::uint32_t offset,
                            std::uint32_t end, const char* outputPath,
-                           void* buffer) {
+                           CopyRoom room) {
   // An entry stored under the archive's own place would cut the archive to
   // nothing, and with it this entry and every later one: not created.
   platform::SaveFault saveFault = platform::SaveFault::None;
@@ -49,8 +49,7 @@ EntryReport CopyWithBuffer(platform::Stream* archive, int archiveError,
   }
   if (output == nullptr) return EntryReport{FaultOfSave(saveFault), saveError};
   return FillEntryFile(output, EntrySource{archive, offset, end - offset},
-                       CopyRoom{buffer, CopyBufferSize, nullptr}, CutFile::Keep,
-                       nullptr);
+                       room, CutFile::Keep, nullptr);
 }
 
 // Every byte written is one just read, so the buffer needs no clearing.
@@ -71,8 +70,18 @@ int CopyEntry(CopySession* session, std::uint32_t offset, std::uint32_t end,
   if (report->fault != EntryFault::None) return ResultOf(report->fault);
   void* buffer = ObtainCopyBuffer(report);
   if (buffer == nullptr) return CopyNoBuffer;
+  const bool small = end - offset <= SmallEntryBytes;
+  if (small && !session->stretchAsked) {
+    session->stretchAsked = true;
+    session->stretchBytes = platform::ObtainUnclearedLocalBlock(StretchBytes);
+  }
+  const bool fromStretch = small && session->stretchBytes != nullptr;
+  const CopyRoom room =
+      fromStretch
+          ? CopyRoom{session->stretchBytes, StretchBytes, &session->stretch}
+          : CopyRoom{buffer, CopyBufferSize, nullptr};
   *report = CopyWithBuffer(session->archive, 0, session->save, offset, end,
-                           outputPath, buffer);
+                           outputPath, room);
   platform::ReleaseLocalBlock(buffer);
   return ResultOf(report->fault);
 }
@@ -86,7 +95,7 @@ int CopyByteRange(std::uint32_t offset, std::uint32_t end,
   platform::Stream* archive = platform::OpenBytesForReading(archivePath);
   const int archiveError = archive == nullptr ? platform::LastError() : 0;
   report = CopyWithBuffer(archive, archiveError, nullptr, offset, end,
-                          outputPath, buffer);
+                          outputPath, CopyRoom{buffer, CopyBufferSize, nullptr});
   if (archive != nullptr) platform::CloseStream(archive);
   platform::ReleaseLocalBlock(buffer);
   const int result = ResultOf(report.fault);

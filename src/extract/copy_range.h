@@ -24,13 +24,21 @@ constexpr int CopyNoBuffer = -100;
 struct CopySession {
   platform::Stream* archive;      ///< the indexed archive, never nullptr
   platform::SaveDirectory* save;  ///< may be nullptr
+  /// StretchBytes kept for the run, from which small entries lying one
+  /// after another are written: had with the first small entry's copy
+  /// buffer, nullptr until then or when none was had. The run gives it back.
+  void* stretchBytes;
+  bool stretchAsked;
+  Stretch stretch;
 };
 
 /// Copies the archive's bytes from `offset` up to, not including, `end` into
 /// a new file at `outputPath` (an existing plain file is cut to length 0;
 /// anything else there is replaced). Only bytes the archive holds are
 /// written: where it ends inside the range, the file holds what there is
-/// and `report` says ArchiveShort (the result is still CopyDone). Returns
+/// and `report` says ArchiveShort (the result is still CopyDone). A small
+/// entry comes from the session's stretch where it has one; the copy buffer
+/// is had for every entry all the same. Returns
 /// CopyDone, or one of the failures above; CopyNoBuffer comes after its
 /// alert. A reversed range is refused before anything is touched. An
 /// output path that names the archive itself is not created.

@@ -15,6 +15,7 @@
 #include "extract/directory_tree.h"
 #include "platform/streams.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "platform/save_root.h"
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"
@@ -217,9 +218,10 @@ bool ExtractArchive(const char* archivePath, const char* savePath) {
 
   platform::SaveDirectory* save = platform::OpenSaveDirectory(savePath);
   MakeDirectories(table, count, save);
-  CopySession session{archive, save};
+  CopySession session{archive, save, nullptr, false, {}};
   const int failed =
       ExtractEntries(table, count, ConvertStartAnswer(answer), &session);
+  platform::ReleaseLocalBlock(session.stretchBytes);
   platform::CloseStream(archive);
   platform::CloseSaveDirectory(save);
   if (failed > 0) {

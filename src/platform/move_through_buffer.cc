@@ -1,14 +1,21 @@
 #include "platform/move_through_buffer.h"
 
 namespace platform {
+namespace {
+
+// Reads of this size measured best: a larger one no longer fits the
+// processor's cache between the read and the write.
+constexpr std::size_t ReadSize = 128 * 1024;
+
+}  // namespace
 
 void MoveThroughBuffer(Stream* from, std::uint64_t offset, std::uint64_t length,
                        Stream* to, void* buffer, std::size_t capacity,
                        Moved* moved) {
   while (moved->bytes < length) {
     const std::uint64_t left = length - moved->bytes;
-    const std::size_t ask =
-        left < capacity ? static_cast<std::size_t>(left) : capacity;
+    const std::size_t room = capacity < ReadSize ? capacity : ReadSize;
+    const std::size_t ask = left < room ? static_cast<std::size_t>(left) : room;
     const Transfer got = ReadBytesAt(from, offset + moved->bytes, buffer, ask);
     const Transfer put = WriteAllBytes(to, buffer, got.bytes);
     moved->bytes += put.bytes;

@@ -8,12 +8,6 @@ namespace {
 // a whole entry still goes as few calls as the counter allows.
 constexpr std::uint64_t CountedStep = 1 << 20;
 
-// Entries up to this size are written from the stretch, which holds up to
-// StretchSize bytes of the archive read at once: for a few pages the
-// kernel's copy costs more than it saves.
-constexpr std::uint64_t SmallEntry = 16 * 1024;
-constexpr std::size_t StretchSize = 128 * 1024;
-
 // Writes a small entry from the stretch of the archive the buffer holds,
 // reading the stretch that begins with the entry where it is not there.
 // The bytes are the archive's own: a read that falls short is what the
@@ -26,8 +20,8 @@ EntryReport WriteFromStretch(platform::Stream* output, const EntrySource& source
   auto* bytes = static_cast<unsigned char*>(room.bytes);
   if (source.offset < stretch->start ||
       end > stretch->start + stretch->length) {
-    const std::size_t size = room.capacity < StretchSize ? room.capacity
-                                                         : StretchSize;
+    const std::size_t size = room.capacity < StretchBytes ? room.capacity
+                                                          : StretchBytes;
     const platform::Transfer got =
         platform::ReadBytesAt(source.archive, source.offset, bytes, size);
     stretch->start = source.offset;
@@ -136,7 +130,7 @@ EntryReport FillEntryFile(platform::OutputFile* file, const EntrySource& source,
                           CopyRoom room, CutFile cut, ByteCounter* counter) {
   platform::Stream* output = platform::OutputStream(file);
   EntryReport report{EntryFault::None, 0};
-  if (room.stretch != nullptr && source.length <= SmallEntry) {
+  if (room.stretch != nullptr && source.length <= SmallEntryBytes) {
     report = WriteFromStretch(output, source, room);
     if (counter != nullptr) counter->add(counter->context, source.length);
   } else {

@@ -58,6 +58,12 @@ struct EntrySource {
   std::uint64_t length;
 };
 
+/// Entries up to this size are written from a stretch of the archive read
+/// at once, of up to StretchBytes: for a few pages a read of their own
+/// costs more than the bytes.
+constexpr std::uint64_t SmallEntryBytes = 16 * 1024;
+constexpr std::size_t StretchBytes = 128 * 1024;
+
 /// What a run's buffer holds of the archive from one entry to the next, so
 /// that small entries lying one after another are written from one read.
 struct Stretch {

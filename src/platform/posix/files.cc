@@ -7,9 +7,12 @@
 // positioned reads. Only byte reads (the index walk) get a small
 // read-ahead, made on first use.
 //
-// MoveBytes moves a range within the kernel (copy_file_range), one copy
-// instead of two, and falls back to reads and writes through the caller's
-// buffer where the kernel refuses or stops early.
+// MoveBytes reads into the caller's buffer and writes from it: measured
+// against the kernel's own copy (copy_file_range) and writes from a mapping
+// of the archive, positioned reads of at most 128 KiB were as fast on tmpfs
+// and the fastest and steadiest on ext4, where the kernel's copy from
+// offsets that are no multiple of the page size makes small page-cache
+// folios.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +34,6 @@ namespace platform {
 struct Stream {
   int descriptor;
   bool writing;
-  // Writing: cleared once the system refuses to copy into this file.
-  bool kernelCopy;
   // Cleared when a positioned read meets a pipe or the like: such a file is
   // then read in sequence and has no position to tell, as with stdio.
   bool seekable;
@@ -53,7 +54,6 @@ Stream* OnDescriptor(int descriptor, bool writing) {
   *stream = Stream{};
   stream->descriptor = descriptor;
   stream->writing = writing;
-  stream->kernelCopy = true;
   stream->seekable = true;
   return stream;
 }
@@ -139,12 +139,6 @@ bool FillAhead(Stream* stream) {
   return stream->aheadLength > 0;
 }
 
-bool RefusesCopy(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS ||
-         error == EOPNOTSUPP || error == EBADF || error == EPERM ||
-         error == ESPIPE || error == ETXTBSY;
-}
-
 }  // namespace
 
 namespace posix {
@@ -227,34 +221,8 @@ std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
   return done;
 }
 
-namespace {
-
-// Large enough that a whole entry is one call, small enough for any kernel.
-constexpr std::uint64_t KernelMoveLimit = std::uint64_t{1} << 30;
-
-// Moves what the kernel will of the range; stops at the first refusal,
-// error or end, which the plain copy then meets and tells.
-void MoveInKernel(Stream* from, std::uint64_t offset, std::uint64_t length,
-                  Stream* to, Moved* moved) {
-  while (moved->bytes < length) {
-    auto position = static_cast<off_t>(offset + moved->bytes);
-    const std::uint64_t left = length - moved->bytes;
-    const ssize_t done = copy_file_range(
-        from->descriptor, &position, to->descriptor, nullptr,
-        static_cast<std::size_t>(left < KernelMoveLimit ? left : KernelMoveLimit),
-        0);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0 && RefusesCopy(errno)) to->kernelCopy = false;
-    if (done <= 0) return;
-    moved->bytes += static_cast<std::uint64_t>(done);
-    to->position += static_cast<std::uint64_t>(done);
-  }
-}
-
-}  // namespace
-
 Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
-                std::size_t count) {
+                     std::size_t count) {
   if (stream->writing) return Transfer{0, EBADF};
   const std::size_t got = ReadFrom(
       stream, offset, static_cast<unsigned char*>(buffer), count, false);
@@ -273,9 +241,6 @@ Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
     moved.ended = true;
     moved.readError = EBADF;
     return moved;
-  }
-  if (from->seekable && to->kernelCopy) {
-    MoveInKernel(from, offset, length, to, &moved);
   }
   MoveThroughBuffer(from, offset, length, to, buffer, capacity, &moved);
   return moved;

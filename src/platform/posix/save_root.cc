@@ -83,8 +83,6 @@ struct OutputFile {
   bool ownsParent;  // else the root keeps it
   SaveRoot* ownRoot;  // a root opened for this file alone, or nullptr
   char name[NAME_MAX + 1];
-  dev_t device;
-  ino_t inode;
   int slot;  // in the signal's list, or -1
 };
 
@@ -234,22 +232,24 @@ constexpr int InFlightCapacity = 64;
 struct InFlight {
   std::atomic<int> parent{-1};
   char name[NAME_MAX + 1];
-  dev_t device;
-  ino_t inode;
+  int descriptor;  // the file being written, open
 };
 InFlight inFlight[InFlightCapacity];
 std::atomic<bool> handlersSet{false};
 constexpr int RemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Only calls that are safe in a handler: fstatat, unlinkat, raise. A name
-// that no longer holds the file written is someone else's, and stays.
+// Only calls that are safe in a handler: fstat, fstatat, unlinkat, raise.
+// A name that no longer holds the file being written is someone else's,
+// and stays.
 void RemoveInFlightAndEnd(int signal) {
   for (InFlight& file : inFlight) {
     const int parent = file.parent.load();
     if (parent < 0) continue;
-    struct stat info;
-    if (fstatat(parent, file.name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        info.st_dev == file.device && info.st_ino == file.inode) {
+    struct stat open;
+    struct stat named;
+    if (fstat(file.descriptor, &open) == 0 &&
+        fstatat(parent, file.name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
       unlinkat(parent, file.name, 0);
     }
   }
@@ -273,23 +273,25 @@ void SetRemovingHandlers() {
   }
 }
 
-int TakeSlot(const OutputFile& file) {
+int TakeSlot(const OutputFile& file, int descriptor) {
   SetRemovingHandlers();
   for (int i = 0; i < InFlightCapacity; ++i) {
     int free = -1;
     // -2 holds the slot while its name is written.
     if (!inFlight[i].parent.compare_exchange_strong(free, -2)) continue;
     std::memcpy(inFlight[i].name, file.name, sizeof file.name);
-    inFlight[i].device = file.device;
-    inFlight[i].inode = file.inode;
+    inFlight[i].descriptor = descriptor;
     inFlight[i].parent.store(file.parent);
     return i;
   }
   return -1;
 }
 
-void GiveSlot(int slot) {
-  if (slot >= 0) inFlight[slot].parent.store(-1);
+// Before the file's descriptor is closed: the handler never looks at a
+// descriptor that may be another file's by then.
+void GiveSlot(int* slot) {
+  if (*slot >= 0) inFlight[*slot].parent.store(-1);
+  *slot = -1;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -548,12 +550,6 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
       *fault = FaultOf(errno);
     }
   }
-  struct stat made;
-  if (descriptor >= 0 && fstat(descriptor, &made) != 0) {
-    close(descriptor);
-    descriptor = -1;
-    *fault = SaveFault::NotCreated;
-  }
   if (descriptor < 0) {
     *error = errno;
     if (*fault == SaveFault::None) *fault = SaveFault::NotCreated;
@@ -566,9 +562,7 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
     *error = kept;
     return nullptr;
   }
-  file->device = made.st_dev;
-  file->inode = made.st_ino;
-  file->slot = TakeSlot(*file);
+  file->slot = TakeSlot(*file, descriptor);
   file->stream = posix::WrapDescriptor(descriptor, true);
   if (file->stream == nullptr) {
     *fault = SaveFault::NotCreated;
@@ -584,7 +578,7 @@ Stream* OutputStream(OutputFile* file) { return file->stream; }
 namespace {
 
 void FreeOutputFile(OutputFile* file) {
-  GiveSlot(file->slot);
+  GiveSlot(&file->slot);
   if (file->ownsParent) close(file->parent);
   CloseSaveRoot(file->ownRoot);
   std::free(file);
@@ -593,6 +587,7 @@ void FreeOutputFile(OutputFile* file) {
 }  // namespace
 
 bool CloseOutputStream(OutputFile* file, int* error) {
+  GiveSlot(&file->slot);
   const bool closed = CloseStream(file->stream);
   *error = closed ? 0 : errno;
   file->stream = nullptr;
@@ -600,15 +595,26 @@ bool CloseOutputStream(OutputFile* file, int* error) {
 }
 
 void KeepOutputFile(OutputFile* file) {
+  GiveSlot(&file->slot);
   if (file->stream != nullptr) CloseStream(file->stream);
   FreeOutputFile(file);
 }
 
+// The name goes only while it still holds the file written. Once closed
+// (its close failed), the file is known by its name alone.
 void DiscardOutputFile(OutputFile* file) {
-  if (file->stream != nullptr) CloseStream(file->stream);
-  struct stat info;
-  if (fstatat(file->parent, file->name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-      info.st_dev == file->device && info.st_ino == file->inode) {
+  struct stat open;
+  bool known = false;
+  if (file->stream != nullptr) {
+    known = fstat(posix::DescriptorOf(file->stream), &open) == 0;
+    GiveSlot(&file->slot);
+    CloseStream(file->stream);
+    file->stream = nullptr;
+  }
+  struct stat named;
+  if (fstatat(file->parent, file->name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(named.st_mode) &&
+      (!known || (named.st_dev == open.st_dev && named.st_ino == open.st_ino))) {
     unlinkat(file->parent, file->name, 0);
   }
   FreeOutputFile(file);
