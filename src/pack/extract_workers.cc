@@ -16,9 +16,10 @@
 
 namespace {
 
-// Each writer's buffer: reads of this size beat larger ones that no longer
-// fit the cache, where the kernel does not move the bytes itself.
-constexpr std::size_t CopyBufferBytes = 128 * 1024;
+// Each writer's buffer. With eight writers, 64 KiB reads were as fast as
+// 128 KiB ones on tmpfs and ext4 (32 KiB ones slower on ext4), and each
+// writer's touched pages count in the peak memory.
+constexpr std::size_t CopyBufferBytes = 64 * 1024;
 // Small entries that lie one after another go to one writer together, so
 // that one read of the archive's stretch serves them all.
 constexpr std::uint64_t SmallEntryBytes = 16 * 1024;
