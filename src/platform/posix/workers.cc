@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <new>
@@ -62,9 +61,8 @@ int ProcessorCount() {
   return online > 0 ? static_cast<int>(online) : 1;
 }
 
-void PauseBriefly() {
-  const timespec pause{0, 200000};
-  nanosleep(&pause, nullptr);
-}
+// The writers finish small entries in microseconds: a yield, not a sleep,
+// keeps the reports close behind them.
+void PauseBriefly() { sched_yield(); }
 
 }  // namespace platform

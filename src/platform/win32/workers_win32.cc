@@ -58,6 +58,8 @@ int ProcessorCount() {
              : 1;
 }
 
-void PauseBriefly() { Sleep(1); }
+// Sleep(1) waits a whole timer tick, up to 15 ms: a yield keeps the
+// reports close behind writers that finish small entries in microseconds.
+void PauseBriefly() { Sleep(0); }
 
 }  // namespace platform
