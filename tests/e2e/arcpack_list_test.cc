@@ -55,8 +55,8 @@ std::string Unescaped(const std::string& shown) {
   return name;
 }
 
-// A directory "a" holding "x1b.txt", and a file "a<ESC>.txt": once listed
-// alike, each line now reads back to its own name.
+// A directory "a" holding "x1b.txt", and a file "a<ESC>.txt": with the
+// backslash doubled, each line reads back to its own name.
 TEST(ArcpackList, EveryLineReadsBackToItsStoredName) {
   const std::vector<std::string> names = {
       "a\\x1b.txt", "a\x1b.txt", "b\\\\c.txt", "d\\\x7f\\e\n.txt", "plain.txt"};

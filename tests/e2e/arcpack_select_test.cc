@@ -70,8 +70,9 @@ TEST(ArcpackSelect, PackingLeavesOutWhatTheExclusionsName) {
 }
 
 // The loop of a modder: unpack, edit under version control, drop a file,
-// repack like the original. Leftovers used to refuse the repack, and a
-// file deleted came back from the original.
+// repack like the original. The exclusions keep the leftovers from
+// refusing the repack, and --prune keeps a deleted file from coming back
+// from the original.
 TEST(ArcpackSelect, RepackTakesExclusionsAndPrunesWhatTheTreeLacks) {
   TempDir dir;
   ASSERT_TRUE(archive_writer::WriteFile(

@@ -137,8 +137,8 @@ void MakeSocket(const std::string& path) {
 
 class BothTools : public ::testing::TestWithParam<Tool> {};
 
-// A FIFO at an entry's name used to hang the run in its open; a device took
-// the bytes and passed for written. Each is now replaced by a plain file.
+// A FIFO at an entry's name would hang a plain open; a device would take
+// the bytes and pass for written. Each is replaced by a plain file.
 TEST_P(BothTools, APipeADeviceOrASocketAtAnEntrysNameIsReplaced) {
   const bool canMakeDevices = geteuid() == 0;
   for (const char* kind : {"fifo", "socket", "device"}) {
