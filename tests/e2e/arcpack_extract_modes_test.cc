@@ -15,6 +15,16 @@ namespace {
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
+// The Windows program, run under wine, names paths with backslashes.
+bool Windows() { return std::string(ARCPACK_BINARY).find(".exe") != std::string::npos; }
+
+std::string OnDisk(std::string path) {
+  if (Windows()) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+  }
+  return path;
+}
+
 const std::vector<Entry> Game = {
     {"readme.txt", "read me"},
     {"cg\\title.bmp", "TITLE"},
@@ -58,6 +68,7 @@ TEST_F(ExtractModes, ToStandardOutputWritesTheSelectedBytesInArchiveOrder) {
   EXPECT_EQ(missing.out, "read me");
   EXPECT_EQ(missing.err, "arcpack: nothing.txt: not in the archive\n");
   // Output that cannot be written ends the run with 2.
+  if (Windows()) return;  // /dev/full is the shell's, not wine's
   const RunResult full = RunWithInput("/bin/sh", dir_.path(), "",
                                       {"-c", std::string(ARCPACK_BINARY) +
                                                  " -xO game.arc >/dev/full"});
@@ -75,10 +86,14 @@ TEST_F(ExtractModes, OldFilesAreReplacedKeptAndToldOrKeptSilently) {
     std::string readme;  // what out/readme.txt then holds
   } cases[] = {
       {nullptr, 0, "", "read me"},
-      {"-k", 1, "arcpack: out/readme.txt: a file is there already; it is kept\n",
+      {"-k", 1,
+       "arcpack: " + OnDisk("out/readme.txt") +
+           ": a file is there already; it is kept\n",
        "edited"},
       {"--keep-old-files", 1,
-       "arcpack: out/readme.txt: a file is there already; it is kept\n", "edited"},
+       "arcpack: " + OnDisk("out/readme.txt") +
+           ": a file is there already; it is kept\n",
+       "edited"},
       {"--skip-old-files", 0, "", "edited"},
   };
   for (const auto& c : cases) {
@@ -140,11 +155,13 @@ TEST_F(ExtractModes, DiffComparesWhatTheNamesTake) {
     std::string out;
   } cases[] = {
       {{"-d", "game.arc", "tree"}, 1,
-       "changed: se/click.wav\nnot in the archive: cg/new.bmp\n"},
+       "changed: " + OnDisk("se/click.wav") + "\nnot in the archive: " +
+           OnDisk("cg/new.bmp") + "\n"},
       {{"-d", "game.arc", "tree", "cg\\chara", "readme.txt"}, 0, ""},
-      {{"-d", "-C", "tree", "game.arc", "se"}, 1, "changed: se/click.wav\n"},
+      {{"-d", "-C", "tree", "game.arc", "se"}, 1,
+       "changed: " + OnDisk("se/click.wav") + "\n"},
       {{"-d", "--exclude=se", "game.arc", "tree", "*"}, 1,
-       "not in the archive: cg/new.bmp\n"},
+       "not in the archive: " + OnDisk("cg/new.bmp") + "\n"},
   };
   for (const auto& c : cases) {
     std::string what;
