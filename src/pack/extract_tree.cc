@@ -87,7 +87,9 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 
 bool ExtractTree(const ExtractRequest& request) {
   UnpackedArchive archive;
-  if (!ReadUnpackedArchive(request.archive, request.dir, &archive)) {
+  // -O names no directory; the names' rules are read as for the current one.
+  const char* dir = request.dir != nullptr ? request.dir : ".";
+  if (!ReadUnpackedArchive(request.archive, dir, &archive)) {
     return false;
   }
   std::vector<bool> selected;
