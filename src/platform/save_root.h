@@ -74,7 +74,8 @@ struct OutputFile;
 /// directory is refused); with Existing::Keep it stays, and the fault is
 /// Exists. `keep` (may be nullptr)
 /// is the file never to be written (the archive). Until it is closed, a
-/// SIGINT, SIGTERM or SIGHUP removes it before the process ends (POSIX).
+/// signal that ends the process (INT, TERM, HUP, QUIT, PIPE and the like)
+/// removes it first (POSIX).
 /// nullptr with `fault` and `error` set when no file was made.
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
                             Existing existing, SaveFault* fault, int* error);

@@ -301,10 +301,12 @@ TEST_P(BothTools, AReadOnlyDirectoryIsToldOnceWithItsReason) {
   EXPECT_EQ(run.err.find("No such file"), std::string::npos) << run.err;
 }
 
-// An interrupt in the middle of a large entry takes the cut file with it,
-// and the process ends as the signal ends it.
+// An interrupt, or any signal that ends the process, in the middle of a
+// large entry takes the cut file with it, and the process ends as the
+// signal ends it.
 TEST_P(BothTools, AnInterruptedEntryLeavesNoCutFile) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     const std::vector<Entry> entries = {{"small.bin", "s"}, {"large.bin", "L"}};

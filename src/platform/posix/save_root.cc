@@ -15,10 +15,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -29,6 +27,7 @@
 #include "platform/save_root.h"
 #include "platform/streams.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/posix/stream.h"
 
 namespace platform {
@@ -225,74 +224,13 @@ SaveFault FaultOf(int error) {
   return error == ELOOP ? SaveFault::LinkInPath : SaveFault::NotCreated;
 }
 
-// Files being written, for a signal that ends the process to remove: one
-// per writer at a time. A slot is taken and given back with atomics, as
-// the handler may come at any moment.
-constexpr int InFlightCapacity = 64;
-struct InFlight {
-  std::atomic<int> parent{-1};
-  char name[NAME_MAX + 1];
-  int descriptor;  // the file being written, open
-};
-InFlight inFlight[InFlightCapacity];
-std::atomic<bool> handlersSet{false};
-constexpr int RemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Only calls that are safe in a handler: fstat, fstatat, unlinkat, raise.
-// A name that no longer holds the file being written is someone else's,
-// and stays.
-void RemoveInFlightAndEnd(int signal) {
-  for (InFlight& file : inFlight) {
-    const int parent = file.parent.load();
-    if (parent < 0) continue;
-    struct stat open;
-    struct stat named;
-    if (fstat(file.descriptor, &open) == 0 &&
-        fstatat(parent, file.name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
-      unlinkat(parent, file.name, 0);
-    }
-  }
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-// A signal the process ignores (a job started in the background) stays
-// ignored; a handler of the program's own stays too.
-void SetRemovingHandlers() {
-  if (handlersSet.exchange(true)) return;
-  for (const int signal : RemovingSignals) {
-    struct sigaction now;
-    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) {
-      continue;
-    }
-    struct sigaction removing {};
-    removing.sa_handler = RemoveInFlightAndEnd;
-    sigemptyset(&removing.sa_mask);
-    sigaction(signal, &removing, nullptr);
-  }
-}
-
 int TakeSlot(const OutputFile& file, int descriptor) {
-  SetRemovingHandlers();
-  for (int i = 0; i < InFlightCapacity; ++i) {
-    int free = -1;
-    // -2 holds the slot while its name is written.
-    if (!inFlight[i].parent.compare_exchange_strong(free, -2)) continue;
-    std::memcpy(inFlight[i].name, file.name, sizeof file.name);
-    inFlight[i].descriptor = descriptor;
-    inFlight[i].parent.store(file.parent);
-    return i;
-  }
-  return -1;
+  return posix::NoteOutputInFlight(file.parent, file.name, descriptor);
 }
 
 // Before the file's descriptor is closed: the handler never looks at a
 // descriptor that may be another file's by then.
-void GiveSlot(int* slot) {
-  if (*slot >= 0) inFlight[*slot].parent.store(-1);
-  *slot = -1;
-}
+void GiveSlot(int* slot) { posix::ForgetOutputInFlight(slot); }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -19,6 +19,7 @@
 
 #include "platform/tree.h"
 #include "platform/posix/cp932.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/posix/stream.h"
 #include "platform/posix/native_path.h"
 
@@ -39,43 +40,9 @@ std::size_t Utf8SequenceLength(unsigned char first) {
   return 0;
 }
 
-// The temporary file that a signal must not leave behind.
-char pendingTemporary[NativePathLimit];
-volatile std::sig_atomic_t temporaryPending = 0;
-// Every signal that ends the process by default and can be caught.
-// SIGXFSZ is ignored instead (CreateTemporaryBeside), so that a file-size
-// limit is a failed write that cleans up after itself.
-constexpr int RemovingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
-                                   SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
-                                   SIGVTALRM, SIGPROF, SIGXCPU};
-
-void RemoveTemporaryAndEnd(int signal) {
-  if (temporaryPending != 0) unlink(pendingTemporary);
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-// A signal the process ignores (a job started in the background) stays
-// ignored.
-void RemoveTemporaryOnSignals() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (const int signal : RemovingSignals) {
-    struct sigaction now;
-    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) {
-      continue;
-    }
-    struct sigaction removing {};
-    removing.sa_handler = RemoveTemporaryAndEnd;
-    sigemptyset(&removing.sa_mask);
-    sigaction(signal, &removing, nullptr);
-  }
-}
-
 void ForgetTemporary(const char* path) {
-  if (temporaryPending != 0 && std::strcmp(path, pendingTemporary) == 0) {
-    temporaryPending = 0;
+  if (std::strcmp(path, posix::PendingTemporaryPath()) == 0) {
+    posix::SetTemporaryPending(false);
   }
 }
 
@@ -421,7 +388,7 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
                               std::size_t capacity) {
   const std::size_t length = std::strlen(nativeTarget);
   if (length + sizeof TemporarySuffix > capacity ||
-      length + sizeof TemporarySuffix > sizeof pendingTemporary) {
+      length + sizeof TemporarySuffix > posix::PendingPathCapacity) {
     return nullptr;
   }
   std::memcpy(temporaryPath, nativeTarget, length);
@@ -429,14 +396,14 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
   // A file-size limit must show up as a short write, not kill the process.
   static const bool ignoring = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)ignoring;
-  RemoveTemporaryOnSignals();
+  char* pendingTemporary = posix::PendingTemporaryPath();
   std::memcpy(pendingTemporary, temporaryPath, length + sizeof TemporarySuffix);
   // Pending before the file exists: mkstemp writes the name in place before
   // it makes the file, and a signal may come between the two.
-  temporaryPending = 1;
+  posix::SetTemporaryPending(true);
   const int fd = mkstemp(pendingTemporary);
   if (fd < 0) {
-    temporaryPending = 0;
+    posix::SetTemporaryPending(false);
     return nullptr;
   }
   std::memcpy(temporaryPath, pendingTemporary,
