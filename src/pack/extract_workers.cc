@@ -243,13 +243,14 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     if (unit == Reporter) {
       WriteOne(job, plan, writer, p);
     } else if (unit >= 0) {
-      while (!outcome.done.load(std::memory_order_acquire)) {
+      for (int round = 0; !outcome.done.load(std::memory_order_acquire);
+           ++round) {
         if (!plan->taken[static_cast<std::size_t>(unit)].exchange(true)) {
           WriteUnit(job, plan, writer, static_cast<std::size_t>(unit));
           break;
         }
         showBytes();
-        platform::PauseBriefly();
+        platform::PauseBriefly(round);
       }
     }
     showBytes();

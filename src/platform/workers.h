@@ -15,7 +15,10 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
 /// The number of processors the process may use, at least 1.
 int ProcessorCount();
 
-/// Gives the processor up for a moment, while waiting on the workers.
-void PauseBriefly();
+/// Gives the processor up while waiting on the workers, `round` counting
+/// the pauses of one wait from 0: the first ones only yield, as small
+/// entries are done in microseconds; later ones sleep, so that a wait on a
+/// large entry costs no processor.
+void PauseBriefly(int round);
 
 }  // namespace platform

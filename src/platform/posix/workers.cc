@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <new>
@@ -61,8 +62,16 @@ int ProcessorCount() {
   return online > 0 ? static_cast<int>(online) : 1;
 }
 
-// The writers finish small entries in microseconds: a yield, not a sleep,
-// keeps the reports close behind them.
-void PauseBriefly() { sched_yield(); }
+// Yields this many times before a wait sleeps.
+constexpr int YieldingRounds = 64;
+
+void PauseBriefly(int round) {
+  if (round < YieldingRounds) {
+    sched_yield();
+    return;
+  }
+  const timespec pause{0, 200000};
+  nanosleep(&pause, nullptr);
+}
 
 }  // namespace platform

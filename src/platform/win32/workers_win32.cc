@@ -58,8 +58,9 @@ int ProcessorCount() {
              : 1;
 }
 
-// Sleep(1) waits a whole timer tick, up to 15 ms: a yield keeps the
-// reports close behind writers that finish small entries in microseconds.
-void PauseBriefly() { Sleep(0); }
+// Sleep(1) waits a whole timer tick, up to 15 ms: only a long wait takes it.
+constexpr int YieldingRounds = 64;
+
+void PauseBriefly(int round) { Sleep(round < YieldingRounds ? 0 : 1); }
 
 }  // namespace platform
