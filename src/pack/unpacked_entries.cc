@@ -56,9 +56,14 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
 }  // namespace
 
 EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
-  const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
-  if (end > ArchiveLimit) return EntryFault::RangeReversed;
-  if (end > length) return EntryFault::ArchiveShort;
+  // The end as the index gives it, modulo 2^32: the rule arcunpack's copy
+  // applies too.
+  const EntryFault reversed = CheckRange(
+      entry.offset, static_cast<std::uint32_t>(entry.offset + entry.size));
+  if (reversed != EntryFault::None) return reversed;
+  if (std::uint64_t{entry.offset} + entry.size > length) {
+    return EntryFault::ArchiveShort;
+  }
   return EntryFault::None;
 }
 

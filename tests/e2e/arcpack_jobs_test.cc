@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "support/distinct_bytes.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
-
-std::string Bytes(int index, std::size_t length) {
-  std::string bytes(length, '\0');
-  std::uint32_t x = 2246822519u * static_cast<std::uint32_t>(index + 7);
-  for (char& byte : bytes) {
-    x = x * 1664525u + 1013904223u;
-    byte = static_cast<char>(x >> 24);
-  }
-  return bytes;
-}
 
 // Many entries of every size class, with failures among them: names that
 // lead outside, a range past the end, a directory blocked by a file, names
@@ -40,7 +31,7 @@ std::string MixedArchive() {
     const std::size_t size = i % 50 == 0   ? 3 * 1024 * 1024 + i
                              : i % 7 == 0 ? 40000 + i
                                           : static_cast<std::size_t>(i % 13) * 997;
-    entries.push_back({name, Bytes(i, size)});
+    entries.push_back({name, DistinctBytes(i, size)});
     if (i == 100) entries.push_back({"..\\up.txt", "up"});
     if (i == 150) entries.push_back({"blocked\\x.bin", "x"});
     // Right after a large entry of the same name, so a writer of its own
@@ -55,10 +46,10 @@ std::string MixedArchive() {
   for (int group = 0; group < 6; ++group) {
     const std::string dir = "g" + std::to_string(group) + "\\";
     for (int i = 0; i < 60; ++i) {
-      entries.push_back({dir + "s" + std::to_string(i) + ".bin", Bytes(i, 1000)});
+      entries.push_back({dir + "s" + std::to_string(i) + ".bin", DistinctBytes(i, 1000)});
     }
     entries.push_back({dir + "twice.bin", "the earlier one"});
-    entries.push_back({dir + "large.bin", Bytes(group, 2 * 1024 * 1024)});
+    entries.push_back({dir + "large.bin", DistinctBytes(group, 2 * 1024 * 1024)});
     entries.push_back({dir + "twice.bin", "the later one"});
   }
   entries.push_back({"last\\past.bin", "cut"});

@@ -22,6 +22,7 @@
 
 #include "archive_writer.h"
 #include "support/expected_texts.h"
+#include "support/distinct_bytes.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -49,17 +50,6 @@ std::vector<std::size_t> OffsetFields(const std::vector<Entry>& entries) {
     at += 8 + entry.name.size() + 1 + 4;
   }
   return fields;
-}
-
-// Distinct bytes for every entry, so one read from the wrong place shows.
-std::string EntryBytes(int index, std::size_t length) {
-  std::string bytes(length, '\0');
-  std::uint32_t x = 2654435761u * static_cast<std::uint32_t>(index + 1);
-  for (char& byte : bytes) {
-    x = x * 1664525u + 1013904223u;
-    byte = static_cast<char>(x >> 24);
-  }
-  return bytes;
 }
 
 enum class Tool { Arcunpack, Arcpack };
@@ -346,7 +336,7 @@ TEST_P(BothTools, AnArchiveChangedMidRunGivesOnlyItsOwnBytes) {
   for (int i = 0; i < Count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "e%04d.bin", i);
-    entries.push_back({name, EntryBytes(i, Size)});
+    entries.push_back({name, DistinctBytes(i, Size)});
   }
   const std::string archive = BuildArchive(entries);
   const struct {
