@@ -79,11 +79,6 @@ enum class FileKind { Regular, Directory, Other };
 /// The kind of the open file, and for a regular one its length.
 FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length);
 
-/// True when `path` names the very file that `stream` has open, under this
-/// name or another (a link, another spelling). False when it names another
-/// file or none.
-bool NamesOpenFile(Stream* stream, const char* path);
-
 /// Lets go of what byte-wise reads left buffered: later reads are whole
 /// ranges, which go faster without it.
 void DropReadAhead(Stream* stream);

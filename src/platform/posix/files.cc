@@ -283,16 +283,6 @@ FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
   return FileKind::Regular;
 }
 
-bool NamesOpenFile(Stream* stream, const char* path) {
-  char native[posix::NativePathCapacity];
-  if (!posix::MapToNativePath(path, native, sizeof native)) return false;
-  struct stat named;
-  struct stat open;
-  // The path is asked first: it names nothing in the common case.
-  return stat(native, &named) == 0 && fstat(stream->descriptor, &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 int LastError() { return errno; }
 
 const char* ErrorText(int error) { return std::strerror(error); }

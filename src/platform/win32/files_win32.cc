@@ -14,6 +14,7 @@
 
 #include "platform/move_through_buffer.h"
 #include "platform/streams.h"
+#include "platform/win32/win32.h"
 
 namespace platform {
 namespace {
@@ -71,7 +72,7 @@ bool CloseStream(Stream* stream) {
   return std::fclose(file) == 0 && flushed;
 }
 
-bool NamesOpenFile(Stream* stream, const char* path) {
+bool win32::NamesOpenFile(Stream* stream, const char* path) {
   const auto open =
       reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(AsFile(stream))));
   // No access asked: only the file's identity is read.

@@ -115,7 +115,7 @@ OutputFile* Create(const char* path, Stream* keep, Existing existing,
     *error = ENAMETOOLONG;
     return nullptr;
   }
-  if (keep != nullptr && NamesOpenFile(keep, path)) {
+  if (keep != nullptr && win32::NamesOpenFile(keep, path)) {
     *fault = SaveFault::IsArchive;
     return nullptr;
   }

@@ -2,12 +2,18 @@
 #pragma once
 
 #include "platform/save_root.h"
+#include "platform/streams.h"
 
 namespace platform {
 namespace win32 {
 
 /// MakeOutputDirectory's rule: the level as it is, its failure remembered.
 void MakeSaveLevel(SaveDirectory* save, const char* level);
+
+/// True when `path` names the very file that `stream` has open, under this
+/// name or another (another spelling, a short name). False when it names
+/// another file or none.
+bool NamesOpenFile(Stream* stream, const char* path);
 
 }  // namespace win32
 }  // namespace platform
