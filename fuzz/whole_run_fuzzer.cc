@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "fuzz_platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
+#include "platform/streams.h"
 #include "sandbox.h"
 
 namespace {
@@ -109,6 +111,23 @@ void Check(bool holds) {
   std::abort();
 }
 
+// A directory's own line ends in the marker and the system's reason. A
+// stored name may hold the marker too, but an entry's reason is never just a
+// system message: it is one of the tool's texts, or one and a detail.
+bool IsDirectoryLine(const std::string& line) {
+  static const std::set<std::string> reasons = [] {
+    std::set<std::string> texts;
+    for (int error = 0; error < 256; ++error) {
+      texts.insert(std::string(platform::ErrorText(error)) + "\n");
+    }
+    return texts;
+  }();
+  const std::string marker = ": cannot make the directory: ";
+  const std::size_t at = line.rfind(marker);
+  return at != std::string::npos &&
+         reasons.count(line.substr(at + marker.size())) != 0;
+}
+
 bool IsStopAlert(const fuzz_platform::Alert& alert) {
   const std::string& text = alert.text;
   return alert.caption == ArchiveErrorCaption &&
@@ -181,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::size_t lines = 0;
   for (const std::string& line : errors) {
     Check(line.compare(0, 11, "arcunpack: ") == 0 && line.back() == '\n');
-    if (line.find(": cannot make the directory: ") == std::string::npos) ++lines;
+    if (!IsDirectoryLine(line)) ++lines;
   }
   std::size_t writeFailures = 0;
   for (std::size_t i = 0; i < alerts.size(); ++i) {
