@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "arcunpack/dialogue.h"
 #include "common/alert.h"
-#include "common/texts.h"
-#include "console/dialogue.h"
 #include "common/line_reader.h"
+#include "common/texts.h"
 #include "fuzz_platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"

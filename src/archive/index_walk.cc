@@ -6,10 +6,10 @@
 
 namespace {
 
-bool Stop(IndexWalk* walk, WalkState state, WalkFlaw flaw,
+bool Stop(IndexWalk* walk, WalkState state, WalkFault fault,
           std::uint64_t offset) {
   walk->state = state;
-  walk->flaw = flaw;
+  walk->fault = fault;
   walk->stopOffset = offset;
   return false;
 }
@@ -42,7 +42,7 @@ bool GatherName(IndexWalk* walk, std::uint64_t nameStart, IndexEntry* entry,
   for (std::uint64_t taken = 1;; ++taken) {
     const int byte = platform::ReadByte(walk->archive);
     if (byte >= 0 && taken > room) {
-      return Stop(walk, WalkState::Broken, WalkFlaw::PassesIndexEnd,
+      return Stop(walk, WalkState::Broken, WalkFault::PassesIndexEnd,
                   nameStart + taken - 1);
     }
     if (byte <= 0) {
@@ -51,7 +51,7 @@ bool GatherName(IndexWalk* walk, std::uint64_t nameStart, IndexEntry* entry,
         break;
       }
       if (byte < 0) {
-        return Stop(walk, WalkState::Broken, WalkFlaw::EndsEarly,
+        return Stop(walk, WalkState::Broken, WalkFault::EndsEarly,
                     nameStart + taken - 1);
       }
       continue;
@@ -75,7 +75,7 @@ void StartIndexWalk(IndexWalk* walk, platform::Stream* archive) {
   walk->state = WalkState::Going;
   std::uint64_t position = 0;
   if (!ReadRaw(archive, walk->header, HeaderLength, &position)) {
-    Stop(walk, WalkState::Broken, WalkFlaw::EndsEarly, position);
+    Stop(walk, WalkState::Broken, WalkFault::EndsEarly, position);
   }
   walk->stopOffset = position;
 }
@@ -85,11 +85,11 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
   // Where the last entry ended, or the header.
   std::uint64_t position = walk->stopOffset;
   if (walk->count == TableCapacity) {
-    return Stop(walk, WalkState::TooManyEntries, WalkFlaw::None, position);
+    return Stop(walk, WalkState::TooManyEntries, WalkFault::None, position);
   }
   entry->leadLength = LeadLengthOf(walk->count);
   if (!ReadRaw(walk->archive, entry->lead, entry->leadLength, &position)) {
-    return Stop(walk, WalkState::Broken, WalkFlaw::EndsEarly, position);
+    return Stop(walk, WalkState::Broken, WalkFault::EndsEarly, position);
   }
   // The fields are read as the field decoder reads them; whether they were
   // there at all, only the stream's position tells.
@@ -97,15 +97,15 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
   entry->size = ReadIndexField(walk->archive, EntryFieldWidth);
   const std::uint64_t afterFields = platform::CurrentPosition(walk->archive);
   if (afterFields == UINT64_MAX) {
-    return Stop(walk, WalkState::Broken, WalkFlaw::NoPosition, position);
+    return Stop(walk, WalkState::Broken, WalkFault::NoPosition, position);
   }
   if (afterFields != position + 2 * EntryFieldWidth) {
-    return Stop(walk, WalkState::Broken, WalkFlaw::EndsEarly, afterFields);
+    return Stop(walk, WalkState::Broken, WalkFault::EndsEarly, afterFields);
   }
   if (walk->count == 0) walk->indexEnd = entry->offset;
   if (!GatherName(walk, afterFields, entry, &position)) return false;
   if (position > walk->indexEnd) {
-    return Stop(walk, WalkState::Broken, WalkFlaw::PassesIndexEnd, position);
+    return Stop(walk, WalkState::Broken, WalkFault::PassesIndexEnd, position);
   }
   ++walk->count;
   walk->stopOffset = position;
@@ -113,10 +113,10 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
   return true;
 }
 
-const char* DescribeWalkFlaw(WalkFlaw flaw) {
-  // In the order of WalkFlaw.
+const char* WalkFaultText(WalkFault fault) {
+  // In the order of WalkFault.
   constexpr const char* Texts[] = {IndexDamagedText, IndexEndsEarlyText,
                                    IndexPassesEndText, IndexNoPositionText};
-  const auto at = static_cast<std::size_t>(flaw);
+  const auto at = static_cast<std::size_t>(fault);
   return at < sizeof Texts / sizeof Texts[0] ? Texts[at] : IndexDamagedText;
 }

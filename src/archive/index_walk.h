@@ -11,12 +11,12 @@
 enum class WalkState {
   Going,           // more entries may follow
   Complete,        // the last entry ended exactly where entry 0's data begins
-  Broken,          // see WalkFlaw and the offset
+  Broken,          // see WalkFault and the offset
   TooManyEntries,  // the index goes on past TableCapacity entries
 };
 
 /// What is wrong with a broken index.
-enum class WalkFlaw {
+enum class WalkFault {
   None,
   EndsEarly,       // the file ends inside the header, an entry or a name
   PassesIndexEnd,  // an entry runs past where entry 0's data begins
@@ -45,8 +45,8 @@ struct IndexWalk {
   int count;  ///< entries yielded so far
   std::uint64_t indexEnd;  ///< entry 0's offset, once it is read
   WalkState state;
-  WalkFlaw flaw;
-  /// Where the walk stopped: for Broken the byte offset at which the flaw
+  WalkFault fault;
+  /// Where the walk stopped: for Broken the byte offset at which the fault
   /// was met, for TooManyEntries where the entry past the last would begin.
   std::uint64_t stopOffset;
 };
@@ -62,4 +62,4 @@ void StartIndexWalk(IndexWalk* walk, platform::Stream* archive);
 bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry);
 
 /// What is wrong, in a few words, for a report.
-const char* DescribeWalkFlaw(WalkFlaw flaw);
+const char* WalkFaultText(WalkFault fault);

@@ -155,27 +155,27 @@ bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                   });
 }
 
-NameProblem CheckStoredName(const char* name, std::size_t length,
+NameFault CheckStoredName(const char* name, std::size_t length,
                             LeadByteTest isLeadByte) {
   for (std::size_t i = 0; i < length; ++i) {
-    if (name[i] == 0) return NameProblem::HoldsZero;
+    if (name[i] == 0) return NameFault::HoldsZero;
   }
   if (length < static_cast<std::size_t>(MinNameLength)) {
-    return NameProblem::TooShort;
+    return NameFault::TooShort;
   }
-  if (HoldsDotDotComponent(name, length)) return NameProblem::LeadsOutside;
+  if (HoldsDotDotComponent(name, length)) return NameFault::LeadsOutside;
   if (length > static_cast<std::size_t>(StoredNameLimit)) {
-    return NameProblem::TooLong;
+    return NameFault::TooLong;
   }
   if (AnyLevel(name, isLeadByte,
                [isLeadByte](const char* level, std::size_t levelLength) {
                  return HoldsColon(level, levelLength, isLeadByte);
                })) {
-    return NameProblem::HoldsColon;
+    return NameFault::HoldsColon;
   }
   // Any save path will do: the name never begins with a separator here.
   if (LeadsOutsideByWindowsRules("x", name, isLeadByte)) {
-    return NameProblem::DeviceName;
+    return NameFault::DeviceName;
   }
-  return NameProblem::None;
+  return NameFault::None;
 }

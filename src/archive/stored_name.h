@@ -84,7 +84,7 @@ constexpr int ReadableNameLimit = PathCapacity - 2;
 /// puts the files at the root of the drive.
 constexpr int StoredNameLimit = PathCapacity - 1 - 2;
 
-enum class NameProblem {
+enum class NameFault {
   None,
   TooShort,      // under MinNameLength: the reader runs on past its zero
   HoldsZero,     // the reader would end or shorten it there
@@ -98,5 +98,5 @@ enum class NameProblem {
 /// page 932, a zero after them) against the reader's rules, by the same
 /// byte-wise ".." test, and against those it keeps on Windows, wherever the
 /// writing is done. `isLeadByte` tells the code page's lead bytes.
-NameProblem CheckStoredName(const char* name, std::size_t length,
+NameFault CheckStoredName(const char* name, std::size_t length,
                             LeadByteTest isLeadByte);

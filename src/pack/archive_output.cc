@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "archive/shown_name.h"
+#include "common/progress_bar.h"
+#include "common/report.h"
 #include "common/texts.h"
 #include "platform/console.h"
-#include "pack/progress_bar.h"
 #include "platform/guards.h"
 
 namespace {
@@ -307,17 +309,17 @@ class Temporary {
 bool PlaceEntries(PackTable* table) {
   std::uint64_t position = IndexLength(table);
   if (position > ArchiveLimit) {
-    ReportRefusal(IndexWhat, Refusal::ArchiveTooLarge);
+    ReportPackFault(IndexWhat, PackFault::ArchiveTooLarge);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (entry.size > ArchiveLimit - position) {
       if (entry.source == Source::File) {
-        ReportRefusal(entry.native, Refusal::ArchiveTooLarge);
+        ReportPackFault(entry.native, PackFault::ArchiveTooLarge);
       } else {
         ReportStoredFailure(entry.stored,
-                            DescribeRefusal(Refusal::ArchiveTooLarge));
+                            PackFaultText(PackFault::ArchiveTooLarge));
       }
       return false;
     }
@@ -372,7 +374,7 @@ bool WriteArchive(const PackTable* table, const char* root,
     case platform::TargetState::Created:
       break;
     case platform::TargetState::TooLong:
-      ReportRefusal(target, Refusal::NativePathTooLong);
+      ReportPackFault(target, PackFault::NativePathTooLong);
       return false;
     case platform::TargetState::NotRegular:
       ReportFailure(target, TargetNotRegularText);

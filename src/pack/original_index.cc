@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/index_report.h"
 #include "archive/stored_name.h"
 #include "common/texts.h"
 #include "platform/streams.h"
 
 namespace {
 
-OriginalRead WalkInto(platform::Stream* archive, PackTable* table,
-                      OriginalTrouble* trouble) {
+IndexRead WalkInto(platform::Stream* archive, PackTable* table,
+                      WalkStop* stop) {
   IndexWalk walk;
   StartIndexWalk(&walk, archive);
   std::memcpy(table->header, walk.header, HeaderLength);
@@ -20,7 +21,7 @@ OriginalRead WalkInto(platform::Stream* archive, PackTable* table,
   raw.nameCapacity = sizeof name;
   while (NextIndexEntry(&walk, &raw)) {
     if (raw.nameLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
-      return OriginalRead::NameTooLong;
+      return IndexRead::NameTooLong;
     }
     PackEntry* entry = &table->entries[walk.count - 1];
     std::memcpy(entry->stored, name,
@@ -32,54 +33,22 @@ OriginalRead WalkInto(platform::Stream* archive, PackTable* table,
     entry->source = Source::Original;
     table->count = walk.count;
   }
-  trouble->flaw = walk.flaw;
-  trouble->offset = walk.stopOffset;
-  if (walk.state == WalkState::Complete) return OriginalRead::Read;
-  return walk.state == WalkState::TooManyEntries ? OriginalRead::TooManyEntries
-                                                 : OriginalRead::Broken;
+  stop->fault = walk.fault;
+  stop->offset = walk.stopOffset;
+  if (walk.state == WalkState::Complete) return IndexRead::Read;
+  return walk.state == WalkState::TooManyEntries ? IndexRead::TooManyEntries
+                                                 : IndexRead::Broken;
 }
 
 }  // namespace
 
-OriginalRead ReadOriginalIndex(const char* nativePath, PackTable* table,
-                               OriginalTrouble* trouble) {
-  OriginalTrouble ignored;
-  if (trouble == nullptr) trouble = &ignored;
+IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
+                               WalkStop* stop) {
+  WalkStop ignored;
+  if (stop == nullptr) stop = &ignored;
   platform::Stream* archive = platform::OpenNativeBytesForReading(nativePath);
-  if (archive == nullptr) return OriginalRead::NotOpened;
-  const OriginalRead result = WalkInto(archive, table, trouble);
+  if (archive == nullptr) return IndexRead::NotOpened;
+  const IndexRead result = WalkInto(archive, table, stop);
   platform::CloseStream(archive);
   return result;
-}
-
-void ReportOriginalRead(const char* archive, OriginalRead result,
-                        const OriginalTrouble& trouble) {
-  char text[256];
-  switch (result) {
-    case OriginalRead::Read:
-      return;
-    case OriginalRead::NotOpened:
-      // Called right after the open failed: its reason is still the last.
-      ReportFailureWithReason(archive, CannotOpenArchiveText,
-                              platform::LastError());
-      return;
-    case OriginalRead::Broken:
-      std::snprintf(text, sizeof text,
-                    BrokenIndexFormat,
-                    static_cast<unsigned long long>(trouble.offset),
-                    DescribeWalkFlaw(trouble.flaw));
-      ReportFailure(archive, text);
-      return;
-    case OriginalRead::TooManyEntries:
-      std::snprintf(text, sizeof text, OriginalTooManyFormat,
-                    TableCapacity);
-      ReportFailure(archive, text);
-      return;
-    case OriginalRead::NameTooLong:
-      std::snprintf(text, sizeof text,
-                    OriginalNameTooLongFormat,
-                    ReadableNameLimit);
-      ReportFailure(archive, text);
-      return;
-  }
 }

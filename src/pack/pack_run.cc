@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "archive/index_report.h"
+#include "archive/shown_name.h"
+#include "common/name_filter.h"
+#include "common/report.h"
 #include "common/texts.h"
 #include "pack/archive_output.h"
-#include "pack/name_pattern.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
-#include "pack/unpacked_entries.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/save_root.h"
@@ -133,8 +135,8 @@ int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
   for (int i = 0; i < files->count; ++i) {
     const PackEntry& file = files->entries[i];
     if (!wanted(file)) continue;
-    if (file.problem != Refusal::None) {
-      ReportRefusal(file.native, file.problem);
+    if (file.fault != PackFault::None) {
+      ReportPackFault(file.native, file.fault);
       *refused = true;
       continue;
     }
@@ -150,9 +152,9 @@ int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
       order[kept++] = order[i];
       continue;
     }
-    ReportRefusal(order[i]->native, SameStored(*order[i], *other)
-                                        ? Refusal::SameStoredName
-                                        : Refusal::SameNameButCase);
+    ReportPackFault(order[i]->native, SameStored(*order[i], *other)
+                                        ? PackFault::SameStoredName
+                                        : PackFault::SameNameButCase);
     *refused = true;
   }
   return kept;
@@ -167,7 +169,7 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
   const int kept = OrderFiles(files, wanted, table, order, &refused);
   for (int i = 0; i < kept; ++i) {
     if (table->count == TableCapacity) {
-      ReportRefusal(order[i]->native, Refusal::TooManyEntries);
+      ReportPackFault(order[i]->native, PackFault::TooManyEntries);
       refused = true;
       continue;
     }
@@ -244,7 +246,6 @@ void TakeFiles(PackTable* table, PackTable* files) {
   }
 }
 
-std::string EntryWhat(const char* archive, int index, const char* stored);
 
 // Drops the entries no file under the directory gave, with a note each.
 void PruneUntaken(PackTable* table, const char* original) {
@@ -252,7 +253,7 @@ void PruneUntaken(PackTable* table, const char* original) {
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (entry.source == Source::Original) {
-      ReportNote(EntryWhat(original, i, entry.stored).c_str(),
+      ReportNote(DescribeArchiveEntry(original, i, entry.stored).c_str(),
                  PrunedEntryText);
       continue;
     }
@@ -313,10 +314,10 @@ bool PackTables(const PackTable* empty, PackTable* files, const char* root,
 bool RepackTables(PackTable* table, PackTable* files, const char* original,
                   const char* root, const char* target, bool add,
                   const PackOptions& options) {
-  OriginalTrouble trouble;
-  const OriginalRead read = ReadOriginalIndex(original, table, &trouble);
-  if (read != OriginalRead::Read) {
-    ReportOriginalRead(original, read, trouble);
+  WalkStop stop;
+  const IndexRead read = ReadIndexIntoTable(original, table, &stop);
+  if (read != IndexRead::Read) {
+    ReportIndexRead(original, read, stop);
     return false;
   }
   bool refused = !WalkTree(root, target, files, options.filter);
@@ -327,7 +328,7 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
   } else {
     for (int k = 0; k < files->count; ++k) {
       if (files->entries[k].taken) continue;
-      ReportRefusal(files->entries[k].native, Refusal::NotInOriginal);
+      ReportPackFault(files->entries[k].native, PackFault::NotInOriginal);
       refused = true;
     }
   }
@@ -346,117 +347,6 @@ struct Tables {
   }
 };
 
-// A directory, a pipe or a device given as the archive is named as such,
-// not taken for an archive with a broken index. Gives the file's length.
-bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
-  int error = 0;
-  switch (platform::NativeFileKind(archive, &error)) {
-    case platform::PathKind::Missing:
-      ReportFailureWithReason(archive, CannotOpenArchiveText, error);
-      return false;
-    case platform::PathKind::Directory:
-      ReportFailure(archive, IsDirectoryText);
-      return false;
-    case platform::PathKind::Other:
-      ReportFailure(archive, ArchiveNotRegularText);
-      return false;
-    case platform::PathKind::Regular:
-      break;
-  }
-  if (!platform::NativeFileSize(archive, length)) {
-    ReportFailure(archive, CannotTellSizeText);
-    return false;
-  }
-  return true;
-}
-
-// "ARCHIVE, entry N (NAME)", as reports name an entry.
-std::string EntryWhat(const char* archive, int index, const char* stored) {
-  char shown[DisplayNameCapacity];
-  DisplayStoredName(stored, shown, sizeof shown);
-  char what[platform::NativePathLimit + sizeof shown + 64];
-  std::snprintf(what, sizeof what, OriginalEntryFormat, archive, index + 1,
-                shown);
-  return what;
-}
-
-void AppendJsonString(std::string* line, const char* text) {
-  static const char digits[] = "0123456789abcdef";
-  line->push_back('"');
-  for (std::size_t i = 0; text[i] != 0; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '"' || byte == '\\') {
-      line->push_back('\\');
-      line->push_back(static_cast<char>(byte));
-    } else if (byte < 0x20 || byte == 0x7F) {
-      line->append("\\u00");
-      line->push_back(digits[byte >> 4]);
-      line->push_back(digits[byte & 0xF]);
-    } else {
-      line->push_back(static_cast<char>(byte));
-    }
-  }
-  line->push_back('"');
-}
-
-std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
-  char numbers[128];
-  std::snprintf(numbers, sizeof numbers,
-                "{\"number\":%d,\"offset\":%lu,\"size\":%lu,\"name\":",
-                index + 1, static_cast<unsigned long>(entry.originalOffset),
-                static_cast<unsigned long>(entry.size));
-  std::string line = numbers;
-  char utf8[4 * PathCapacity];
-  if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
-    AppendJsonString(&line, utf8);
-  } else {
-    static const char digits[] = "0123456789abcdef";
-    line += "null,\"stored_hex\":\"";
-    for (std::uint32_t i = 0; i < entry.storedLength; ++i) {
-      const auto byte = static_cast<unsigned char>(entry.stored[i]);
-      line.push_back(digits[byte >> 4]);
-      line.push_back(digits[byte & 0xF]);
-    }
-    line.push_back('"');
-  }
-  if (pastEnd) line += ",\"past_end\":true";
-  line += "}\n";
-  return line;
-}
-
-void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
-                      bool pastEnd) {
-  switch (form) {
-    case ListForm::Lines: {
-      char shown[DisplayNameCapacity];
-      ListedStoredName(entry.stored, shown, sizeof shown);
-      char line[sizeof shown + 64];
-      std::snprintf(line, sizeof line, ListLineFormat, index + 1,
-                    static_cast<unsigned long>(entry.originalOffset),
-                    static_cast<unsigned long>(entry.size), shown);
-      platform::WriteOutputText(line);
-      return;
-    }
-    case ListForm::NullEnded: {
-      char shown[4 * PathCapacity];
-      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
-      platform::WriteOutputBytes(shown, std::strlen(shown) + 1);
-      return;
-    }
-    case ListForm::Json:
-      platform::WriteOutputText(JsonLine(index, entry, pastEnd).c_str());
-      return;
-  }
-}
-
-
-void ReportCount(int count) {
-  char line[64];
-  std::snprintf(line, sizeof line, ListCountFormat, count,
-                count == 1 ? ListOneEntry : ListEntries);
-  platform::WriteErrorText(line);
-}
-
 }  // namespace
 
 bool PackDirectory(const char* root, const char* target,
@@ -472,75 +362,4 @@ bool RepackLike(const char* original, const char* root, const char* target,
   return tables.Held() &&
          RepackTables(tables.table.get(), tables.files.get(), original, root,
                       target, add, options);
-}
-
-bool ListArchive(const char* archive, ListForm form, bool verbose,
-                 NameFilter* filter) {
-  std::uint64_t length = 0;
-  if (!ArchiveFileLength(archive, &length)) return false;
-  const PackTableGuard table(ObtainPackTable());
-  if (table == nullptr) {
-    ReportFailure(nullptr, NoMemoryForTableText);
-    return false;
-  }
-  OriginalTrouble trouble;
-  const OriginalRead read = ReadOriginalIndex(archive, table.get(), &trouble);
-  if (read != OriginalRead::Read) {
-    ReportOriginalRead(archive, read, trouble);
-    return false;
-  }
-  bool sound = true;
-  int listed = 0;
-  for (int i = 0; i < table->count; ++i) {
-    const PackEntry& entry = table->entries[i];
-    if (!TakesStoredName(filter, entry.stored)) continue;
-    ++listed;
-    const bool pastEnd = entry.originalOffset + entry.size > length;
-    WriteListedEntry(i, entry, form, pastEnd);
-    if (!pastEnd) continue;
-    ReportFailure(EntryWhat(archive, i, entry.stored).c_str(),
-                  PastArchiveEndText);
-    sound = false;
-  }
-  if (verbose) ReportCount(listed);
-  return ReportUnusedNames(*filter) && sound;
-}
-
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
-  std::uint64_t length = 0;
-  if (!ArchiveFileLength(archive, &length)) return false;
-  UnpackedArchive unpacked;
-  if (!ReadUnpackedArchive(archive, ".", &unpacked)) return false;
-  const std::vector<UnpackedEntry>& entries = unpacked.entries;
-  bool sound = true;
-  const auto problem = [&](std::size_t i, const char* text) {
-    ReportFailure(
-        EntryWhat(archive, static_cast<int>(i), entries[i].stored.c_str())
-            .c_str(),
-        text);
-    sound = false;
-  };
-  int checked = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const UnpackedEntry& entry = entries[i];
-    if (!TakesStoredName(filter, entry.stored.c_str())) continue;
-    ++checked;
-    const EntryFault range = RangeFault(entry, length);
-    if (range != EntryFault::None) problem(i, EntryFaultText(range));
-    // Entry 1's offset is where the index ends.
-    if (entry.size > 0 && entry.offset < entries[0].offset) {
-      problem(i, EntryInsideIndexText);
-    }
-    const NameProblem name =
-        CheckStoredName(entry.stored.c_str(), entry.stored.size(),
-                        platform::IsLeadByte);
-    if (name != NameProblem::None) {
-      problem(i, DescribeRefusal(RefusalFor(name)));
-    } else if (entry.fault == EntryFault::LeadsOutside ||
-               entry.fault == EntryFault::NameTooLong) {
-      problem(i, EntryFaultText(entry.fault));
-    }
-  }
-  if (verbose) ReportCount(checked);
-  return ReportUnusedNames(*filter) && sound;
 }

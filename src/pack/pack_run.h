@@ -1,8 +1,8 @@
-// The packer's three jobs. Each reports its refusals and failures itself,
+// The packer's two jobs. Each reports its refusals and failures itself,
 // naming the file and the reason, and leaves no target behind when it fails.
 #pragma once
 
-#include "pack/name_pattern.h"
+#include "common/name_filter.h"
 
 /// How a packing job shows itself, and what it leaves out.
 struct PackOptions {
@@ -29,25 +29,3 @@ bool PackDirectory(const char* root, const char* target,
 /// PackDirectory's order. `target` may be `original` itself, or nullptr.
 bool RepackLike(const char* original, const char* root, const char* target,
                 bool add, const PackOptions& options);
-
-enum class ListForm {
-  Lines,      ///< number, offset, size, name escaped for a terminal
-  NullEnded,  ///< the names alone in the locale's encoding, each ended by 0
-  Json,       ///< one JSON object per entry and line
-};
-
-/// Lists the entries of `archive` on standard output in `form`; with
-/// `verbose`, their count follows on standard error. An entry whose bytes
-/// run past the end of the file is listed and told on standard error, and
-/// makes the result false.
-/// Only the entries `filter` takes are listed; a NAME that takes none is
-/// told, and makes the result false.
-bool ListArchive(const char* archive, ListForm form, bool verbose,
-                 NameFilter* filter);
-
-/// Checks `archive` without writing anything: the index, each entry's byte
-/// range (past the end, reversed, inside the index) and its stored name
-/// by the rules of the writers and the unpackers. One line on standard
-/// error per problem; true when there is none.
-/// Only the entries `filter` takes are checked.
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/report.h"
 #include "common/texts.h"
 #include "platform/memory.h"
 #include "platform/streams.h"
@@ -21,140 +22,66 @@ PackTable* ObtainPackTable() {
 
 void ReleasePackTable(PackTable* table) { platform::ReleaseLocalBlock(table); }
 
-const char* DescribeRefusal(Refusal refusal) {
+const char* PackFaultText(PackFault refusal) {
   switch (refusal) {
-    case Refusal::None:
+    case PackFault::None:
       return AcceptedText;
-    case Refusal::NameTooShort:
+    case PackFault::NameTooShort:
       return NameTooShortText;
-    case Refusal::NameHoldsZero:
+    case PackFault::NameHoldsZero:
       return NameHoldsZeroText;
-    case Refusal::NameLeadsOutside:
+    case PackFault::NameLeadsOutside:
       return NameLeadsOutsideText;
-    case Refusal::NameTooLong:
+    case PackFault::NameTooLong:
       return NameTooLongText;
-    case Refusal::DeviceName:
+    case PackFault::DeviceName:
       return DeviceNameText;
-    case Refusal::HoldsColon:
+    case PackFault::HoldsColon:
       return HoldsColonText;
-    case Refusal::NoCodePageForm:
+    case PackFault::NoCodePageForm:
       return NoCodePageFormText;
-    case Refusal::HoldsBackslash:
+    case PackFault::HoldsBackslash:
       return HoldsBackslashText;
-    case Refusal::NativePathTooLong:
+    case PackFault::NativePathTooLong:
       return NativePathTooLongText;
-    case Refusal::NotRegularFile:
+    case PackFault::NotRegularFile:
       return NotRegularFileText;
-    case Refusal::DirectoryUnreadable:
+    case PackFault::DirectoryUnreadable:
       return DirectoryUnreadableText;
-    case Refusal::SameStoredName:
+    case PackFault::SameStoredName:
       return SameStoredNameText;
-    case Refusal::SameNameButCase:
+    case PackFault::SameNameButCase:
       return SameNameButCaseText;
-    case Refusal::TooManyEntries:
+    case PackFault::TooManyEntries:
       return PackTooManyEntriesText;
-    case Refusal::ArchiveTooLarge:
+    case PackFault::ArchiveTooLarge:
       return ArchiveTooLargeText;
-    case Refusal::NotInOriginal:
+    case PackFault::NotInOriginal:
       return NotInOriginalText;
   }
   return RefusedText;
 }
 
-namespace {
-std::string aliasedPath;
-std::string aliasShown;
-}  // namespace
-
-void ShowPathAs(const char* path, const char* shown) {
-  aliasedPath = path;
-  aliasShown = shown;
+void ReportPackFault(const char* what, PackFault refusal) {
+  ReportFailure(what, PackFaultText(refusal));
 }
 
-void ReportFailure(const char* what, const char* text) {
-  char shown[EscapedCapacity(platform::NativePathLimit + 256)];
-  char line[sizeof shown + 512];
-  std::string named;
-  if (what != nullptr && !aliasedPath.empty() &&
-      std::strncmp(what, aliasedPath.c_str(), aliasedPath.size()) == 0 &&
-      (what[aliasedPath.size()] == 0 || what[aliasedPath.size()] == ',')) {
-    named = aliasShown + (what + aliasedPath.size());
-    what = named.c_str();
+PackFault PackFaultFor(NameFault fault) {
+  switch (fault) {
+    case NameFault::None:
+      return PackFault::None;
+    case NameFault::TooShort:
+      return PackFault::NameTooShort;
+    case NameFault::HoldsZero:
+      return PackFault::NameHoldsZero;
+    case NameFault::LeadsOutside:
+      return PackFault::NameLeadsOutside;
+    case NameFault::TooLong:
+      return PackFault::NameTooLong;
+    case NameFault::DeviceName:
+      return PackFault::DeviceName;
+    case NameFault::HoldsColon:
+      return PackFault::HoldsColon;
   }
-  if (what == nullptr) {
-    std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
-  } else {
-    EscapeControlBytes(what, shown, sizeof shown);
-    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, shown,
-                  text);
-  }
-  platform::WriteErrorText(line);
-}
-
-void ReportFailureWithReason(const char* what, const char* text, int error) {
-  char line[512];
-  std::snprintf(line, sizeof line, ReasonFormat, text,
-                platform::ErrorText(error));
-  ReportFailure(what, line);
-}
-
-namespace {
-bool notesQuiet = false;
-}  // namespace
-
-void ReportNote(const char* what, const char* text) {
-  if (!notesQuiet) ReportFailure(what, text);
-}
-
-void SetNotesQuiet(bool quiet) { notesQuiet = quiet; }
-
-void ReportStoredFailure(const char* stored, const char* text) {
-  char shown[DisplayNameCapacity];
-  DisplayStoredName(stored, shown, sizeof shown);
-  ReportFailure(shown, text);
-}
-
-namespace {
-void EscapeStoredName(const char* stored, char* out, std::size_t capacity,
-                      bool backslashes) {
-  char converted[4 * PathCapacity];
-  platform::StoredNameForDisplay(stored, converted, sizeof converted);
-  EscapeRules rules;
-  rules.backslashes = backslashes;
-  rules.highBytes = platform::DisplayShowsOnlyAscii();
-  rules.isLeadByte = platform::IsDisplayLeadByte;
-  EscapeText(converted, out, capacity, rules);
-}
-}  // namespace
-
-void DisplayStoredName(const char* stored, char* out, std::size_t capacity) {
-  EscapeStoredName(stored, out, capacity, false);
-}
-
-void ListedStoredName(const char* stored, char* out, std::size_t capacity) {
-  EscapeStoredName(stored, out, capacity, true);
-}
-
-void ReportRefusal(const char* what, Refusal refusal) {
-  ReportFailure(what, DescribeRefusal(refusal));
-}
-
-Refusal RefusalFor(NameProblem problem) {
-  switch (problem) {
-    case NameProblem::None:
-      return Refusal::None;
-    case NameProblem::TooShort:
-      return Refusal::NameTooShort;
-    case NameProblem::HoldsZero:
-      return Refusal::NameHoldsZero;
-    case NameProblem::LeadsOutside:
-      return Refusal::NameLeadsOutside;
-    case NameProblem::TooLong:
-      return Refusal::NameTooLong;
-    case NameProblem::DeviceName:
-      return Refusal::DeviceName;
-    case NameProblem::HoldsColon:
-      return Refusal::HoldsColon;
-  }
-  return Refusal::None;
+  return PackFault::None;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/report.h"
 #include "common/texts.h"
 #include "platform/guards.h"
 
@@ -46,7 +47,7 @@ bool HoldsBackslash(const char* level) {
 }
 
 void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
-             std::size_t directoryLength, Refusal problem) {
+             std::size_t directoryLength, PackFault fault) {
   PackTable* table = walk->table;
   platform::FileIdentity identity;
   if (walk->targetKnown && platform::IdentifyFile(walk->full, &identity) &&
@@ -58,7 +59,7 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     ReportNote(Shown(walk), LinkLeadsOutsideText);
   }
   if (table->count == TableCapacity) {
-    ReportRefusal(Shown(walk), Refusal::TooManyEntries);
+    ReportPackFault(Shown(walk), PackFault::TooManyEntries);
     walk->refused = true;
     return;
   }
@@ -74,22 +75,22 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
               fullLength - relativeStart + 1);
   entry.source = Source::File;
   entry.size = walk->item.size;
-  if (problem == Refusal::None) {
-    problem = RefusalFor(
+  if (fault == PackFault::None) {
+    fault = PackFaultFor(
         CheckStoredName(walk->stored, storedLength, platform::IsLeadByte));
   }
-  entry.problem = problem;
+  entry.fault = fault;
 }
 
 // One directory level. The listing stays open while the levels below are
 // walked; the paths grow and shrink in place in `walk`.
 void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
-               Refusal inherited) {
+               PackFault inherited) {
   walk->full[fullLength] = 0;
   const platform::ListingGuard listing(
       platform::OpenDirectoryListing(walk->full));
   if (listing == nullptr) {
-    ReportRefusal(Shown(walk), Refusal::DirectoryUnreadable);
+    ReportPackFault(Shown(walk), PackFault::DirectoryUnreadable);
     walk->refused = true;
     return;
   }
@@ -107,7 +108,7 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = platform::NativeSeparator();
     if (childFull >= sizeof walk->full) {
       walk->full[fullLength + 1] = 0;
-      ReportRefusal(Shown(walk), Refusal::NativePathTooLong);
+      ReportPackFault(Shown(walk), PackFault::NativePathTooLong);
       walk->refused = true;
       continue;
     }
@@ -119,21 +120,21 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
       continue;
     }
 
-    Refusal problem = inherited;
+    PackFault fault = inherited;
     const std::size_t levelLength =
         platform::NativeNameToStored(name, walk->level, sizeof walk->level);
     if (levelLength == 0) {
-      if (problem == Refusal::None) problem = Refusal::NoCodePageForm;
+      if (fault == PackFault::None) fault = PackFault::NoCodePageForm;
       walk->level[0] = 0;
-    } else if (HoldsBackslash(walk->level) && problem == Refusal::None) {
-      problem = Refusal::HoldsBackslash;
+    } else if (HoldsBackslash(walk->level) && fault == PackFault::None) {
+      fault = PackFault::HoldsBackslash;
     }
     const std::size_t directoryLength = storedLength == 0 ? 0 : storedLength + 1;
     std::size_t childStored = directoryLength + levelLength;
     if (childStored >= sizeof walk->stored) {
       // Guards the buffer only: no stored name outgrows its native path.
       childStored = storedLength;
-      problem = Refusal::NativePathTooLong;
+      fault = PackFault::NativePathTooLong;
     } else {
       if (storedLength != 0) walk->stored[storedLength] = '\\';
       std::memcpy(walk->stored + directoryLength, walk->level, levelLength);
@@ -142,13 +143,13 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
 
     switch (walk->item.kind) {
       case platform::ItemKind::File:
-        AddFile(walk, childFull, childStored, directoryLength, problem);
+        AddFile(walk, childFull, childStored, directoryLength, fault);
         break;
       case platform::ItemKind::Directory:
-        WalkLevel(walk, childFull, childStored, problem);
+        WalkLevel(walk, childFull, childStored, fault);
         break;
       case platform::ItemKind::Other:
-        ReportRefusal(Shown(walk), Refusal::NotRegularFile);
+        ReportPackFault(Shown(walk), PackFault::NotRegularFile);
         walk->refused = true;
         break;
     }
@@ -174,11 +175,11 @@ bool WalkTree(const char* root, const char* target, PackTable* table,
                          ? platform::IdentifyStandardOutput(&walk.target)
                          : platform::IdentifyFile(target, &walk.target);
   if (walk.rootLength + 1 >= sizeof walk.full) {
-    ReportRefusal(root, Refusal::NativePathTooLong);
+    ReportPackFault(root, PackFault::NativePathTooLong);
     return false;
   }
   std::memcpy(walk.full, root, walk.rootLength + 1);
   walk.stored[0] = 0;
-  WalkLevel(&walk, walk.rootLength, 0, Refusal::None);
+  WalkLevel(&walk, walk.rootLength, 0, PackFault::None);
   return !walk.refused;
 }

@@ -1,13 +1,13 @@
 // Gathers the files below a directory as entries to pack.
 #pragma once
 
-#include "pack/name_pattern.h"
+#include "common/name_filter.h"
 #include "pack/pack_table.h"
 
 /// Appends every regular file below `root` (a native path) to `table`, in no
 /// particular order: source File, its native path relative to `root`, its
 /// size, its stored name (levels converted to code page 932, joined by
-/// backslashes) and, in `problem`, why that name could not be written.
+/// backslashes) and, in `fault`, why that name could not be written.
 /// Files may be refused later, by whoever knows whether they are needed.
 /// What stops a file being packed at all (an item that is no regular file,
 /// a directory that cannot be read, a path too long, each file past the

@@ -123,7 +123,7 @@ struct BrokenCase {
   const char* label;
   std::string bytes;
   WalkState state;
-  WalkFlaw flaw;
+  WalkFault fault;
   std::uint64_t offset;
   int count;  // entries yielded before the end
 };
@@ -143,23 +143,23 @@ std::vector<BrokenCase> BrokenCases() {
   const std::string tooMany = BuildArchive(many);
   const std::vector<Entry> most(many.begin(), many.end() - 1);
   return {
-      {"empty", "", WalkState::Broken, WalkFlaw::EndsEarly, 0, 0},
+      {"empty", "", WalkState::Broken, WalkFault::EndsEarly, 0, 0},
       {"cut in the header", good.substr(0, 2), WalkState::Broken,
-       WalkFlaw::EndsEarly, 2, 0},
+       WalkFault::EndsEarly, 2, 0},
       {"cut in the lead bytes", good.substr(0, 6), WalkState::Broken,
-       WalkFlaw::EndsEarly, 6, 0},
+       WalkFault::EndsEarly, 6, 0},
       {"cut in a field", good.substr(0, 14), WalkState::Broken,
-       WalkFlaw::EndsEarly, 14, 0},
+       WalkFault::EndsEarly, 14, 0},
       // "two" is under five bytes: the end of the file cannot end it.
       {"cut in entry 1's name", good.substr(0, indexEnd - 5),
-       WalkState::Broken, WalkFlaw::EndsEarly, indexEnd - 5, 1},
+       WalkState::Broken, WalkFault::EndsEarly, indexEnd - 5, 1},
       {"a name past entry 0's data", passing, WalkState::Broken,
-       WalkFlaw::PassesIndexEnd, 20, 0},
+       WalkFault::PassesIndexEnd, 20, 0},
       {"an entry past entry 0's data", entryPassing, WalkState::Broken,
-       WalkFlaw::PassesIndexEnd, 36, 1},
-      {"3000 entries", BuildArchive(most), WalkState::Complete, WalkFlaw::None,
+       WalkFault::PassesIndexEnd, 36, 1},
+      {"3000 entries", BuildArchive(most), WalkState::Complete, WalkFault::None,
        archive_writer::FieldAt(BuildArchive(most), 8), TableCapacity},
-      {"3001 entries", tooMany, WalkState::TooManyEntries, WalkFlaw::None,
+      {"3001 entries", tooMany, WalkState::TooManyEntries, WalkFault::None,
        // where the 3001st entry, 22 bytes, begins
        archive_writer::FieldAt(tooMany, 8) - 22, TableCapacity},
   };
@@ -171,7 +171,7 @@ TEST(IndexWalk, EachBrokenIndexEndsWithWhatIsWrongAndWhere) {
     SCOPED_TRACE(c.label);
     const Walked walked = WalkBytes(dir, c.bytes);
     EXPECT_EQ(walked.end.state, c.state);
-    EXPECT_EQ(walked.end.flaw, c.flaw);
+    EXPECT_EQ(walked.end.fault, c.fault);
     EXPECT_EQ(walked.end.stopOffset, c.offset);
     EXPECT_EQ(static_cast<int>(walked.entries.size()), c.count);
     EXPECT_EQ(walked.end.count, c.count);
@@ -189,8 +189,8 @@ TEST(IndexWalk, EndlessZerosEndWithinTheFirstEntry) {
   EXPECT_EQ(walked.end.state, WalkState::Broken);
   EXPECT_TRUE(walked.entries.empty());
   // Under wine the device tells no position: the walk ends at the fields.
-  if (walked.end.flaw != WalkFlaw::NoPosition) {
-    EXPECT_EQ(walked.end.flaw, WalkFlaw::PassesIndexEnd);
+  if (walked.end.fault != WalkFault::NoPosition) {
+    EXPECT_EQ(walked.end.fault, WalkFault::PassesIndexEnd);
     EXPECT_EQ(walked.end.stopOffset, 16u);
   }
 }

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "archive/index_reader.h"
+#include "archive/index_report.h"
 #include "archive_writer.h"
 #include "pack/original_index.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
+#include "pack_tree.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
-#include "pack_tree.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(PackLikeTest, RefusesAnEntryWhoseBytesAreMissing) {
 struct IndexCase {
   const char* label;
   std::string bytes;
-  OriginalRead expected;
+  IndexRead expected;
 };
 
 std::vector<IndexCase> IndexCases() {
@@ -168,21 +169,21 @@ std::vector<IndexCase> IndexCases() {
   }
   std::vector<archive_writer::Entry> most(many.begin(), many.end() - 1);
   return {
-      {"three entries", good, OriginalRead::Read},
-      {"3000 entries", archive_writer::BuildArchive(most), OriginalRead::Read},
+      {"three entries", good, IndexRead::Read},
+      {"3000 entries", archive_writer::BuildArchive(most), IndexRead::Read},
       {"a name of 125 bytes",
        archive_writer::BuildArchive({{std::string(125, 'n'), "x"}}),
-       OriginalRead::Read},
-      {"empty", "", OriginalRead::Broken},
-      {"cut in the header", good.substr(0, 2), OriginalRead::Broken},
-      {"cut in a field", good.substr(0, 14), OriginalRead::Broken},
-      {"cut in the index", good.substr(0, 40), OriginalRead::Broken},
-      {"index passing entry 0's data", passing, OriginalRead::Broken},
+       IndexRead::Read},
+      {"empty", "", IndexRead::Broken},
+      {"cut in the header", good.substr(0, 2), IndexRead::Broken},
+      {"cut in a field", good.substr(0, 14), IndexRead::Broken},
+      {"cut in the index", good.substr(0, 40), IndexRead::Broken},
+      {"index passing entry 0's data", passing, IndexRead::Broken},
       {"3001 entries", archive_writer::BuildArchive(many),
-       OriginalRead::TooManyEntries},
+       IndexRead::TooManyEntries},
       {"a name of 126 bytes",
        archive_writer::BuildArchive({{std::string(126, 'n'), "x"}}),
-       OriginalRead::NameTooLong},
+       IndexRead::NameTooLong},
   };
 }
 
@@ -195,11 +196,11 @@ TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
     ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
     const PackTableGuard table(ObtainPackTable());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(ReadOriginalIndex(path.c_str(), table.get()), c.expected);
+    EXPECT_EQ(ReadIndexIntoTable(path.c_str(), table.get()), c.expected);
     EntryTable entries;
     ASSERT_TRUE(PrepareEntryTable(&entries));
     const int count = ReadArchiveIndex(path.c_str(), "", &entries);
-    if (c.expected == OriginalRead::Read) {
+    if (c.expected == IndexRead::Read) {
       ASSERT_EQ(table->count, count);
       EXPECT_EQ(std::string(reinterpret_cast<char*>(table->header), 3),
                 c.bytes.substr(0, 3));

@@ -17,41 +17,41 @@ namespace {
 struct NameCase {
   const char* label;
   std::string name;
-  NameProblem problem;
+  NameFault fault;
 };
 
 std::vector<NameCase> NameCases() {
   return {
-      {"five bytes", "a.bmp", NameProblem::None},
-      {"four bytes", "a.bm", NameProblem::TooShort},
-      {"four bytes with a directory", "c\\ab", NameProblem::TooShort},
+      {"five bytes", "a.bmp", NameFault::None},
+      {"four bytes", "a.bm", NameFault::TooShort},
+      {"four bytes with a directory", "c\\ab", NameFault::TooShort},
       {"a zero byte early", std::string("ab\0cdef.bin", 11),
-       NameProblem::HoldsZero},
+       NameFault::HoldsZero},
       {"a zero byte late", std::string("abcdef\0g.bin", 12),
-       NameProblem::HoldsZero},
-      {"'..' first", "..\\x.bmp", NameProblem::LeadsOutside},
-      {"'..' inside", "cg\\..\\..\\x.bmp", NameProblem::LeadsOutside},
-      {"'..' last", "cg\\x\\..", NameProblem::LeadsOutside},
-      {"'..' between slashes", "cg/../x.bmp", NameProblem::LeadsOutside},
+       NameFault::HoldsZero},
+      {"'..' first", "..\\x.bmp", NameFault::LeadsOutside},
+      {"'..' inside", "cg\\..\\..\\x.bmp", NameFault::LeadsOutside},
+      {"'..' last", "cg\\x\\..", NameFault::LeadsOutside},
+      {"'..' between slashes", "cg/../x.bmp", NameFault::LeadsOutside},
       // 表 is 95 5C: its trail byte is a separator to the byte-wise rule.
       {"'..' after a 0x5C trail byte", "\x95\x5c..\\a.txt",
-       NameProblem::LeadsOutside},
-      {"dots that do not stand alone", "cg\\a..b.bmp", NameProblem::None},
-      {"three dots", "cg\\...\\a.bmp", NameProblem::None},
+       NameFault::LeadsOutside},
+      {"dots that do not stand alone", "cg\\a..b.bmp", NameFault::None},
+      {"three dots", "cg\\...\\a.bmp", NameFault::None},
       {"0x5C trail bytes", "\x83\x5c\x83\x74\x83\x67\\\x95\x5c\x8e\x86.txt",
-       NameProblem::None},
-      {"a line feed", "cg\\a\nb.bmp", NameProblem::None},
-      {"124 bytes", std::string(120, 'n') + ".bin", NameProblem::None},
-      {"125 bytes", std::string(121, 'n') + ".bin", NameProblem::TooLong},
-      {"a device's name", "se\\con.wav", NameProblem::DeviceName},
-      {"a numbered device", "COM1.txt", NameProblem::DeviceName},
-      {"not a device", "com10.txt", NameProblem::None},
+       NameFault::None},
+      {"a line feed", "cg\\a\nb.bmp", NameFault::None},
+      {"124 bytes", std::string(120, 'n') + ".bin", NameFault::None},
+      {"125 bytes", std::string(121, 'n') + ".bin", NameFault::TooLong},
+      {"a device's name", "se\\con.wav", NameFault::DeviceName},
+      {"a numbered device", "COM1.txt", NameFault::DeviceName},
+      {"not a device", "com10.txt", NameFault::None},
   };
 }
 
 TEST(PackNames, EachNameGetsItsProblem) {
   for (const NameCase& c : NameCases()) {
-    EXPECT_EQ(CheckStoredName(c.name.c_str(), c.name.size(), platform::IsLeadByte), c.problem)
+    EXPECT_EQ(CheckStoredName(c.name.c_str(), c.name.size(), platform::IsLeadByte), c.fault)
         << c.label;
   }
 }
@@ -83,8 +83,8 @@ TEST(PackNames, AcceptedExactlyWhenTheReaderGivesThemBack) {
     fake::SetPathsResolveByWindowsRules(windows);
     for (const NameCase& c : NameCases()) {
       const bool expected =
-          c.problem == NameProblem::None ||
-          (c.problem == NameProblem::DeviceName && !windows);
+          c.fault == NameFault::None ||
+          (c.fault == NameFault::DeviceName && !windows);
       EXPECT_EQ(ReadsBack(c.name, dir), expected)
           << c.label << (windows ? ", Windows rules" : "");
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "extract/copy_range.h"
-#include "extract/directory_tree.h"
+#include "arcunpack/copy_range.h"
+#include "arcunpack/directory_tree.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "pack/progress_bar.h"
+#include "common/progress_bar.h"
 
 #include <cstdio>
 #include <string>

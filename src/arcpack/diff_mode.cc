@@ -1,4 +1,4 @@
-#include "pack/diff_tree.h"
+#include "arcpack/diff_mode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
-#include "pack/unpacked_entries.h"
 #include "platform/guards.h"
 #include "platform/tree.h"
+#include "unpack/unpacked_entries.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
     return ExitTrouble;
   }
 
-  // An entry that cannot be compared leaves the answer open: trouble, not
+  // An entry that cannot be compared leaves the answer open: stop, not
   // "no difference".
   // The last entry under a name is the one whose bytes an unpack leaves.
   std::map<std::string, std::size_t> lastUnder;

@@ -1,4 +1,4 @@
-#include "extract/copy_range.h"
+#include "arcunpack/copy_range.h"
 
 #include "common/alert.h"
 #include "common/texts.h"

@@ -1,4 +1,4 @@
-#include "extract/copy_range.h"
+#include "arcunpack/copy_range.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "extract/extract_run.h"
+#include "arcunpack/extract_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "console/dialogue.h"
+#include "arcunpack/dialogue.h"
 
 #include <cstddef>
 
+#include "arcunpack/extract_run.h"
 #include "common/alert.h"
-#include "common/texts.h"
 #include "common/line_reader.h"
-#include "extract/extract_run.h"
-#include "platform/streams.h"
+#include "common/texts.h"
 #include "platform/console.h"
 #include "platform/save_root.h"
+#include "platform/streams.h"
 
 bool SavePathKeepsItsBackslash(const char* savePath) {
   if (savePath[0] == 0) return false;

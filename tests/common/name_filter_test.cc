@@ -1,6 +1,6 @@
 // NameFilter: which paths NAME words and --exclude patterns take, as tar
 // users expect them to.
-#include "pack/name_pattern.h"
+#include "common/name_filter.h"
 
 #include <gtest/gtest.h>
 

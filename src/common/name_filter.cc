@@ -1,8 +1,8 @@
-#include "pack/name_pattern.h"
+#include "common/name_filter.h"
 
 #include "archive/entry_table.h"
+#include "common/report.h"
 #include "common/texts.h"
-#include "pack/pack_table.h"
 #include "platform/tree.h"
 
 namespace {
@@ -108,14 +108,6 @@ std::string WithSlashes(const char* text, bool (*isLeadByte)(unsigned char)) {
     }
   }
   return out;
-}
-
-bool TakesStoredName(NameFilter* filter, const char* stored) {
-  char native[4 * PathCapacity];
-  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
-    return !filter->Selects();
-  }
-  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
 }
 
 bool ReportUnusedNames(const NameFilter& filter) {

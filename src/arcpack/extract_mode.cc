@@ -1,4 +1,4 @@
-#include "pack/extract_tree.h"
+#include "arcpack/extract_mode.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,13 +6,15 @@
 #include <memory>
 #include <new>
 
+#include "archive/shown_name.h"
+#include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
-#include "pack/extract_workers.h"
-#include "pack/unpacked_entries.h"
 #include "platform/guards.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
+#include "unpack/selected_entries.h"
+#include "unpack/unpacked_entries.h"
 
 namespace {
 

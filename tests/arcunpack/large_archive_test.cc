@@ -7,7 +7,7 @@
 
 #include "archive/index_reader.h"
 #include "archive_writer.h"
-#include "extract/copy_range.h"
+#include "arcunpack/copy_range.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/name_filter.h"
 #include "platform/guards.h"
 #include "unpack/entry_writer.h"
 
@@ -57,3 +58,8 @@ std::string ShownNative(const std::string& native);
 /// where the system takes them for one: empty and "." levels left out,
 /// ASCII case folded where the system ignores case.
 std::string ComparableName(const std::string& native);
+
+/// Whether `filter` takes the entry stored as `stored` (code page 932), by
+/// the native path it unpacks to here. A name with no native form is taken
+/// only where no NAME was given.
+bool TakesStoredName(NameFilter* filter, const char* stored);

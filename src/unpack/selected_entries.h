@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/unpacked_entries.h"
 #include "platform/save_root.h"
+#include "unpack/unpacked_entries.h"
 
 /// Writers side by side at the most: each keeps one file open at a time.
 constexpr int MaxJobs = 32;

@@ -1,13 +1,15 @@
-#include "pack/unpacked_entries.h"
+#include "unpack/unpacked_entries.h"
 
 #include <cstdio>
 
 #include "archive/entry_rule.h"
+#include "archive/index_report.h"
 #include "archive/index_walk.h"
+#include "archive/shown_name.h"
 #include "archive/stored_name.h"
 #include "common/control_escape.h"
+#include "common/report.h"
 #include "common/texts.h"
-#include "pack/original_index.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
 
@@ -71,7 +73,7 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {
   archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
   if (archive->stream == nullptr) {
-    ReportOriginalRead(archivePath, OriginalRead::NotOpened, {});
+    ReportIndexRead(archivePath, IndexRead::NotOpened, {});
     return false;
   }
   // The entries' ranges are checked against the length, which a device or
@@ -87,14 +89,14 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
   // The chunks that follow need no read-ahead, and move faster without.
   platform::DropReadAhead(archive->stream.get());
   if (state == WalkState::Complete) return true;
-  OriginalTrouble trouble;
-  trouble.flaw = walk.flaw;
-  trouble.offset = walk.stopOffset;
-  ReportOriginalRead(archivePath,
+  WalkStop stop;
+  stop.fault = walk.fault;
+  stop.offset = walk.stopOffset;
+  ReportIndexRead(archivePath,
                      state == WalkState::TooManyEntries
-                         ? OriginalRead::TooManyEntries
-                         : OriginalRead::Broken,
-                     trouble);
+                         ? IndexRead::TooManyEntries
+                         : IndexRead::Broken,
+                     stop);
   return false;
 }
 
@@ -148,4 +150,12 @@ std::string ComparableName(const std::string& native) {
   }
   endLevel();
   return name;
+}
+
+bool TakesStoredName(NameFilter* filter, const char* stored) {
+  char native[4 * PathCapacity];
+  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
+    return !filter->Selects();
+  }
+  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
 }

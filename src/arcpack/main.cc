@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "arcpack/diff_mode.h"
+#include "arcpack/extract_mode.h"
+#include "arcpack/list_mode.h"
 #include "common/control_escape.h"
+#include "common/name_filter.h"
+#include "common/report.h"
 #include "common/texts.h"
-#include "pack/diff_tree.h"
-#include "pack/extract_tree.h"
-#include "pack/extract_workers.h"
-#include "pack/name_pattern.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/console.h"
 #include "platform/tree.h"
 #include "platform/workers.h"
+#include "unpack/selected_entries.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arcunpack/dialogue.h"
 #include "common/texts.h"
-#include "console/dialogue.h"
 #include "platform/console.h"
 
 // The dialogue takes everything from its three answers; an argument only

@@ -48,11 +48,6 @@ class NameFilter {
 /// none are), stays.
 std::string WithSlashes(const char* text, bool (*isLeadByte)(unsigned char));
 
-/// Whether `filter` takes the entry stored as `stored` (code page 932), by
-/// the native path it unpacks to here. A name with no native form is taken
-/// only where no NAME was given.
-bool TakesStoredName(NameFilter* filter, const char* stored);
-
 /// Tells each NAME that took nothing ("arcpack: NAME: not in the archive");
 /// false when there was one.
 bool ReportUnusedNames(const NameFilter& filter);

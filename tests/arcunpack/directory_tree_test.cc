@@ -1,4 +1,4 @@
-#include "extract/directory_tree.h"
+#include "arcunpack/directory_tree.h"
 
 #include <gtest/gtest.h>
 

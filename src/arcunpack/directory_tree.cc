@@ -1,11 +1,11 @@
-#include "extract/directory_tree.h"
+#include "arcunpack/directory_tree.h"
 
 #include <cstring>
 
 #include "common/path_split.h"
-#include "platform/streams.h"
 #include "platform/memory.h"
 #include "platform/save_root.h"
+#include "platform/streams.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "extract/extract_run.h"
+#include "arcunpack/extract_run.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,17 +6,17 @@
 
 #include "archive/entry_table.h"
 #include "archive/index_reader.h"
+#include "arcunpack/copy_range.h"
+#include "arcunpack/directory_tree.h"
 #include "common/alert.h"
 #include "common/control_escape.h"
+#include "common/line_reader.h"
 #include "common/path_split.h"
 #include "common/texts.h"
-#include "common/line_reader.h"
-#include "extract/copy_range.h"
-#include "extract/directory_tree.h"
-#include "platform/streams.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/save_root.h"
+#include "platform/streams.h"
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"
 

@@ -3,8 +3,8 @@
 // its own; or, with --to-stdout, the entries' bytes to standard output.
 #pragma once
 
-#include "pack/extract_workers.h"
-#include "pack/name_pattern.h"
+#include "common/name_filter.h"
+#include "unpack/selected_entries.h"
 
 enum class Destination { Tree, StandardOutput };
 

@@ -2,7 +2,7 @@
 // unpack to, for a look at what was edited before a repack.
 #pragma once
 
-#include "pack/name_pattern.h"
+#include "common/name_filter.h"
 
 /// Compares each entry of `archive` with the file below `dir` it unpacks
 /// to (both native paths) and writes one line per difference to standard

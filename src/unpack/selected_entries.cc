@@ -1,4 +1,4 @@
-#include "pack/extract_workers.h"
+#include "unpack/selected_entries.h"
 
 #include <atomic>
 #include <cstdint>
@@ -6,9 +6,10 @@
 #include <new>
 #include <unordered_set>
 
+#include "common/progress_bar.h"
+#include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
-#include "pack/progress_bar.h"
 #include "platform/tree.h"
 #include "platform/workers.h"
 #include "unpack/entry_writer.h"

@@ -1,0 +1,40 @@
+#include "archive/index_report.h"
+
+#include <cstdio>
+
+#include "archive/stored_name.h"
+#include "common/report.h"
+#include "common/texts.h"
+#include "platform/streams.h"
+
+void ReportIndexRead(const char* archive, IndexRead result,
+                        const WalkStop& stop) {
+  char text[256];
+  switch (result) {
+    case IndexRead::Read:
+      return;
+    case IndexRead::NotOpened:
+      // Called right after the open failed: its reason is still the last.
+      ReportFailureWithReason(archive, CannotOpenArchiveText,
+                              platform::LastError());
+      return;
+    case IndexRead::Broken:
+      std::snprintf(text, sizeof text,
+                    BrokenIndexFormat,
+                    static_cast<unsigned long long>(stop.offset),
+                    WalkFaultText(stop.fault));
+      ReportFailure(archive, text);
+      return;
+    case IndexRead::TooManyEntries:
+      std::snprintf(text, sizeof text, OriginalTooManyFormat,
+                    TableCapacity);
+      ReportFailure(archive, text);
+      return;
+    case IndexRead::NameTooLong:
+      std::snprintf(text, sizeof text,
+                    OriginalNameTooLongFormat,
+                    ReadableNameLimit);
+      ReportFailure(archive, text);
+      return;
+  }
+}
