@@ -9,9 +9,9 @@
 
 namespace {
 
-enum class Walk { Complete, Broken, TooManyEntries, PathTooLong };
+enum class IndexOutcome { Complete, Broken, TooManyEntries, PathTooLong };
 
-Walk FillTable(platform::Stream* archive, const char* savePath,
+IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
                EntryTable* table, int* count) {
   const std::uint64_t prefixLength = std::strlen(savePath) + 1;
   char name[PathCapacity];
@@ -28,7 +28,7 @@ Walk FillTable(platform::Stream* archive, const char* savePath,
     ArchiveEntry& slot = table->entries[walk.count - 1];
     if (!leadsOutside) {
       if (prefixLength + entry.nameLength > PathCapacity - 1) {
-        return Walk::PathTooLong;
+        return IndexOutcome::PathTooLong;
       }
       std::memcpy(slot.path, savePath,
                   static_cast<std::size_t>(prefixLength - 1));
@@ -45,14 +45,14 @@ Walk FillTable(platform::Stream* archive, const char* savePath,
   }
   switch (walk.state) {
     case WalkState::Complete:
-      return Walk::Complete;
+      return IndexOutcome::Complete;
     case WalkState::TooManyEntries:
-      return Walk::TooManyEntries;
+      return IndexOutcome::TooManyEntries;
     case WalkState::Going:
     case WalkState::Broken:
       break;
   }
-  return Walk::Broken;
+  return IndexOutcome::Broken;
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
     return 0;
   }
   int count = 0;
-  const Walk walk = FillTable(archive, savePath, table, &count);
-  if (walk == Walk::Complete && kept != nullptr) {
+  const IndexOutcome walk = FillTable(archive, savePath, table, &count);
+  if (walk == IndexOutcome::Complete && kept != nullptr) {
     // The entries are whole ranges from here on: no read-ahead needed.
     platform::DropReadAhead(archive);
     *kept = archive;
@@ -95,15 +95,15 @@ int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
     platform::CloseStream(archive);
   }
   switch (walk) {
-    case Walk::Complete:
+    case IndexOutcome::Complete:
       return count;
-    case Walk::Broken:
+    case IndexOutcome::Broken:
       ShowAlert(BrokenArchiveText, ArchiveErrorCaption);
       break;
-    case Walk::TooManyEntries:
+    case IndexOutcome::TooManyEntries:
       ShowAlert(TooManyEntriesText, ArchiveErrorCaption);
       break;
-    case Walk::PathTooLong:
+    case IndexOutcome::PathTooLong:
       ShowAlert(PathTooLongText, ArchiveErrorCaption);
       break;
   }

@@ -38,7 +38,7 @@ using SaveRootGuard = std::unique_ptr<platform::SaveRoot, SaveRootCloser>;
 
 // Marks the entries the filter takes. Reports each NAME that takes none;
 // false when there is one.
-bool Select(NameFilter* filter, const std::vector<UnpackedEntry>& entries,
+bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries,
             std::vector<bool>* selected) {
   selected->assign(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -95,7 +95,7 @@ bool ExtractTree(const ExtractRequest& request) {
     return false;
   }
   std::vector<bool> selected;
-  bool done = Select(request.filter, archive.entries, &selected);
+  bool done = SelectEntries(request.filter, archive.entries, &selected);
   if (request.destination == Destination::StandardOutput) {
     return ExtractToOutput(archive, selected) && done;
   }

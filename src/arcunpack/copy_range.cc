@@ -64,7 +64,7 @@ void* ObtainCopyBuffer(EntryReport* report) {
 
 }  // namespace
 
-int CopyEntry(CopySession* session, std::uint32_t offset, std::uint32_t end,
+int CopyRunEntry(RunStreams* session, std::uint32_t offset, std::uint32_t end,
               const char* outputPath, EntryReport* report) {
   *report = EntryReport{CheckRange(offset, end), 0};
   if (report->fault != EntryFault::None) return ResultOf(report->fault);

@@ -11,7 +11,7 @@
 /// Size of the copy buffer, and of one whole chunk.
 constexpr std::uint32_t CopyBufferSize = 200000;
 
-/// Results of CopyByteRange and CopyEntry.
+/// Results of CopyByteRange and CopyRunEntry.
 constexpr int CopyDone = 0;
 constexpr int CopyArchiveNotOpened = -1;
 constexpr int CopyOutputNotCreated = -2;
@@ -21,7 +21,7 @@ constexpr int CopyNoBuffer = -100;
 
 /// What a run keeps from one entry to the next: the archive it indexed,
 /// open for the whole run, and the save directory the files go below.
-struct CopySession {
+struct RunStreams {
   platform::Stream* archive;      ///< the indexed archive, never nullptr
   platform::SaveDirectory* save;  ///< may be nullptr
   /// StretchBytes kept for the run, from which small entries lying one
@@ -33,8 +33,8 @@ struct CopySession {
 };
 
 /// Copies the archive's bytes from `offset` up to, not including, `end` into
-/// a new file at `outputPath` (an existing plain file is cut to length 0;
-/// anything else there is replaced). Only bytes the archive holds are
+/// a new file at `outputPath` (whatever stands at that name, but a
+/// directory, is replaced). Only bytes the archive holds are
 /// written: where it ends inside the range, the file holds what there is
 /// and `report` says ArchiveShort (the result is still CopyDone). A small
 /// entry comes from the session's stretch where it has one; the copy buffer
@@ -42,10 +42,10 @@ struct CopySession {
 /// CopyDone, or one of the failures above; CopyNoBuffer comes after its
 /// alert. A reversed range is refused before anything is touched. An
 /// output path that names the archive itself is not created.
-int CopyEntry(CopySession* session, std::uint32_t offset, std::uint32_t end,
+int CopyRunEntry(RunStreams* session, std::uint32_t offset, std::uint32_t end,
               const char* outputPath, EntryReport* report);
 
-/// CopyEntry on its own: opens the archive by its path, and the output
+/// CopyRunEntry on its own: opens the archive by its path, and the output
 /// before either outcome is looked at, so a missing archive still leaves an
 /// empty output file; CopyWriteFailed comes after the "Write Failed!"
 /// alert. Kept as the single-entry entry point its tests use; the run

@@ -70,7 +70,7 @@ void MakeDirectories(const EntryTable& table, int count,
 
 // On a terminal a name's control bytes could move the cursor, retitle the
 // window or forge a line; pipes and files get every byte.
-const char* Shown(const char* path, bool terminal, char* shown) {
+const char* ShownPath(const char* path, bool terminal, char* shown) {
   if (!terminal) return path;
   EscapeControlBytes(path, shown, ShownPathSize);
   return shown;
@@ -87,8 +87,8 @@ void ReportNotExtracted(const char* path, const char* reason,
   const bool detailed = length >= 2 && reason[length - 1] == ' ';
   char line[NotExtractedLineSize];
   std::snprintf(line, sizeof line, NotExtractedLineFormat,
-                Shown(path, terminal, shown), reason,
-                detailed ? Shown(detail, terminal, shownDetail) : "");
+                ShownPath(path, terminal, shown), reason,
+                detailed ? ShownPath(detail, terminal, shownDetail) : "");
   platform::WriteConsoleError(line);
 }
 
@@ -114,7 +114,7 @@ void ReportEntry(const char* path, const EntryReport& report,
     char shown[ShownPathSize];
     char line[NotExtractedLineSize];
     std::snprintf(line, sizeof line, DirectoryNotMadeLineFormat,
-                  Shown(level, platform::IsTerminal(platform::Channel::Error), shown),
+                  ShownPath(level, platform::IsTerminal(platform::Channel::Error), shown),
                   platform::ErrorText(error));
     platform::WriteConsoleError(line);
   }
@@ -125,7 +125,7 @@ void ReportCaseTwin(const char* path) {
   char shown[ShownPathSize];
   char line[NotExtractedLineSize];
   std::snprintf(line, sizeof line, CaseTwinLineFormat,
-                Shown(path, platform::IsTerminal(platform::Channel::Error), shown),
+                ShownPath(path, platform::IsTerminal(platform::Channel::Error), shown),
                 CaseTwinText);
   platform::WriteConsoleError(line);
 }
@@ -133,7 +133,7 @@ void ReportCaseTwin(const char* path) {
 // Returns how many slots from `start` on did not end with their whole range
 // in their file.
 int ExtractEntries(const EntryTable& table, int count, int start,
-                   CopySession* session) {
+                   RunStreams* session) {
   char line[ProgressLineSize];
   char shown[ShownPathSize];
   const bool terminal = platform::IsTerminal(platform::Channel::Output);
@@ -148,11 +148,11 @@ int ExtractEntries(const EntryTable& table, int count, int start,
       continue;
     }
     std::snprintf(line, sizeof line, ProgressLineFormat, i + 1, count,
-                  Shown(entry.path, terminal, shown));
+                  ShownPath(entry.path, terminal, shown));
     platform::WriteConsoleText(line);
     EntryReport report;
     const int result =
-        CopyEntry(session, entry.offset, entry.end, entry.path, &report);
+        CopyRunEntry(session, entry.offset, entry.end, entry.path, &report);
     const bool made = result == CopyDone || result == CopyWriteFailed;
     if (made && written.NoteLandsOnEarlier(entry.path)) {
       ReportCaseTwin(entry.path);
@@ -218,7 +218,7 @@ bool ExtractArchive(const char* archivePath, const char* savePath) {
 
   platform::SaveDirectory* save = platform::OpenSaveDirectory(savePath);
   MakeDirectories(table, count, save);
-  CopySession session{archive, save, nullptr, false, {}};
+  RunStreams session{archive, save, nullptr, false, {}};
   const int failed =
       ExtractEntries(table, count, ConvertStartAnswer(answer), &session);
   platform::ReleaseLocalBlock(session.stretchBytes);

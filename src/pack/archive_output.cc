@@ -24,7 +24,7 @@ std::uint64_t IndexLength(const PackTable* table) {
 }
 
 // Reports a failure of `entry`, under its file's name or its stored name.
-void ReportEntryFailure(const PackEntry& entry, const char* text) {
+void ReportPackEntryFailure(const PackEntry& entry, const char* text) {
   if (entry.source == Source::File) {
     ReportFailure(entry.native, text);
   } else {
@@ -57,7 +57,7 @@ bool WriteIndex(const PackTable* table, platform::Stream* out) {
   return WriteAll(out, index.data(), index.size());
 }
 
-enum class Copy { Done, SourceMissing, SourceChanged, WriteFailed };
+enum class CopyFault { None, SourceMissing, SourceChanged, WriteFailed };
 
 // Bytes written but not yet started to the disk, past which writing out
 // starts behind the copy, so that the final flush waits for less.
@@ -89,11 +89,11 @@ bool WriteHeld(Output* out) {
 
 // Makes room in the buffer for `length` more bytes where it can hold them
 // at all; false when they go through it in chunks instead.
-bool RoomFor(Output* out, std::uint64_t length, Copy* copy) {
-  *copy = Copy::Done;
+bool RoomFor(Output* out, std::uint64_t length, CopyFault* copy) {
+  *copy = CopyFault::None;
   if (length <= PackBufferSize - out->held) return true;
   if (!WriteHeld(out)) {
-    *copy = Copy::WriteFailed;
+    *copy = CopyFault::WriteFailed;
     return false;
   }
   return length <= PackBufferSize;
@@ -101,35 +101,35 @@ bool RoomFor(Output* out, std::uint64_t length, Copy* copy) {
 
 // Exactly `size` bytes, and for a file, no byte more: a file that changed
 // since it was measured would leave the index wrong.
-Copy CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
+CopyFault CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
                Output* out) {
-  Copy copy = Copy::Done;
+  CopyFault copy = CopyFault::None;
   if (!wholeFile && RoomFor(out, size, &copy)) {
     const auto whole = static_cast<std::size_t>(size);
     if (platform::ReadBytes(from, out->buffer + out->held, whole) != whole) {
-      return Copy::SourceChanged;
+      return CopyFault::SourceChanged;
     }
     out->held += whole;
-    return Copy::Done;
+    return CopyFault::None;
   }
-  if (copy != Copy::Done) return copy;
-  if (!WriteHeld(out)) return Copy::WriteFailed;
+  if (copy != CopyFault::None) return copy;
+  if (!WriteHeld(out)) return CopyFault::WriteFailed;
   std::uint64_t left = size;
   while (left > 0) {
     const std::size_t chunk =
         left < PackBufferSize ? static_cast<std::size_t>(left) : PackBufferSize;
     if (platform::ReadBytes(from, out->buffer, chunk) != chunk) {
-      return Copy::SourceChanged;
+      return CopyFault::SourceChanged;
     }
     out->held = chunk;
-    if (!WriteHeld(out)) return Copy::WriteFailed;
+    if (!WriteHeld(out)) return CopyFault::WriteFailed;
     left -= chunk;
   }
   unsigned char more = 0;
   if (wholeFile && platform::ReadBytes(from, &more, 1) != 0) {
-    return Copy::SourceChanged;
+    return CopyFault::SourceChanged;
   }
-  return Copy::Done;
+  return CopyFault::None;
 }
 
 struct Sources {
@@ -146,11 +146,11 @@ struct ReaderEnder {
 };
 using ReaderGuard = std::unique_ptr<platform::WholeFileReader, ReaderEnder>;
 
-Copy CopyEntry(const PackEntry& entry, Sources* sources, Output* out) {
+CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources, Output* out) {
   if (entry.source == Source::Original) {
     if (sources->original == nullptr ||
         !platform::SeekTo(sources->original, entry.originalOffset)) {
-      return Copy::SourceMissing;
+      return CopyFault::SourceMissing;
     }
     return CopyBytes(sources->original, false, entry.size, out);
   }
@@ -158,28 +158,28 @@ Copy CopyEntry(const PackEntry& entry, Sources* sources, Output* out) {
       std::snprintf(sources->path, sizeof sources->path, "%s%c%s",
                     sources->root, platform::NativeSeparator(), entry.native);
   if (written < 0 || static_cast<std::size_t>(written) >= sizeof sources->path) {
-    return Copy::SourceMissing;
+    return CopyFault::SourceMissing;
   }
   // A file that fits the buffer, with a byte to spare that shows whether
   // it grew, is read in one go.
-  Copy copy = Copy::Done;
+  CopyFault copy = CopyFault::None;
   if (RoomFor(out, entry.size + 1, &copy)) {
     const auto whole = static_cast<std::size_t>(entry.size);
     switch (platform::ReadWholeFile(sources->reader, sources->path,
                                     out->buffer + out->held, whole)) {
       case platform::WholeRead::Read:
         out->held += whole;
-        return Copy::Done;
+        return CopyFault::None;
       case platform::WholeRead::NotOpened:
-        return Copy::SourceMissing;
+        return CopyFault::SourceMissing;
       case platform::WholeRead::OtherSize:
-        return Copy::SourceChanged;
+        return CopyFault::SourceChanged;
     }
   }
-  if (copy != Copy::Done) return copy;
+  if (copy != CopyFault::None) return copy;
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(sources->path));
-  if (file == nullptr) return Copy::SourceMissing;
+  if (file == nullptr) return CopyFault::SourceMissing;
   return CopyBytes(file.get(), true, entry.size, out);
 }
 
@@ -230,25 +230,25 @@ bool WriteContents(const PackTable* table, Sources* sources,
   Output output{out, buffer.get(), 0, indexLength, 0};
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    const Copy copied = CopyEntry(entry, sources, &output);
+    const CopyFault copied = WriteEntryBytes(entry, sources, &output);
     bar.AddBytes(entry.size);
     bar.AddEntry();
-    if (copied != Copy::Done || options.verbose) bar.Hide();
-    if (options.verbose && copied == Copy::Done) {
+    if (copied != CopyFault::None || options.verbose) bar.Hide();
+    if (options.verbose && copied == CopyFault::None) {
       ShowEntry(i, table->count, entry, target == nullptr);
     }
     switch (copied) {
-      case Copy::Done:
+      case CopyFault::None:
         break;
-      case Copy::SourceMissing:
-        ReportEntryFailure(entry, CannotReadBytesText);
+      case CopyFault::SourceMissing:
+        ReportPackEntryFailure(entry, CannotReadBytesText);
         return false;
-      case Copy::SourceChanged:
-        ReportEntryFailure(entry, entry.source == Source::File
+      case CopyFault::SourceChanged:
+        ReportPackEntryFailure(entry, entry.source == Source::File
                                       ? FileChangedText
                                       : PastOriginalEndText);
         return false;
-      case Copy::WriteFailed:
+      case CopyFault::WriteFailed:
         ReportWriteFailure(target);
         return false;
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Walk {
+struct TreeWalk {
   const char* root;
   const NameFilter* filter;
   PackTable* table;
@@ -27,7 +27,7 @@ struct Walk {
 
 // What a report calls the item at hand: its path below the root, as the
 // entries' own paths are, or the root itself.
-const char* Shown(const Walk* walk) {
+const char* ShownWalkPath(const TreeWalk* walk) {
   const std::size_t length = std::strlen(walk->full);
   return length > walk->rootLength ? walk->full + walk->rootLength + 1
                                    : walk->full;
@@ -46,20 +46,20 @@ bool HoldsBackslash(const char* level) {
   return false;
 }
 
-void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
+void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
              std::size_t directoryLength, PackFault fault) {
   PackTable* table = walk->table;
   platform::FileIdentity identity;
   if (walk->targetKnown && platform::IdentifyFile(walk->full, &identity) &&
       platform::SameFile(identity, walk->target)) {
-    ReportNote(Shown(walk), TargetLeftOutText);
+    ReportNote(ShownWalkPath(walk), TargetLeftOutText);
     return;
   }
   if (platform::LinkLeadsOutside(walk->root, walk->full)) {
-    ReportNote(Shown(walk), LinkLeadsOutsideText);
+    ReportNote(ShownWalkPath(walk), LinkLeadsOutsideText);
   }
   if (table->count == TableCapacity) {
-    ReportPackFault(Shown(walk), PackFault::TooManyEntries);
+    ReportPackFault(ShownWalkPath(walk), PackFault::TooManyEntries);
     walk->refused = true;
     return;
   }
@@ -84,13 +84,13 @@ void AddFile(Walk* walk, std::size_t fullLength, std::size_t storedLength,
 
 // One directory level. The listing stays open while the levels below are
 // walked; the paths grow and shrink in place in `walk`.
-void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
+void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
                PackFault inherited) {
   walk->full[fullLength] = 0;
   const platform::ListingGuard listing(
       platform::OpenDirectoryListing(walk->full));
   if (listing == nullptr) {
-    ReportPackFault(Shown(walk), PackFault::DirectoryUnreadable);
+    ReportPackFault(ShownWalkPath(walk), PackFault::DirectoryUnreadable);
     walk->refused = true;
     return;
   }
@@ -108,7 +108,7 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = platform::NativeSeparator();
     if (childFull >= sizeof walk->full) {
       walk->full[fullLength + 1] = 0;
-      ReportPackFault(Shown(walk), PackFault::NativePathTooLong);
+      ReportPackFault(ShownWalkPath(walk), PackFault::NativePathTooLong);
       walk->refused = true;
       continue;
     }
@@ -149,7 +149,7 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
         WalkLevel(walk, childFull, childStored, fault);
         break;
       case platform::ItemKind::Other:
-        ReportPackFault(Shown(walk), PackFault::NotRegularFile);
+        ReportPackFault(ShownWalkPath(walk), PackFault::NotRegularFile);
         walk->refused = true;
         break;
     }
@@ -157,7 +157,7 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->stored[storedLength] = 0;
   }
   if (empty && fullLength > walk->rootLength) {
-    ReportNote(Shown(walk), EmptyDirectoryText);
+    ReportNote(ShownWalkPath(walk), EmptyDirectoryText);
   }
 }
 
@@ -165,7 +165,7 @@ void WalkLevel(Walk* walk, std::size_t fullLength, std::size_t storedLength,
 
 bool WalkTree(const char* root, const char* target, PackTable* table,
               const NameFilter* filter) {
-  Walk walk;
+  TreeWalk walk;
   walk.root = root;
   walk.filter = filter;
   walk.table = table;

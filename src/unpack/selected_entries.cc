@@ -21,9 +21,9 @@ namespace {
 // 128 KiB ones on tmpfs and ext4 (32 KiB ones slower on ext4), and each
 // writer's touched pages count in the peak memory.
 constexpr std::size_t CopyBufferBytes = 64 * 1024;
-// Small entries that lie one after another go to one writer together, so
-// that one read of the archive's stretch serves them all.
-constexpr std::uint64_t SmallEntryBytes = 16 * 1024;
+// Small entries (SmallEntryBytes at most) that lie one after another go to
+// one writer together, up to this many bytes, so that one read of the
+// archive's stretch serves them all.
 constexpr std::uint64_t UnitBytes = 128 * 1024;
 
 // Who writes an entry's file, once the plan is made.

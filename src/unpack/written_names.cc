@@ -12,7 +12,7 @@
 // still written.
 namespace {
 
-char* Copy(const char* text) {
+char* CopyText(const char* text) {
   const std::size_t length = std::strlen(text);
   auto* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy != nullptr) std::memcpy(copy, text, length + 1);
@@ -20,7 +20,7 @@ char* Copy(const char* text) {
 }
 
 char* Folded(const char* name) {
-  char* folded = Copy(name);
+  char* folded = CopyText(name);
   if (folded == nullptr) return nullptr;
   for (char* cursor = folded; *cursor != 0; ++cursor) {
     const auto byte = static_cast<unsigned char>(*cursor);
@@ -76,7 +76,7 @@ bool WrittenNames::NoteLandsOnEarlier(const char* name) {
   }
   Slot& slot = slots_[at];
   if (slot.folded == nullptr) {
-    slot.name = Copy(name);
+    slot.name = CopyText(name);
     if (slot.name == nullptr) {
       std::free(folded);
       return false;
@@ -87,7 +87,7 @@ bool WrittenNames::NoteLandsOnEarlier(const char* name) {
   }
   std::free(folded);
   if (std::strcmp(slot.name, name) == 0) return false;
-  char* latest = Copy(name);
+  char* latest = CopyText(name);
   if (latest != nullptr) {
     std::free(slot.name);
     slot.name = latest;

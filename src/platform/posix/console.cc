@@ -64,7 +64,7 @@ void WriteConverted(const char* text, std::FILE* to) {
   std::fwrite(chunk, 1, length, to);
 }
 
-std::size_t Utf8SequenceLength(unsigned char first) {
+std::size_t MultibyteSequenceLength(unsigned char first) {
   if (first >= 0xC2 && first <= 0xDF) return 2;
   if (first >= 0xE0 && first <= 0xEF) return 3;
   if (first >= 0xF0 && first <= 0xF4) return 4;
@@ -80,7 +80,7 @@ int ReadTypedByte() {
   if (first == EOF) return -1;
   if (first < 0x80) return first;
   char sequence[4] = {static_cast<char>(first)};
-  const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(first));
+  const std::size_t length = MultibyteSequenceLength(static_cast<unsigned char>(first));
   if (length == 0) return '?';
   for (std::size_t i = 1; i < length; ++i) {
     const int next = std::getchar();

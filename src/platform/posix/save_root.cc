@@ -232,7 +232,7 @@ int TakeSlot(const OutputFile& file, int descriptor) {
 // descriptor that may be another file's by then.
 void GiveSlot(int* slot) { posix::ForgetOutputInFlight(slot); }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+bool SameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -263,7 +263,7 @@ int Replace(int parent, const char* name, Stream* keep, SaveFault* fault) {
         *fault = SaveFault::NotCreated;
         return -1;
       }
-    } else if (keeping && SameFile(info, kept)) {
+    } else if (keeping && SameInode(info, kept)) {
       *fault = SaveFault::IsArchive;
       return -1;
     } else if (S_ISDIR(info.st_mode)) {

@@ -586,7 +586,7 @@ void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
 
 namespace {
 
-bool IsDirectory(const char* path) {
+bool IsDirectoryPath(const char* path) {
   struct stat info;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -609,7 +609,7 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
     }
     level[at] = kept;
   }
-  if (level.empty() || IsDirectory(level.c_str())) return true;
+  if (level.empty() || IsDirectoryPath(level.c_str())) return true;
   errno = firstError != 0 ? firstError : ENOTDIR;
   return false;
 }

@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-FILE* AsFile(Stream* stream) { return reinterpret_cast<FILE*>(stream); }
+using win32::AsFile;
 
 // Other programs may hold the file open meanwhile, for reading or writing.
 Stream* Open(const char* path, const char* mode) {

@@ -83,17 +83,11 @@ int ErrorNumberOf(DWORD error) {
   }
 }
 
-bool IsDirectory(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // Makes one directory; 0, or the errno-style reason it is not one now.
 int MakeLevel(const char* path) {
   if (CreateDirectoryA(path, nullptr)) return 0;
   const DWORD error = GetLastError();
-  if (error == ERROR_ALREADY_EXISTS) return IsDirectory(path) ? 0 : ENOTDIR;
+  if (error == ERROR_ALREADY_EXISTS) return win32::IsDirectoryPath(path) ? 0 : ENOTDIR;
   return ErrorNumberOf(error);
 }
 
@@ -119,7 +113,7 @@ OutputFile* Create(const char* path, Stream* keep, Existing existing,
     *fault = SaveFault::IsArchive;
     return nullptr;
   }
-  if (IsDirectory(path)) {
+  if (win32::IsDirectoryPath(path)) {
     *fault = SaveFault::NotCreated;
     *error = EISDIR;
     return nullptr;
@@ -153,7 +147,7 @@ OutputFile* Create(const char* path, Stream* keep, Existing existing,
 }  // namespace
 
 SaveRoot* OpenSaveRoot(const char* nativePath, int* error) {
-  if (!IsDirectory(nativePath) || std::strlen(nativePath) >= PathRoom) {
+  if (!win32::IsDirectoryPath(nativePath) || std::strlen(nativePath) >= PathRoom) {
     *error = ENOENT;
     return nullptr;
   }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/tree.h"
+#include "platform/win32/win32.h"
 
 namespace platform {
 namespace {
@@ -28,7 +29,7 @@ bool IsDotName(const char* name) {
 }
 
 // Streams are the runtime's FILEs in this back end (files_win32.cc).
-FILE* AsFile(Stream* stream) { return reinterpret_cast<FILE*>(stream); }
+using win32::AsFile;
 
 }  // namespace
 
@@ -429,11 +430,6 @@ int lastSystemError = 0;
 
 bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
 
-bool IsDirectory(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 }  // namespace
 
@@ -460,7 +456,7 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
     }
   }
   make(level.size());
-  if (level.empty() || IsDirectory(level.c_str())) return true;
+  if (level.empty() || win32::IsDirectoryPath(level.c_str())) return true;
   lastSystemError = firstError != 0 ? static_cast<int>(firstError)
                                     : ERROR_DIRECTORY;
   return false;

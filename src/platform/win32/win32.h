@@ -1,11 +1,25 @@
 // What the Win32 back end's files share among themselves.
 #pragma once
 
+#include <windows.h>
+
+#include <cstdio>
+
 #include "platform/save_root.h"
 #include "platform/streams.h"
 
 namespace platform {
 namespace win32 {
+
+/// A stream of this back end is a C stream.
+inline FILE* AsFile(Stream* stream) { return reinterpret_cast<FILE*>(stream); }
+
+/// Whether `path` names a directory (after the system's own resolution).
+inline bool IsDirectoryPath(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 /// MakeOutputDirectory's rule: the level as it is, its failure remembered.
 void MakeSaveLevel(SaveDirectory* save, const char* level);
