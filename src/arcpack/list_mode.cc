@@ -161,10 +161,10 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
   const std::vector<UnpackedEntry>& entries = unpacked.entries;
   bool sound = true;
   const auto problem = [&](std::size_t i, const char* text) {
-    ReportFailure(
-        DescribeArchiveEntry(archive, static_cast<int>(i), entries[i].stored.c_str())
-            .c_str(),
-        text);
+    ReportFailure(DescribeArchiveEntry(archive, static_cast<int>(i),
+                                       entries[i].stored.c_str())
+                      .c_str(),
+                  text);
     sound = false;
   };
   int checked = 0;

@@ -44,26 +44,36 @@ int JobsFrom(const char* text) {
 
 enum class Mode { Pack, List, Test, Extract, Diff };
 
+// The options that take no argument and are checked against each other
+// and the mode; a bit each in Arguments::flags.
+enum class Flag {
+  Help,
+  Version,
+  Verbose,
+  Quiet,
+  NullEnded,         // -0
+  Json,
+  Add,
+  Prune,
+  ToStandardOutput,  // -O
+  OldFilesGiven,     // -k or --skip-old-files
+};
+
 struct Arguments {
   Mode mode = Mode::Pack;
   unsigned modesGiven = 0;  // a bit per Mode
-  bool help = false;
-  bool version = false;
-  bool verbose = false;
-  bool quiet = false;
-  bool nullEnded = false;
-  bool json = false;
-  bool add = false;
-  bool prune = false;
-  bool excludes = false;  // any --exclude option
+  unsigned flags = 0;       // a bit per Flag
   int jobs = 0;  // 0: as many writers as processors, at most DefaultJobs
-  bool toStandardOutput = false;  // -O
   OldFiles oldFiles = OldFiles::Replace;
-  bool oldFilesGiven = false;
   NameFilter filter;
   const char* like = nullptr;
   const char* directory = nullptr;  // -C
   std::vector<const char*> positional;
+
+  bool Has(Flag flag) const {
+    return (flags & (1u << static_cast<unsigned>(flag))) != 0;
+  }
+  void Set(Flag flag) { flags |= 1u << static_cast<unsigned>(flag); }
 };
 
 // Long options without a short form.
@@ -186,8 +196,8 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         getopt_long(argc, argv, ShortOptions, LongOptions, nullptr);
     if (result == -1) break;
     switch (result) {
-      case 'h': arguments->help = true; break;
-      case OptionVersion: arguments->version = true; break;
+      case 'h': arguments->Set(Flag::Help); break;
+      case OptionVersion: arguments->Set(Flag::Version); break;
       case 't': SetMode(arguments, Mode::List); break;
       case OptionTest: SetMode(arguments, Mode::Test); break;
       case 'x': SetMode(arguments, Mode::Extract); break;
@@ -203,31 +213,30 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         arguments->jobs = JobsFrom(optarg);
         if (arguments->jobs == 0) return UsageError(JobsNumberText, optarg);
         break;
-      case 'O': arguments->toStandardOutput = true; break;
+      case 'O': arguments->Set(Flag::ToStandardOutput); break;
       case 'k':
       case OptionSkipOldFiles:
-        if (arguments->oldFilesGiven) return UsageError(OldFilesTwiceText);
-        arguments->oldFilesGiven = true;
+        if (arguments->Has(Flag::OldFilesGiven)) {
+          return UsageError(OldFilesTwiceText);
+        }
+        arguments->Set(Flag::OldFilesGiven);
         arguments->oldFiles = result == 'k' ? OldFiles::Keep : OldFiles::Skip;
         break;
-      case 'v': arguments->verbose = true; break;
-      case 'q': arguments->quiet = true; break;
-      case '0': arguments->nullEnded = true; break;
-      case OptionJson: arguments->json = true; break;
-      case OptionAdd: arguments->add = true; break;
-      case OptionPrune: arguments->prune = true; break;
+      case 'v': arguments->Set(Flag::Verbose); break;
+      case 'q': arguments->Set(Flag::Quiet); break;
+      case '0': arguments->Set(Flag::NullEnded); break;
+      case OptionJson: arguments->Set(Flag::Json); break;
+      case OptionAdd: arguments->Set(Flag::Add); break;
+      case OptionPrune: arguments->Set(Flag::Prune); break;
       case OptionExclude:
         if (optarg[0] == 0) return UsageError(ExcludeNeedsPatternText);
         arguments->filter.Exclude(optarg);
-        arguments->excludes = true;
         break;
       case OptionExcludeVcs:
         arguments->filter.ExcludeVersionControl();
-        arguments->excludes = true;
         break;
       case OptionExcludeBackups:
         arguments->filter.ExcludeBackups();
-        arguments->excludes = true;
         break;
       case OptionLike:
         if (arguments->like != nullptr) return UsageError(LikeTwiceText);
@@ -248,7 +257,9 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
 
 // Returns ExitDone when the words fit the mode, else the usage error.
 int CheckArguments(Arguments* arguments) {
-  if (arguments->help || arguments->version) return ExitDone;
+  if (arguments->Has(Flag::Help) || arguments->Has(Flag::Version)) {
+    return ExitDone;
+  }
   const std::size_t count = arguments->positional.size();
   const Mode mode = arguments->mode;
   const bool packing = mode == Mode::Pack;
@@ -263,32 +274,34 @@ int CheckArguments(Arguments* arguments) {
     return UsageError((given & unpackers) != 0 ? ExtractAloneText
                                                : OneModeText);
   }
-  if (!packing && (arguments->like != nullptr || arguments->add ||
-                   arguments->prune)) {
+  if (!packing && (arguments->like != nullptr || arguments->Has(Flag::Add) ||
+                   arguments->Has(Flag::Prune))) {
     return UsageError(unpacking ? ExtractAloneText : ListAloneText);
   }
-  if ((arguments->toStandardOutput || arguments->oldFilesGiven) &&
+  if ((arguments->Has(Flag::ToStandardOutput) ||
+       arguments->Has(Flag::OldFilesGiven)) &&
       mode != Mode::Extract) {
     return UsageError(ExtractOnlyText);
   }
-  if (arguments->toStandardOutput &&
-      (arguments->directory != nullptr || arguments->oldFilesGiven ||
-       arguments->verbose || arguments->jobs != 0)) {
+  if (arguments->Has(Flag::ToStandardOutput) &&
+      (arguments->directory != nullptr || arguments->Has(Flag::OldFilesGiven) ||
+       arguments->Has(Flag::Verbose) || arguments->jobs != 0)) {
     return UsageError(ToStandardOutputAloneText);
   }
   if (arguments->jobs != 0 && mode != Mode::Extract) {
     return UsageError(JobsWithExtractText);
   }
-  if (arguments->verbose && arguments->quiet) {
+  if (arguments->Has(Flag::Verbose) && arguments->Has(Flag::Quiet)) {
     return UsageError(VerboseWithQuietText);
   }
-  if (arguments->verbose && mode == Mode::Diff) {
+  if (arguments->Has(Flag::Verbose) && mode == Mode::Diff) {
     return UsageError(VerboseWithDiffText);
   }
-  if ((arguments->nullEnded || arguments->json) && !listing) {
+  if ((arguments->Has(Flag::NullEnded) || arguments->Has(Flag::Json)) &&
+      !listing) {
     return UsageError(ListFormsGoWithListText);
   }
-  if (arguments->nullEnded && arguments->json) {
+  if (arguments->Has(Flag::NullEnded) && arguments->Has(Flag::Json)) {
     return UsageError(NullOrJsonText);
   }
   if (arguments->directory != nullptr && !unpacking) {
@@ -296,8 +309,8 @@ int CheckArguments(Arguments* arguments) {
   }
   if (unpacking) {
     if (count == 0) return UsageError(GiveArchiveText);
-    if (arguments->directory == nullptr && !arguments->toStandardOutput &&
-        count >= 2 &&
+    if (arguments->directory == nullptr &&
+        !arguments->Has(Flag::ToStandardOutput) && count >= 2 &&
         arguments->positional[1][0] == 0) {
       return UsageError(EmptyDirText);
     }
@@ -314,13 +327,15 @@ int CheckArguments(Arguments* arguments) {
     return ExitDone;
   }
   if (count > 2) return UsageError(TooManyArgumentsText);
-  if (arguments->add && arguments->like == nullptr) {
+  if (arguments->Has(Flag::Add) && arguments->like == nullptr) {
     return UsageError(AddWithLikeText);
   }
-  if (arguments->prune && arguments->like == nullptr) {
+  if (arguments->Has(Flag::Prune) && arguments->like == nullptr) {
     return UsageError(PruneWithLikeText);
   }
-  if (arguments->prune && arguments->add) return UsageError(AddOrPruneText);
+  if (arguments->Has(Flag::Prune) && arguments->Has(Flag::Add)) {
+    return UsageError(AddOrPruneText);
+  }
   if (count != 2) return UsageError(GiveDirectoryAndArchiveText);
   return ExitDone;
 }
@@ -350,7 +365,7 @@ bool ArchiveToRead(const char* word, std::string* path) {
 std::size_t TakeDirectory(Arguments* arguments, const char** dir) {
   const std::vector<const char*>& words = arguments->positional;
   std::size_t firstName = 1;
-  if (arguments->toStandardOutput) {
+  if (arguments->Has(Flag::ToStandardOutput)) {
     *dir = nullptr;
   } else if (arguments->directory != nullptr) {
     *dir = arguments->directory;
@@ -371,10 +386,11 @@ int RunExtract(Arguments& arguments, const std::string& archive) {
   request.archive = archive.c_str();
   TakeDirectory(&arguments, &request.dir);
   request.filter = &arguments.filter;
-  request.destination = arguments.toStandardOutput ? Destination::StandardOutput
-                                                   : Destination::Tree;
+  request.destination = arguments.Has(Flag::ToStandardOutput)
+                            ? Destination::StandardOutput
+                            : Destination::Tree;
   request.oldFiles = arguments.oldFiles;
-  request.verbose = arguments.verbose;
+  request.verbose = arguments.Has(Flag::Verbose);
   request.jobs = arguments.jobs != 0
                      ? arguments.jobs
                      : std::min(platform::ProcessorCount(), DefaultJobs);
@@ -390,10 +406,12 @@ int RunDiff(Arguments& arguments, const std::string& archive) {
 
 int RunPack(const Arguments& arguments) {
   PackOptions options;
-  options.verbose = arguments.verbose;
+  options.verbose = arguments.Has(Flag::Verbose);
   options.progress = platform::TakesProgress(platform::Channel::Error);
   options.filter = &arguments.filter;
-  options.prune = arguments.prune;
+  options.prune = arguments.Has(Flag::Prune);
+  options.newFiles =
+      arguments.Has(Flag::Add) ? NewFiles::Append : NewFiles::Refuse;
   const char* root = arguments.positional[0];
   const char* target = arguments.positional[1];
   if (IsStandardStream(target)) {
@@ -406,19 +424,19 @@ int RunPack(const Arguments& arguments) {
   const bool done =
       arguments.like == nullptr
           ? PackDirectory(root, target, options)
-          : RepackLike(arguments.like, root, target, arguments.add, options);
+          : RepackLike(arguments.like, root, target, options);
   return done ? ExitDone : ExitFailed;
 }
 
 int Run(Arguments& arguments) {
-  if (arguments.version) {
+  if (arguments.Has(Flag::Version)) {
     char line[64];
     std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
     platform::WriteOutputText(line);
     platform::WriteOutputText(LicenseLine);
     return ExitDone;
   }
-  if (arguments.help) {
+  if (arguments.Has(Flag::Help)) {
     platform::WriteConsoleText(PackUsageText);
     platform::WriteConsoleText(PackHelpText);
     return ExitDone;
@@ -433,15 +451,15 @@ int Run(Arguments& arguments) {
       return RunDiff(arguments, archive);
     case Mode::List: {
       ListForm form = ListForm::Lines;
-      if (arguments.nullEnded) form = ListForm::NullEnded;
-      if (arguments.json) form = ListForm::Json;
-      return ListArchive(archive.c_str(), form, arguments.verbose,
+      if (arguments.Has(Flag::NullEnded)) form = ListForm::NullEnded;
+      if (arguments.Has(Flag::Json)) form = ListForm::Json;
+      return ListArchive(archive.c_str(), form, arguments.Has(Flag::Verbose),
                          &arguments.filter)
                  ? ExitDone
                  : ExitFailed;
     }
     case Mode::Test:
-      return TestArchive(archive.c_str(), arguments.verbose,
+      return TestArchive(archive.c_str(), arguments.Has(Flag::Verbose),
                          &arguments.filter)
                  ? ExitDone
                  : ExitFailed;
@@ -458,7 +476,7 @@ int main(int argc, char** argv) {
   int usage = ParseOptions(argc, argv, &arguments);
   if (usage == ExitDone) usage = CheckArguments(&arguments);
   if (usage != ExitDone) return usage;
-  SetNotesQuiet(arguments.quiet);
+  SetNotesQuiet(arguments.Has(Flag::Quiet));
   const int status = Run(arguments);
   // Output cut short is no success, whatever the mode thought of it.
   int error = 0;

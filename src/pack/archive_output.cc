@@ -99,12 +99,16 @@ bool RoomFor(Output* out, std::uint64_t length, CopyFault* copy) {
   return length <= PackBufferSize;
 }
 
-// Exactly `size` bytes, and for a file, no byte more: a file that changed
-// since it was measured would leave the index wrong.
-CopyFault CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
-               Output* out) {
+// What `size` counts: a stretch of the original archive, or a whole file,
+// which must hold no byte more.
+enum class Extent { Stretch, WholeFile };
+
+// Exactly `size` bytes, and of a whole file no byte more: a file that
+// changed since it was measured would leave the index wrong.
+CopyFault CopySourceBytes(platform::Stream* from, Extent extent,
+                          std::uint64_t size, Output* out) {
   CopyFault copy = CopyFault::None;
-  if (!wholeFile && RoomFor(out, size, &copy)) {
+  if (extent == Extent::Stretch && RoomFor(out, size, &copy)) {
     const auto whole = static_cast<std::size_t>(size);
     if (platform::ReadBytes(from, out->buffer + out->held, whole) != whole) {
       return CopyFault::SourceChanged;
@@ -126,7 +130,8 @@ CopyFault CopyBytes(platform::Stream* from, bool wholeFile, std::uint64_t size,
     left -= chunk;
   }
   unsigned char more = 0;
-  if (wholeFile && platform::ReadBytes(from, &more, 1) != 0) {
+  if (extent == Extent::WholeFile &&
+      platform::ReadBytes(from, &more, 1) != 0) {
     return CopyFault::SourceChanged;
   }
   return CopyFault::None;
@@ -146,18 +151,20 @@ struct ReaderEnder {
 };
 using ReaderGuard = std::unique_ptr<platform::WholeFileReader, ReaderEnder>;
 
-CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources, Output* out) {
+CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
+                          Output* out) {
   if (entry.source == Source::Original) {
     if (sources->original == nullptr ||
         !platform::SeekTo(sources->original, entry.originalOffset)) {
       return CopyFault::SourceMissing;
     }
-    return CopyBytes(sources->original, false, entry.size, out);
+    return CopySourceBytes(sources->original, Extent::Stretch, entry.size, out);
   }
   const int written =
       std::snprintf(sources->path, sizeof sources->path, "%s%c%s",
                     sources->root, platform::NativeSeparator(), entry.native);
-  if (written < 0 || static_cast<std::size_t>(written) >= sizeof sources->path) {
+  if (written < 0 ||
+      static_cast<std::size_t>(written) >= sizeof sources->path) {
     return CopyFault::SourceMissing;
   }
   // A file that fits the buffer, with a byte to spare that shows whether
@@ -180,19 +187,20 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources, Output* out)
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(sources->path));
   if (file == nullptr) return CopyFault::SourceMissing;
-  return CopyBytes(file.get(), true, entry.size, out);
+  return CopySourceBytes(file.get(), Extent::WholeFile, entry.size, out);
 }
 
 // One line per entry, which the console shows in its own encoding, as it
 // does the unpacker's; on standard error when the archive itself goes to
 // standard output.
-void ShowEntry(int index, int count, const PackEntry& entry, bool toError) {
+void ShowEntry(int index, int count, const PackEntry& entry,
+               platform::Channel channel) {
   char shown[EscapedCapacity(PathCapacity)];
   EscapeControlBytes(entry.stored, shown, sizeof shown);
   char line[sizeof shown + 64];
   std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
                 shown);
-  if (toError) {
+  if (channel == platform::Channel::Error) {
     platform::WriteConsoleError(line);
   } else {
     platform::WriteConsoleText(line);
@@ -235,7 +243,9 @@ bool WriteContents(const PackTable* table, Sources* sources,
     bar.AddEntry();
     if (copied != CopyFault::None || options.verbose) bar.Hide();
     if (options.verbose && copied == CopyFault::None) {
-      ShowEntry(i, table->count, entry, target == nullptr);
+      ShowEntry(i, table->count, entry,
+                target == nullptr ? platform::Channel::Error
+                                  : platform::Channel::Output);
     }
     switch (copied) {
       case CopyFault::None:

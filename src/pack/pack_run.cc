@@ -296,12 +296,24 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
   return true;
 }
 
+// The job's two tables: the archive's entries and the files found.
+struct Tables {
+  PackTableGuard table{ObtainPackTable()};
+  PackTableGuard files{ObtainPackTable()};
+  bool Held() const {
+    if (table != nullptr && files != nullptr) return true;
+    ReportFailure(nullptr, NoMemoryForTablesText);
+    return false;
+  }
+};
+
 // Every refused file is reported before the job gives up: the walk's, then
 // those of the names.
-bool PackTables(const PackTable* empty, PackTable* files, const char* root,
-                const char* target, const PackOptions& options) {
+bool PackTables(const Tables& tables, const char* root, const char* target,
+                const PackOptions& options) {
+  PackTable* files = tables.files.get();
   const bool walked = WalkTree(root, target, files, options.filter);
-  const bool ordered = OrderInPlace(files, empty);
+  const bool ordered = OrderInPlace(files, tables.table.get());
   if (!walked || !ordered) return false;
   if (files->count == 0) {
     ReportFailure(root, NoFileToPackText);
@@ -311,9 +323,11 @@ bool PackTables(const PackTable* empty, PackTable* files, const char* root,
          WriteArchive(files, root, nullptr, target, options);
 }
 
-bool RepackTables(PackTable* table, PackTable* files, const char* original,
-                  const char* root, const char* target, bool add,
+bool RepackTables(const Tables& tables, const char* original,
+                  const char* root, const char* target,
                   const PackOptions& options) {
+  PackTable* table = tables.table.get();
+  PackTable* files = tables.files.get();
   WalkStop stop;
   const IndexRead read = ReadIndexIntoTable(original, table, &stop);
   if (read != IndexRead::Read) {
@@ -323,7 +337,7 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
   bool refused = !WalkTree(root, target, files, options.filter);
   TakeFiles(table, files);
   if (options.prune) PruneUntaken(table, original);
-  if (add) {
+  if (options.newFiles == NewFiles::Append) {
     refused = !AppendInOrder(files, UntakenFile, table) || refused;
   } else {
     for (int k = 0; k < files->count; ++k) {
@@ -337,29 +351,17 @@ bool RepackTables(PackTable* table, PackTable* files, const char* original,
          WriteArchive(table, root, original, target, options);
 }
 
-struct Tables {
-  PackTableGuard table{ObtainPackTable()};
-  PackTableGuard files{ObtainPackTable()};
-  bool Held() const {
-    if (table != nullptr && files != nullptr) return true;
-    ReportFailure(nullptr, NoMemoryForTablesText);
-    return false;
-  }
-};
-
 }  // namespace
 
 bool PackDirectory(const char* root, const char* target,
                    const PackOptions& options) {
   const Tables tables;
-  return tables.Held() && PackTables(tables.table.get(), tables.files.get(),
-                                     root, target, options);
+  return tables.Held() && PackTables(tables, root, target, options);
 }
 
 bool RepackLike(const char* original, const char* root, const char* target,
-                bool add, const PackOptions& options) {
+                const PackOptions& options) {
   const Tables tables;
   return tables.Held() &&
-         RepackTables(tables.table.get(), tables.files.get(), original, root,
-                      target, add, options);
+         RepackTables(tables, original, root, target, options);
 }

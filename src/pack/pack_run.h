@@ -4,6 +4,13 @@
 
 #include "common/name_filter.h"
 
+/// What a repack does with a file under the directory that no entry of
+/// the original unpacks to.
+enum class NewFiles {
+  Refuse,  ///< told, and nothing is written
+  Append,  ///< appended after the original's entries, in PackDirectory's order
+};
+
 /// How a packing job shows itself, and what it leaves out.
 struct PackOptions {
   bool verbose = false;   ///< a line per entry written
@@ -13,6 +20,8 @@ struct PackOptions {
   /// With an original: its entries that no file under the directory
   /// gives are dropped, each with a note, instead of kept.
   bool prune = false;
+  /// With an original: files it does not hold.
+  NewFiles newFiles = NewFiles::Refuse;
 };
 
 /// Packs the files below `root` into a new archive at `target`: stored
@@ -25,7 +34,7 @@ bool PackDirectory(const char* root, const char* target,
 /// Repacks `original` into `target`, keeping its header, lead bytes and
 /// entry order: each entry's bytes come from the file under `root` that it
 /// unpacks to, where there is one, and from `original` otherwise. Files
-/// that `original` does not hold are refused, or with `add` appended in
-/// PackDirectory's order. `target` may be `original` itself, or nullptr.
+/// that `original` does not hold are refused or appended, as
+/// `options.newFiles` says. `target` may be `original` itself, or nullptr.
 bool RepackLike(const char* original, const char* root, const char* target,
-                bool add, const PackOptions& options);
+                const PackOptions& options);

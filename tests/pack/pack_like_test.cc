@@ -31,10 +31,13 @@ class PackLikeTest : public ::testing::Test {
   std::string Original() const { return dir_.Join("original.arc"); }
   std::string Target() const { return dir_.Join("new.arc"); }
 
-  bool Repack(const std::string& original, bool add = false) {
+  bool Repack(const std::string& original,
+              NewFiles newFiles = NewFiles::Refuse) {
     EXPECT_TRUE(archive_writer::WriteFile(Original(), original));
-    return RepackLike(Original().c_str(), Root().c_str(), Target().c_str(), add,
-                      PackOptions());
+    PackOptions options;
+    options.newFiles = newFiles;
+    return RepackLike(Original().c_str(), Root().c_str(), Target().c_str(),
+                      options);
   }
 
   TempDir dir_;
@@ -91,7 +94,7 @@ TEST_F(PackLikeTest, AddsNewFilesAtTheEndWithZeroLeadBytes) {
                                         {"added.txt", "added"}}));
   EXPECT_FALSE(Repack(Decorated(ThreeEntries)));
   EXPECT_FALSE(PathExists(Target()));
-  ASSERT_TRUE(Repack(Decorated(ThreeEntries), true));
+  ASSERT_TRUE(Repack(Decorated(ThreeEntries), NewFiles::Append));
   std::string expected = Decorated(
       {ThreeEntries[0], ThreeEntries[1], ThreeEntries[2],
        {"added.txt", "added"}, {"se\\c.wav", "new sound"}},
@@ -118,7 +121,7 @@ TEST_F(PackLikeTest, ReplacesTheOriginalItself) {
   ASSERT_TRUE(pack_tree::Write(Root(), {{"readme.txt", "changed"}}));
   ASSERT_TRUE(archive_writer::WriteFile(Original(), Decorated(ThreeEntries)));
   ASSERT_TRUE(RepackLike(Original().c_str(), Root().c_str(), Original().c_str(),
-                         false, PackOptions()));
+                         PackOptions()));
   EXPECT_TRUE(ReadWholeFile(Original()) ==
               Decorated({ThreeEntries[0], ThreeEntries[1],
                          {"readme.txt", "changed"}}));
@@ -132,10 +135,10 @@ TEST_F(PackLikeTest, RefusesAnAddedFileBeyondTableCapacity) {
     full.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
   }
   ASSERT_TRUE(pack_tree::Write(Root(), {{"added.txt", "one too many"}}));
-  EXPECT_FALSE(Repack(archive_writer::BuildArchive(full), true));
+  EXPECT_FALSE(Repack(archive_writer::BuildArchive(full), NewFiles::Append));
   EXPECT_FALSE(PathExists(Target()));
   full.pop_back();
-  ASSERT_TRUE(Repack(archive_writer::BuildArchive(full), true));
+  ASSERT_TRUE(Repack(archive_writer::BuildArchive(full), NewFiles::Append));
   full.push_back({"added.txt", "one too many"});
   EXPECT_TRUE(ReadWholeFile(Target()) == archive_writer::BuildArchive(full));
 }
