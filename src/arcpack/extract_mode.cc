@@ -70,8 +70,8 @@ bool ExtractToOutput(const UnpackedArchive& archive,
       continue;
     }
     const platform::Moved moved =
-        platform::MoveBytes(archive.stream.get(), entry.offset, entry.size,
-                            output.get(), buffer.get(), OutputBufferBytes);
+        platform::MoveBytes(archive.stream.get(), {entry.offset, entry.size},
+                            output.get(), {buffer.get(), OutputBufferBytes});
     if (moved.writeError != 0) {
       platform::RecordOutputFailure();
       return false;

@@ -33,23 +33,23 @@ int ResultOf(EntryFault fault) {
 }
 
 // The copy once the archive is had (or not) and the buffer obtained.
-EntryReport CopyWithBuffer(platform::Stream* archive, int archiveError,
-                           platform::SaveDirectory* save, std::uint32_t offset,
-                           std::uint32_t end, const char* outputPath,
-                           CopyRoom room) {
+// `source.archive` is nullptr where it did not open, for `archiveError`.
+EntryReport CopyWithBuffer(const EntrySource& source, int archiveError,
+                           platform::SaveDirectory* save,
+                           const char* outputPath, CopyRoom room) {
   // An entry stored under the archive's own place would cut the archive to
   // nothing, and with it this entry and every later one: not created.
-  platform::SaveFault saveFault = platform::SaveFault::None;
-  int saveError = 0;
-  platform::OutputFile* output = platform::CreateOutputFile(
-      save, outputPath, archive, &saveFault, &saveError);
-  if (archive == nullptr) {
+  platform::SaveFailure failure;
+  platform::OutputFile* output =
+      platform::CreateOutputFile(save, outputPath, source.archive, &failure);
+  if (source.archive == nullptr) {
     if (output != nullptr) platform::KeepOutputFile(output);
     return EntryReport{EntryFault::ArchiveNotOpened, archiveError};
   }
-  if (output == nullptr) return EntryReport{FaultOfSave(saveFault), saveError};
-  return FillEntryFile(output, EntrySource{archive, offset, end - offset},
-                       room, CutFile::Keep, nullptr);
+  if (output == nullptr) {
+    return EntryReport{FaultOfSave(failure.fault), failure.error};
+  }
+  return FillEntryFile(output, source, room, CutFile::Keep, nullptr);
 }
 
 // Every byte written is one just read, so the buffer needs no clearing.
@@ -80,8 +80,8 @@ int CopyRunEntry(RunStreams* session, std::uint32_t offset, std::uint32_t end,
       fromStretch
           ? CopyRoom{session->stretchBytes, StretchBytes, &session->stretch}
           : CopyRoom{buffer, CopyBufferSize, nullptr};
-  *report = CopyWithBuffer(session->archive, 0, session->save, offset, end,
-                           outputPath, room);
+  *report = CopyWithBuffer(EntrySource{session->archive, offset, end - offset},
+                           0, session->save, outputPath, room);
   platform::ReleaseLocalBlock(buffer);
   return ResultOf(report->fault);
 }
@@ -94,8 +94,9 @@ int CopyByteRange(std::uint32_t offset, std::uint32_t end,
   if (buffer == nullptr) return CopyNoBuffer;
   platform::Stream* archive = platform::OpenBytesForReading(archivePath);
   const int archiveError = archive == nullptr ? platform::LastError() : 0;
-  report = CopyWithBuffer(archive, archiveError, nullptr, offset, end,
-                          outputPath, CopyRoom{buffer, CopyBufferSize, nullptr});
+  report = CopyWithBuffer(EntrySource{archive, offset, end - offset},
+                          archiveError, nullptr, outputPath,
+                          CopyRoom{buffer, CopyBufferSize, nullptr});
   if (archive != nullptr) platform::CloseStream(archive);
   platform::ReleaseLocalBlock(buffer);
   const int result = ResultOf(report.fault);

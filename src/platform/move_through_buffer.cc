@@ -9,15 +9,16 @@ constexpr std::size_t ReadSize = 128 * 1024;
 
 }  // namespace
 
-void MoveThroughBuffer(Stream* from, std::uint64_t offset, std::uint64_t length,
-                       Stream* to, void* buffer, std::size_t capacity,
-                       Moved* moved) {
-  while (moved->bytes < length) {
-    const std::uint64_t left = length - moved->bytes;
-    const std::size_t room = capacity < ReadSize ? capacity : ReadSize;
+void MoveThroughBuffer(Stream* from, ByteRange range, Stream* to,
+                       Scratch scratch, Moved* moved) {
+  while (moved->bytes < range.length) {
+    const std::uint64_t left = range.length - moved->bytes;
+    const std::size_t room =
+        scratch.capacity < ReadSize ? scratch.capacity : ReadSize;
     const std::size_t ask = left < room ? static_cast<std::size_t>(left) : room;
-    const Transfer got = ReadBytesAt(from, offset + moved->bytes, buffer, ask);
-    const Transfer put = WriteAllBytes(to, buffer, got.bytes);
+    const Transfer got =
+        ReadBytesAt(from, range.offset + moved->bytes, scratch.bytes, ask);
+    const Transfer put = WriteAllBytes(to, scratch.bytes, got.bytes);
     moved->bytes += put.bytes;
     if (put.bytes < got.bytes) {
       moved->writeError = put.error;

@@ -6,10 +6,9 @@
 
 namespace platform {
 
-/// Moves the rest of a range, from `moved->bytes` on, by reads into
-/// `buffer` and writes from it, adding to `moved`.
-void MoveThroughBuffer(Stream* from, std::uint64_t offset, std::uint64_t length,
-                       Stream* to, void* buffer, std::size_t capacity,
-                       Moved* moved);
+/// Moves the rest of `range`, from `moved->bytes` on, by reads into
+/// `scratch` and writes from it, adding to `moved`.
+void MoveThroughBuffer(Stream* from, ByteRange range, Stream* to,
+                       Scratch scratch, Moved* moved);
 
 }  // namespace platform

@@ -39,6 +39,12 @@ enum class SaveFault {
   Exists,            ///< something holds the name, and is to be kept
 };
 
+/// Why nothing was made, and the system's error where it gave one.
+struct SaveFailure {
+  SaveFault fault = SaveFault::None;
+  int error = 0;
+};
+
 /// What becomes of whatever already holds a new file's name.
 enum class Existing { Replace, Keep };
 
@@ -76,9 +82,9 @@ struct OutputFile;
 /// is the file never to be written (the archive). Until it is closed, a
 /// signal that ends the process (INT, TERM, HUP, QUIT, PIPE and the like)
 /// removes it first (POSIX).
-/// nullptr with `fault` and `error` set when no file was made.
+/// nullptr with `failure` set when no file was made.
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveFault* fault, int* error);
+                            Existing existing, SaveFailure* failure);
 Stream* OutputStream(OutputFile* file);
 /// Closes the file's stream; false, with `error`, when what it held could
 /// not be written out. The file is then kept or discarded.
@@ -108,7 +114,7 @@ void MakeOutputDirectory(SaveDirectory* save, const char* level);
 /// backslash. `save` may be nullptr: the path's own directory is then the
 /// root.
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                             Stream* archive, SaveFault* fault, int* error);
+                             Stream* archive, SaveFailure* failure);
 /// UnmadeDirectoryAbove for an output path: the level as it was asked for.
 const char* UnmadeOutputDirectory(SaveDirectory* save, const char* outputPath,
                                   int* error, bool* first);

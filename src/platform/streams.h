@@ -44,6 +44,17 @@ Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
 /// Writes all `count` bytes, fewer only on an error.
 Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count);
 
+/// A stretch of a file: `length` bytes from byte `offset` on.
+struct ByteRange {
+  std::uint64_t offset;
+  std::uint64_t length;
+};
+/// Memory the caller lends a call for its reads and writes.
+struct Scratch {
+  void* bytes;
+  std::size_t capacity;
+};
+
 /// What MoveBytes did.
 struct Moved {
   /// Bytes written to the output, every one of them read from the input in
@@ -55,13 +66,12 @@ struct Moved {
   int readError;
   int writeError;
 };
-/// Copies up to `length` bytes of `from`, starting at byte `offset`, to the
-/// end of `to`. Only bytes read from `from` by this call are ever written:
-/// where `from` ends inside the range, `to` gets exactly what it holds.
-/// `buffer` (`capacity` bytes) serves a back end that reads and writes
-/// through user memory; its contents afterwards are not defined.
-Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
-                Stream* to, void* buffer, std::size_t capacity);
+/// Copies up to `range.length` bytes of `from`, starting at byte
+/// `range.offset`, to the end of `to`. Only bytes read from `from` by this
+/// call are ever written: where `from` ends inside the range, `to` gets
+/// exactly what it holds. `scratch` serves a back end that reads and
+/// writes through user memory; its contents afterwards are not defined.
+Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch);
 /// Positions the stream at an absolute byte offset; false on failure.
 bool SeekTo(Stream* stream, std::uint64_t position);
 /// The current byte position, or UINT64_MAX when it cannot be had.

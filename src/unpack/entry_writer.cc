@@ -52,9 +52,9 @@ EntryReport MoveRange(platform::Stream* output, const EntrySource& source,
   while (done < source.length) {
     const std::uint64_t left = source.length - done;
     const platform::Moved moved =
-        platform::MoveBytes(source.archive, source.offset + done,
-                            left < step ? left : step, output, room.bytes,
-                            room.capacity);
+        platform::MoveBytes(source.archive,
+                            {source.offset + done, left < step ? left : step},
+                            output, {room.bytes, room.capacity});
     done += moved.bytes;
     if (counter != nullptr) counter->add(counter->context, moved.bytes);
     if (moved.writeError != 0) {

@@ -84,22 +84,22 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
               std::size_t position) {
   const UnpackedEntry& entry = (*job.entries)[plan->entry[position]];
   Outcome& outcome = plan->outcomes[position];
-  platform::SaveFault fault = platform::SaveFault::None;
-  int error = 0;
+  platform::SaveFailure failure;
   // The archive itself is never made anew, or every entry after this one
   // would be lost with it.
   platform::OutputFile* file = platform::CreateFileBelow(
       writer->root, entry.native.c_str(), job.archive,
       job.oldFiles == OldFiles::Replace ? platform::Existing::Replace
                                         : platform::Existing::Keep,
-      &fault, &error);
-  if (file == nullptr && fault == platform::SaveFault::Exists &&
+      &failure);
+  if (file == nullptr && failure.fault == platform::SaveFault::Exists &&
       job.oldFiles == OldFiles::Skip) {
     outcome.skipped = true;
     return;
   }
   if (file == nullptr) {
-    outcome.why = Reason(FaultOfSave(fault), platform::ErrorText(error));
+    outcome.why =
+        Reason(FaultOfSave(failure.fault), platform::ErrorText(failure.error));
     return;
   }
   outcome.made = true;
@@ -154,9 +154,11 @@ void WorkOnUnits(const Shared& shared) {
 // The reason an entry's directory was not made, with that directory's own
 // line kept for before the first entry below it.
 std::string ReasonNotMade(const char* dir, platform::SaveRoot* root,
-                          const UnpackedEntry& entry, platform::SaveFault fault,
-                          int error, std::vector<Note>* before) {
-  const EntryFault entryFault = FaultOfSave(fault);
+                          const UnpackedEntry& entry,
+                          const platform::SaveFailure& failure,
+                          std::vector<Note>* before) {
+  const int error = failure.error;
+  const EntryFault entryFault = FaultOfSave(failure.fault);
   if (entryFault != EntryFault::DirectoryNotMade) {
     return Reason(entryFault, platform::ErrorText(error));
   }
@@ -198,7 +200,8 @@ void MakePlan(const WriteJob& job, Plan* plan) {
         platform::MakeParentsBelow(job.root, entry.native.c_str(), &error);
     if (fault != platform::SaveFault::None) {
       outcome.why =
-          ReasonNotMade(job.dir, job.root, entry, fault, error, &outcome.before);
+          ReasonNotMade(job.dir, job.root, entry, {fault, error},
+                        &outcome.before);
       unitOpen = false;
       continue;
     }

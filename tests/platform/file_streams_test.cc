@@ -116,8 +116,9 @@ void RunMoves(const std::string& archivePath, const std::string& file,
         move.offset >= file.size()
             ? 0
             : std::min<std::uint64_t>(move.length, file.size() - move.offset);
-    const platform::Moved moved = platform::MoveBytes(
-        archive, move.offset, move.length, output, &buffer[0], buffer.size());
+    const platform::Moved moved =
+        platform::MoveBytes(archive, {move.offset, move.length}, output,
+                            {&buffer[0], buffer.size()});
     EXPECT_EQ(moved.bytes, there);
     EXPECT_EQ(moved.ended, there < move.length);
     EXPECT_EQ(moved.readError, 0);

@@ -65,16 +65,15 @@ class SaveRootTest : public ::testing::TestWithParam<bool> {
   }
   // Creates `relative` and writes "new" into it; the fault, or None.
   platform::SaveFault Create(const char* relative) {
-    platform::SaveFault fault = platform::SaveFault::None;
-    int error = 0;
-    platform::OutputFile* file =
-        platform::CreateFileBelow(root_, relative, nullptr,
-                                  platform::Existing::Replace, &fault, &error);
-    if (file == nullptr) return fault;
+    platform::SaveFailure failure;
+    platform::OutputFile* file = platform::CreateFileBelow(
+        root_, relative, nullptr, platform::Existing::Replace, &failure);
+    if (file == nullptr) return failure.fault;
     platform::WriteBytes(platform::OutputStream(file), "new", 3);
+    int error = 0;
     EXPECT_TRUE(platform::CloseOutputStream(file, &error));
     platform::KeepOutputFile(file);
-    return fault;
+    return failure.fault;
   }
 
   TempDir dir_;
@@ -126,11 +125,9 @@ TEST_P(SaveRootTest, FilesAreMadeAnewOrCutButNeverWrittenThroughALink) {
 // A removal goes to the directory the file was made in, by its name there,
 // never through a path a neighbour may have turned into a link meanwhile.
 TEST_P(SaveRootTest, DiscardRemovesFromTheParentItWasMadeIn) {
-  platform::SaveFault fault = platform::SaveFault::None;
-  int error = 0;
-  platform::OutputFile* file =
-      platform::CreateFileBelow(root_, "sub/cut", nullptr,
-                                  platform::Existing::Replace, &fault, &error);
+  platform::SaveFailure failure;
+  platform::OutputFile* file = platform::CreateFileBelow(
+      root_, "sub/cut", nullptr, platform::Existing::Replace, &failure);
   ASSERT_NE(file, nullptr);
   Write("elsewhere/cut", "victim");
   ASSERT_EQ(rename(dir_.Join("root/sub").c_str(), dir_.Join("root/moved").c_str()),
@@ -142,7 +139,7 @@ TEST_P(SaveRootTest, DiscardRemovesFromTheParentItWasMadeIn) {
 
   // A name that holds another file by now is that file's, and stays.
   file = platform::CreateFileBelow(root_, "moved/again", nullptr,
-                                  platform::Existing::Replace, &fault, &error);
+                                   platform::Existing::Replace, &failure);
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(unlink(dir_.Join("root/moved/again").c_str()), 0);
   Write("root/moved/again", "someone else's");

@@ -234,15 +234,14 @@ Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
   return Transfer{put, put < count ? (errno != 0 ? errno : EIO) : 0};
 }
 
-Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
-                Stream* to, void* buffer, std::size_t capacity) {
+Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   Moved moved{0, false, 0, 0};
   if (from->writing || !to->writing) {
     moved.ended = true;
     moved.readError = EBADF;
     return moved;
   }
-  MoveThroughBuffer(from, offset, length, to, buffer, capacity, &moved);
+  MoveThroughBuffer(from, range, to, scratch, &moved);
   return moved;
 }
 

@@ -318,7 +318,7 @@ SaveRoot* RootOf(SaveDirectory* save, int* error) {
 
 // No save directory: the path's own directory is the root.
 OutputFile* CreateBesideItself(const char* native, Stream* archive,
-                               SaveFault* fault, int* error) {
+                               SaveFailure* failure) {
   const char* slash = std::strrchr(native, '/');
   char directory[posix::NativePathCapacity];
   if (slash == nullptr) {
@@ -329,14 +329,14 @@ OutputFile* CreateBesideItself(const char* native, Stream* archive,
     std::memcpy(directory, native, static_cast<std::size_t>(slash - native));
     directory[slash - native] = 0;
   }
-  SaveRoot* root = OpenSaveRoot(directory, error);
+  SaveRoot* root = OpenSaveRoot(directory, &failure->error);
   if (root == nullptr) {
-    *fault = SaveFault::NotCreated;
+    failure->fault = SaveFault::NotCreated;
     return nullptr;
   }
   OutputFile* file =
       CreateFileBelow(root, slash == nullptr ? native : slash + 1, archive,
-                      Existing::Replace, fault, error);
+                      Existing::Replace, failure);
   if (file == nullptr) {
     CloseSaveRoot(root);
   } else {
@@ -460,7 +460,9 @@ void FreeOutputFile(OutputFile* file);
 }  // namespace
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveFault* fault, int* error) {
+                            Existing existing, SaveFailure* failure) {
+  SaveFault* fault = &failure->fault;
+  int* error = &failure->error;
   posix::IgnoreFileSizeSignal();
   *fault = SaveFault::None;
   *error = 0;
@@ -606,7 +608,9 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
 }  // namespace posix
 
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                             Stream* archive, SaveFault* fault, int* error) {
+                             Stream* archive, SaveFailure* failure) {
+  SaveFault* fault = &failure->fault;
+  int* error = &failure->error;
   *fault = SaveFault::None;
   *error = 0;
   char native[posix::NativePathCapacity];
@@ -620,10 +624,9 @@ OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
                           : nullptr;
   OutputFile* file = nullptr;
   if (below == nullptr) {
-    file = CreateBesideItself(native, archive, fault, error);
+    file = CreateBesideItself(native, archive, failure);
   } else if (SaveRoot* root = RootOf(save, error)) {
-    file = CreateFileBelow(root, below, archive, Existing::Replace, fault,
-                           error);
+    file = CreateFileBelow(root, below, archive, Existing::Replace, failure);
   } else {
     *fault = SaveFault::NotCreated;
   }

@@ -123,10 +123,9 @@ Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
 }
 
 // Every byte passes through the buffer here: no in-kernel copy to ask for.
-Moved MoveBytes(Stream* from, std::uint64_t offset, std::uint64_t length,
-                Stream* to, void* buffer, std::size_t capacity) {
+Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   Moved moved{0, false, 0, 0};
-  MoveThroughBuffer(from, offset, length, to, buffer, capacity, &moved);
+  MoveThroughBuffer(from, range, to, scratch, &moved);
   return moved;
 }
 

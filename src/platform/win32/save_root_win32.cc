@@ -99,9 +99,21 @@ bool Join(const char* root, const char* relative, char* out) {
 
 // The archive is never made anew; a directory refuses; anything else at
 // the name is cut and written, as a plain file is all a name here can be.
-OutputFile* Create(const char* path, Stream* keep, Existing existing,
-                   const FailedLevels* failed, const char* asked,
-                   SaveFault* fault, int* error) {
+// A new file's path, and where a directory not made above it is looked up:
+// `asked` as the caller gave it, in `failed` (may be nullptr).
+struct NewPath {
+  const char* path;
+  const FailedLevels* failed;
+  const char* asked;
+};
+
+OutputFile* Create(const NewPath& where, Stream* keep, Existing existing,
+                   SaveFailure* failure) {
+  const char* path = where.path;
+  const FailedLevels* failed = where.failed;
+  const char* asked = where.asked;
+  SaveFault* fault = &failure->fault;
+  int* error = &failure->error;
   *fault = SaveFault::None;
   *error = 0;
   if (std::strlen(path) >= PathRoom) {
@@ -228,14 +240,14 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 }
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveFault* fault, int* error) {
+                            Existing existing, SaveFailure* failure) {
   char path[PathRoom];
   if (!Join(root->path, relative, path)) {
-    *fault = SaveFault::NotCreated;
-    *error = ENAMETOOLONG;
+    *failure = SaveFailure{SaveFault::NotCreated, ENAMETOOLONG};
     return nullptr;
   }
-  return Create(path, keep, existing, &root->failed, relative, fault, error);
+  return Create(NewPath{path, &root->failed, relative}, keep, existing,
+                failure);
 }
 
 Stream* OutputStream(OutputFile* file) { return file->stream; }
@@ -273,10 +285,10 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
 }  // namespace win32
 
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                             Stream* archive, SaveFault* fault, int* error) {
-  return Create(outputPath, archive, Existing::Replace,
-                save != nullptr ? &save->failed : nullptr, outputPath, fault,
-                error);
+                             Stream* archive, SaveFailure* failure) {
+  const NewPath where{outputPath, save != nullptr ? &save->failed : nullptr,
+                      outputPath};
+  return Create(where, archive, Existing::Replace, failure);
 }
 
 const char* UnmadeOutputDirectory(SaveDirectory* save, const char* outputPath,
