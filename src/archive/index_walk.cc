@@ -14,8 +14,9 @@ bool Stop(IndexWalk* walk, WalkState state, WalkFault fault,
   return false;
 }
 
-// Reads `count` bytes one at a time, as the reader always has; false when
-// the file ends first. `position` counts what was read.
+// Reads `count` bytes one at a time, as the fields and names are read, so
+// that a file ending inside them is met at its very byte; false when the
+// file ends first. `position` counts what was read.
 bool ReadRaw(platform::Stream* archive, unsigned char* bytes, int count,
              std::uint64_t* position) {
   for (int i = 0; i < count; ++i) {

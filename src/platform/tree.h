@@ -1,5 +1,7 @@
-// Native trees: arcpack's system calls for paths in the system's own form,
-// tree walking, temporary files and renames, and its output streams.
+// Native trees: the system calls for paths in the system's own form that
+// arcpack, the packer and the engine's parallel writers make: name
+// conversion, tree walking, temporary files and renames, and the output
+// streams. arcunpack never calls them.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// Code page 932 helpers shared by the POSIX back end's path mapping and
-// console. Nothing outside src/platform/posix uses them.
+// Code page 932 helpers of the POSIX back end, for its path mapping and
+// console, and for the whole-run fuzzer, which must judge names as the back
+// end maps them. Nothing else below src/ uses them.
 #pragma once
 
 #include <cstddef>
