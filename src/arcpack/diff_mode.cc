@@ -17,7 +17,7 @@ namespace {
 
 constexpr int ExitSame = 0;
 constexpr int ExitDiffers = 1;
-constexpr int ExitTrouble = 2;
+constexpr int ExitNotCompared = 2;
 
 // Bytes compared at a time, of the entry and of the file each.
 constexpr std::size_t CompareChunk = 256 * 1024;
@@ -101,7 +101,7 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 
 int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   UnpackedArchive archive;
-  if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitTrouble;
+  if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitNotCompared;
   std::vector<bool> taken(archive.entries.size());
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str());
@@ -110,7 +110,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   std::vector<std::string> files;
   if (!ListFiles(dir, "", &files)) {
     ReportFailure(dir, DirectoryUnreadableText);
-    return ExitTrouble;
+    return ExitNotCompared;
   }
 
   // An entry that cannot be compared leaves the answer open: stop, not
@@ -154,7 +154,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
         break;
       case Comparison::Unreadable:
         ReportEntryFailure(dir, entry, CannotCompareText);
-        result = ExitTrouble;
+        result = ExitNotCompared;
         break;
     }
   }
@@ -168,5 +168,5 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
     ShowDifference(DiffExtraLabel, file);
     if (result == ExitSame) result = ExitDiffers;
   }
-  return uncompared ? ExitTrouble : result;
+  return uncompared ? ExitNotCompared : result;
 }

@@ -39,7 +39,7 @@ EntryReport CopyWithBuffer(const EntrySource& source, int archiveError,
                            const char* outputPath, CopyRoom room) {
   // An entry stored under the archive's own place would cut the archive to
   // nothing, and with it this entry and every later one: not created.
-  platform::SaveFailure failure;
+  platform::SaveReport failure;
   platform::OutputFile* output =
       platform::CreateOutputFile(save, outputPath, source.archive, &failure);
   if (source.archive == nullptr) {

@@ -40,7 +40,7 @@ enum class SaveFault {
 };
 
 /// Why nothing was made, and the system's error where it gave one.
-struct SaveFailure {
+struct SaveReport {
   SaveFault fault = SaveFault::None;
   int error = 0;
 };
@@ -84,7 +84,7 @@ struct OutputFile;
 /// removes it first (POSIX).
 /// nullptr with `failure` set when no file was made.
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveFailure* failure);
+                            Existing existing, SaveReport* failure);
 Stream* OutputStream(OutputFile* file);
 /// Closes the file's stream; false, with `error`, when what it held could
 /// not be written out. The file is then kept or discarded.
@@ -114,7 +114,7 @@ void MakeOutputDirectory(SaveDirectory* save, const char* level);
 /// backslash. `save` may be nullptr: the path's own directory is then the
 /// root.
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                             Stream* archive, SaveFailure* failure);
+                             Stream* archive, SaveReport* failure);
 /// UnmadeDirectoryAbove for an output path: the level as it was asked for.
 const char* UnmadeOutputDirectory(SaveDirectory* save, const char* outputPath,
                                   int* error, bool* first);

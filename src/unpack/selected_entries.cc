@@ -84,7 +84,7 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
               std::size_t position) {
   const UnpackedEntry& entry = (*job.entries)[plan->entry[position]];
   Outcome& outcome = plan->outcomes[position];
-  platform::SaveFailure failure;
+  platform::SaveReport failure;
   // The archive itself is never made anew, or every entry after this one
   // would be lost with it.
   platform::OutputFile* file = platform::CreateFileBelow(
@@ -155,7 +155,7 @@ void WorkOnUnits(const Shared& shared) {
 // line kept for before the first entry below it.
 std::string ReasonNotMade(const char* dir, platform::SaveRoot* root,
                           const UnpackedEntry& entry,
-                          const platform::SaveFailure& failure,
+                          const platform::SaveReport& failure,
                           std::vector<Note>* before) {
   const int error = failure.error;
   const EntryFault entryFault = FaultOfSave(failure.fault);

@@ -65,7 +65,7 @@ class SaveRootTest : public ::testing::TestWithParam<bool> {
   }
   // Creates `relative` and writes "new" into it; the fault, or None.
   platform::SaveFault Create(const char* relative) {
-    platform::SaveFailure failure;
+    platform::SaveReport failure;
     platform::OutputFile* file = platform::CreateFileBelow(
         root_, relative, nullptr, platform::Existing::Replace, &failure);
     if (file == nullptr) return failure.fault;
@@ -125,7 +125,7 @@ TEST_P(SaveRootTest, FilesAreMadeAnewOrCutButNeverWrittenThroughALink) {
 // A removal goes to the directory the file was made in, by its name there,
 // never through a path a neighbour may have turned into a link meanwhile.
 TEST_P(SaveRootTest, DiscardRemovesFromTheParentItWasMadeIn) {
-  platform::SaveFailure failure;
+  platform::SaveReport failure;
   platform::OutputFile* file = platform::CreateFileBelow(
       root_, "sub/cut", nullptr, platform::Existing::Replace, &failure);
   ASSERT_NE(file, nullptr);

@@ -318,7 +318,7 @@ SaveRoot* RootOf(SaveDirectory* save, int* error) {
 
 // No save directory: the path's own directory is the root.
 OutputFile* CreateBesideItself(const char* native, Stream* archive,
-                               SaveFailure* failure) {
+                               SaveReport* failure) {
   const char* slash = std::strrchr(native, '/');
   char directory[posix::NativePathCapacity];
   if (slash == nullptr) {
@@ -460,7 +460,7 @@ void FreeOutputFile(OutputFile* file);
 }  // namespace
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveFailure* failure) {
+                            Existing existing, SaveReport* failure) {
   SaveFault* fault = &failure->fault;
   int* error = &failure->error;
   posix::IgnoreFileSizeSignal();
@@ -608,7 +608,7 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
 }  // namespace posix
 
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                             Stream* archive, SaveFailure* failure) {
+                             Stream* archive, SaveReport* failure) {
   SaveFault* fault = &failure->fault;
   int* error = &failure->error;
   *fault = SaveFault::None;

@@ -108,7 +108,7 @@ struct NewPath {
 };
 
 OutputFile* Create(const NewPath& where, Stream* keep, Existing existing,
-                   SaveFailure* failure) {
+                   SaveReport* failure) {
   const char* path = where.path;
   const FailedLevels* failed = where.failed;
   const char* asked = where.asked;
@@ -240,10 +240,10 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 }
 
 OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveFailure* failure) {
+                            Existing existing, SaveReport* failure) {
   char path[PathRoom];
   if (!Join(root->path, relative, path)) {
-    *failure = SaveFailure{SaveFault::NotCreated, ENAMETOOLONG};
+    *failure = SaveReport{SaveFault::NotCreated, ENAMETOOLONG};
     return nullptr;
   }
   return Create(NewPath{path, &root->failed, relative}, keep, existing,
@@ -285,7 +285,7 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
 }  // namespace win32
 
 OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
-                             Stream* archive, SaveFailure* failure) {
+                             Stream* archive, SaveReport* failure) {
   const NewPath where{outputPath, save != nullptr ? &save->failed : nullptr,
                       outputPath};
   return Create(where, archive, Existing::Replace, failure);
