@@ -1,6 +1,5 @@
 #include "common/name_filter.h"
 
-#include "archive/entry_table.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "platform/tree.h"

@@ -9,7 +9,6 @@
 #include "common/progress_bar.h"
 #include "common/report.h"
 #include "common/texts.h"
-#include "pack/pack_table.h"
 #include "platform/tree.h"
 #include "platform/workers.h"
 #include "unpack/entry_writer.h"
