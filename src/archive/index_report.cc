@@ -26,13 +26,13 @@ void ReportIndexRead(const char* archive, IndexRead result,
       ReportFailure(archive, text);
       return;
     case IndexRead::TooManyEntries:
-      std::snprintf(text, sizeof text, OriginalTooManyFormat,
+      std::snprintf(text, sizeof text, IndexTooManyFormat,
                     TableCapacity);
       ReportFailure(archive, text);
       return;
     case IndexRead::NameTooLong:
       std::snprintf(text, sizeof text,
-                    OriginalNameTooLongFormat,
+                    IndexNameTooLongFormat,
                     ReadableNameLimit);
       ReportFailure(archive, text);
       return;

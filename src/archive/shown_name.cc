@@ -39,7 +39,7 @@ std::string DescribeArchiveEntry(const char* archive, int index,
   char shown[DisplayNameCapacity];
   DisplayStoredName(stored, shown, sizeof shown);
   char what[platform::NativePathLimit + sizeof shown + 64];
-  std::snprintf(what, sizeof what, OriginalEntryFormat, archive, index + 1,
+  std::snprintf(what, sizeof what, ArchiveEntryFormat, archive, index + 1,
                 shown);
   return what;
 }

@@ -357,17 +357,17 @@ constexpr const char* NoMemoryForTableText =
     "not enough memory for the entry table";
 constexpr const char* NoMemoryForBufferText =
     "not enough memory for the copy buffer";
-/// An entry of an original archive: the archive, the entry's number counted
+/// An entry of an archive: the archive, the entry's number counted
 /// from 1 and its stored name.
-constexpr const char* OriginalEntryFormat = "%s, entry %d (%s)";
+constexpr const char* ArchiveEntryFormat = "%s, entry %d (%s)";
 constexpr const char* IndexWhat = "the index";
 
-// An original archive that cannot be read.
+// An archive whose index cannot be read.
 constexpr const char* BrokenIndexFormat =
     "not an archive of this format, or its index is damaged (at byte %llu: "
     "%s)";
-constexpr const char* OriginalTooManyFormat = "holds more than %d entries";
-constexpr const char* OriginalNameTooLongFormat =
+constexpr const char* IndexTooManyFormat = "holds more than %d entries";
+constexpr const char* IndexNameTooLongFormat =
     "holds a stored name longer than %d bytes, which no save path takes";
 // What is wrong with a broken index.
 constexpr const char* IndexEndsEarlyText = "the file ends inside the index";

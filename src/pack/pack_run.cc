@@ -287,7 +287,7 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
       char shown[4 * PathCapacity];
       platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
       char what[platform::NativePathLimit + sizeof shown + 64];
-      std::snprintf(what, sizeof what, OriginalEntryFormat, original, i + 1,
+      std::snprintf(what, sizeof what, ArchiveEntryFormat, original, i + 1,
                     shown);
       ReportFailure(what, PastArchiveEndText);
       return false;
