@@ -168,7 +168,7 @@ constexpr const char* PackHelpText =
     "  -d, --diff ARCHIVE [DIR] [NAME...]\n"
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
-    "                     2 stop\n"
+    "                     2 trouble\n"
     "  -C, --directory=DIR\n"
     "                     with -x or -d: the directory; every word after\n"
     "                     ARCHIVE is then a NAME\n"
