@@ -10,8 +10,9 @@
 #include "archive/entry_table.h"
 #include "archive/index_reader.h"
 #include "common/alert.h"
-#include "fuzz_platform.h"
 #include "sandbox.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -114,13 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   sandbox::Enter();
   sandbox::Clear();
   Check(sandbox::WriteFile(ArchiveName, data, size));
-  fuzz_platform::Reset(nullptr, 0);
+  sandbox::ResetPlatform("");
 
   Check(PrepareEntryTable(&table));
   const int count = ReadArchiveIndex(ArchiveName, SavePath, &table);
   const Expected expected = Walk(data, size);
 
-  const std::vector<fuzz_platform::Alert>& alerts = fuzz_platform::Alerts();
+  const std::vector<fake::Alert>& alerts = fake::Alerts();
   if (expected.alert != nullptr) {
     Check(count == 0);
     Check(alerts.size() == 1);
@@ -143,11 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   ReleaseEntryTable(&table);
-  Check(fuzz_platform::LocalBlocksHeld() == 0);
-  Check(fuzz_platform::GlobalBlocksHeld() == 0);
+  Check(fake::LocalBlocksHeld() == 0);
+  Check(fake::GlobalBlocksHeld() == 0);
 
   bool found = false;
-  const std::string after = sandbox::ReadFile(ArchiveName, &found);
+  const std::string after = ReadWholeFile(ArchiveName, &found);
   Check(found && after.size() == size &&
         (size == 0 || std::memcmp(after.data(), data, size) == 0));
   Check(sandbox::List() == std::vector<std::string>{ArchiveName});

@@ -31,7 +31,10 @@ bool NothingOutside();
 
 /// Writes a file inside the private directory; false when it cannot.
 bool WriteFile(const char* name, const std::uint8_t* bytes, std::size_t size);
-/// The whole file; `found` tells whether it could be read.
-std::string ReadFile(const char* name, bool* found);
+
+/// Readies the fake back end for one input: everything it recorded
+/// forgotten, `console` the console's whole input, directories made for
+/// real, and a request for a rooted one stopping the process.
+void ResetPlatform(const std::string& console);
 
 }  // namespace sandbox

@@ -18,11 +18,12 @@
 #include "common/alert.h"
 #include "common/line_reader.h"
 #include "common/texts.h"
-#include "fuzz_platform.h"
 #include "platform/posix/cp932.h"
 #include "platform/posix/native_path.h"
 #include "platform/streams.h"
 #include "sandbox.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ bool IsDirectoryLine(const std::string& line) {
          reasons.count(line.substr(at + marker.size())) != 0;
 }
 
-bool IsStopAlert(const fuzz_platform::Alert& alert) {
+bool IsStopAlert(const fake::Alert& alert) {
   const std::string& text = alert.text;
   return alert.caption == ArchiveErrorCaption &&
          (text == FileNotFoundText || text == BrokenArchiveText ||
@@ -165,24 +166,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   sandbox::Enter();
   sandbox::Clear();
   Check(sandbox::WriteFile(ArchiveName, archive, archiveSize));
-  fuzz_platform::Reset(console.data(), console.size());
+  sandbox::ResetPlatform(console);
 
   const int status = RunDialogue();
 
   Check(status == 0 || status == 1);
-  Check(fuzz_platform::LocalBlocksHeld() == 0);
-  Check(fuzz_platform::GlobalBlocksHeld() == 0);
+  Check(fake::LocalBlocksHeld() == 0);
+  Check(fake::GlobalBlocksHeld() == 0);
   bool found = false;
-  const std::string after = sandbox::ReadFile(ArchiveName, &found);
+  const std::string after = ReadWholeFile(ArchiveName, &found);
   Check(found && after.size() == archiveSize &&
         (archiveSize == 0 ||
          std::memcmp(after.data(), archive, archiveSize) == 0));
   Check(sandbox::NothingOutside());
 
   const std::string prompts = std::string(LoadFilePrompt) + SavePathPrompt;
-  const std::string& output = fuzz_platform::ConsoleOutput();
+  const std::string& output = fake::ConsoleOutput();
   Check(output.compare(0, prompts.size(), prompts) == 0);
-  const std::vector<fuzz_platform::Alert>& alerts = fuzz_platform::Alerts();
+  const std::vector<fake::Alert>& alerts = fake::Alerts();
   const std::vector<std::string> made = sandbox::List();
   if (status == 0) {
     // Stopped before the count line: at most its one alert, nothing made.
@@ -196,9 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // last alert, and "Write Failed!" at most once before it; a directory
   // that could not be made has a line of its own, which counts no slot.
   // A stored name may hold a line feed, so the lines are counted by call.
-  const std::vector<std::string>& errors = fuzz_platform::ErrorTexts();
+  const std::string errorEvent = "err:";
   std::size_t lines = 0;
-  for (const std::string& line : errors) {
+  for (const std::string& event : fake::Events()) {
+    if (event.compare(0, errorEvent.size(), errorEvent) != 0) continue;
+    const std::string line = event.substr(errorEvent.size());
     Check(line.compare(0, 11, "arcunpack: ") == 0 && line.back() == '\n');
     if (!IsDirectoryLine(line)) ++lines;
   }

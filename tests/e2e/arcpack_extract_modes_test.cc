@@ -16,7 +16,7 @@ using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
 // The Windows program, run under wine, names paths with backslashes.
-bool Windows() { return std::string(ARCPACK_BINARY).find(".exe") != std::string::npos; }
+bool Windows() { return RunsUnderWine(ARCPACK_BINARY); }
 
 std::string OnDisk(std::string path) {
   if (Windows()) {

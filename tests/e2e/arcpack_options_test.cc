@@ -57,7 +57,7 @@ TEST_F(ArcpackOptions, ShortOptionsCombineAndLongOnesTakeAPrefix) {
     EXPECT_EQ(run.err, "");
     // -v names each file written, as the system writes paths.
     std::string written = "out/readme.txt\nout/cg/title.bmp\nout/cg/face.bmp\n";
-    if (std::string(ARCPACK_BINARY).find(".exe") != std::string::npos) {
+    if (RunsUnderWine(ARCPACK_BINARY)) {
       for (char& c : written) c = c == '/' ? '\\' : c;
     }
     EXPECT_EQ(run.out, written);

@@ -151,6 +151,10 @@ TEST_F(ArcpackSampleTest, AddAppendsNewFilesAtTheEnd) {
 // Through a pipe as on a terminal: a UTF-8 locale gets UTF-8 names, one
 // that shows ASCII alone the bytes of the names unpacking makes, escaped.
 TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
+  if (RunsUnderWine(ARCPACK_BINARY)) {
+    GTEST_SKIP() << "Windows shows the names in its ANSI code page (932), "
+                    "whatever the locale";
+  }
   const struct {
     const char* locale;
     std::string name;

@@ -119,6 +119,10 @@ TEST(ArcpackUsage, DoubleDashEndsTheOptions) {
 }
 
 TEST(ArcpackUsage, ShowsEachEntryPackedOnlyWithVerbose) {
+  if (RunsUnderWine(ARCPACK_BINARY)) {
+    GTEST_SKIP() << "the progress lines need the program on a terminal of "
+                    "its own, without wine";
+  }
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
   mkdir(dir.Join("tree/ソフト").c_str(), 0777);

@@ -80,6 +80,11 @@ std::vector<BrokenCase> BrokenArchives() {
 }
 
 TEST(BrokenArchive, EachEndsWithItsAlertAndNothingOnDisk) {
+  if (RunsUnderWine(ARCUNPACK_BINARY)) {
+    GTEST_SKIP() << "Windows opens no directory as a file: not found, not "
+                    "broken; WindowsRun.AlertsWithoutADesktopGoToStandardError "
+                    "holds its answer";
+  }
   for (const BrokenCase& c : BrokenArchives()) {
     SCOPED_TRACE(c.name);
     TempDir dir;

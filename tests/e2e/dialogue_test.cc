@@ -100,6 +100,12 @@ struct TreeCase {
 };
 
 TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
+  if (RunsUnderWine(ARCUNPACK_BINARY)) {
+    GTEST_SKIP() << "Windows makes one directory of names that differ in "
+                    "case only and takes no line feed in a name; "
+                    "WindowsRun.WritesWhereWindowsResolvesTheNames holds its "
+                    "answers";
+  }
   const TreeCase cases[] = {
       {"answers ended by CR LF",
        WorkedExample,
@@ -331,6 +337,11 @@ TEST(AnswerLines, LongestLineIsKeptWholeAndLongerOnesLoseOnlyTheirRest) {
 }
 
 TEST(AnswerLines, ArchivePathIsTakenAsTypedOrNotFound) {
+  if (RunsUnderWine(ARCUNPACK_BINARY)) {
+    GTEST_SKIP() << "Windows drops the trailing blank and finds the archive; "
+                    "WindowsRun.WritesWhereWindowsResolvesTheNames holds its "
+                    "answer";
+  }
   const struct {
     const char* what;
     std::string input;
@@ -385,6 +396,12 @@ TEST(FailedCopies, EveryCopyFailingStillEndsWithStatusOne) {
 
 // A file-size limit below the second entry's length makes its write fail.
 TEST(FailedCopies, WriteFailureIsAlertedAndTheRunGoesOn) {
+  if (RunsUnderWine(ARCUNPACK_BINARY)) {
+    GTEST_SKIP() << "under wine the limit must stay above wine's own files "
+                    "and the runtime words the failed write; "
+                    "WindowsRun.WriteFailureIsAlertedAndTheRunGoesOn holds "
+                    "its answer";
+  }
   TempDir dir;
   WriteArchive(dir, "a.arc",
                {{"cg\\one.bin", "first"},

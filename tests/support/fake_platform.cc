@@ -17,6 +17,7 @@ struct State {
   int localHeld = 0;
   int globalHeld = 0;
   bool realDirectories = false;
+  bool abortOnRooted = false;
   bool namesIgnoreCase = false;
   bool windowsRules = false;
   std::vector<fake::Alert> alerts;
@@ -64,6 +65,7 @@ int LocalBlockRequests() { return state.localRequests; }
 const std::vector<Alert>& Alerts() { return state.alerts; }
 const std::vector<std::string>& DirectoryRequests() { return state.directories; }
 void MakeRealDirectories(bool real) { state.realDirectories = real; }
+void AbortOnRootedDirectories(bool abort) { state.abortOnRooted = abort; }
 void SetNamesIgnoreCase(bool ignore) { state.namesIgnoreCase = ignore; }
 void SetPathsResolveByWindowsRules(bool windows) {
   state.windowsRules = windows;
@@ -101,6 +103,9 @@ void ReleaseGlobalBlock(void* block) { Release(block, &state.globalHeld); }
 void MakeOutputDirectory(SaveDirectory*, const char* path) {
   state.directories.push_back(path);
   state.events.push_back(std::string("dir:") + path);
+  if (state.abortOnRooted && (path[0] == '\\' || path[0] == '/')) {
+    std::abort();
+  }
   if (!state.realDirectories) return;
   fake::MakeRealDirectory(path);
 }

@@ -1,6 +1,7 @@
-// A fake back end for unit tests: real file streams, but blocks that can be
-// made to fail, alerts and directory requests that are recorded, and a
-// console fed from a string.
+// A fake back end for the unit tests and the fuzz targets: real file
+// streams, but blocks that can be made to fail, alerts and directory
+// requests that are recorded, and a console fed from a string. It checks
+// nothing itself; the tests and targets ask it what happened.
 #pragma once
 
 #include <string>
@@ -34,6 +35,10 @@ const std::vector<Alert>& Alerts();
 const std::vector<std::string>& DirectoryRequests();
 /// Also make the requested directories on the real file system.
 void MakeRealDirectories(bool real);
+/// Abort the process at a request for a directory whose path begins with a
+/// separator, before it is made: for runs that never type such a save path,
+/// so that a fault cannot reach the machine's own directories.
+void AbortOnRootedDirectories(bool abort);
 
 /// What NamesIgnoreCase answers; false, as on POSIX, until set.
 void SetNamesIgnoreCase(bool ignore);

@@ -18,15 +18,11 @@ namespace {
 
 int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
-bool IsWindowsProgram(const std::string& binary) {
-  return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
-}
-
 // A Windows program runs through Wine, which takes its prefix and code page
 // from the environment.
 [[noreturn]] void Exec(const std::string& binary,
                        const std::vector<std::string>& arguments) {
-  const bool windows = IsWindowsProgram(binary);
+  const bool windows = RunsUnderWine(binary);
   static char wine[] = "wine";
   std::vector<char*> argv;
   if (windows) argv.push_back(wine);
@@ -127,7 +123,7 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
       // The POSIX tool ignores the signal itself; wine does not, and a write
       // past the limit must fail there too rather than kill the program.
-      if (IsWindowsProgram(binary)) signal(SIGXFSZ, SIG_IGN);
+      if (RunsUnderWine(binary)) signal(SIGXFSZ, SIG_IGN);
     }
     Exec(binary, arguments);
   }
@@ -139,7 +135,7 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
   result.exitStatus = StatusOf(raw);
   result.out = ReadWholeFile(outPath);
   result.err = ReadWholeFile(errPath);
-  if (IsWindowsProgram(binary)) {
+  if (RunsUnderWine(binary)) {
     result.out = FromTextMode(result.out);
     result.err = FromTextMode(result.err);
   }
@@ -147,6 +143,10 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
 }
 
 }  // namespace
+
+bool RunsUnderWine(const std::string& binary) {
+  return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
+}
 
 RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
                        const std::string& input,

@@ -12,6 +12,10 @@ struct RunResult {
   bool timedOut = false;  // killed for running too long
 };
 
+/// True for a Windows program (a name ending in .exe), which the runs below
+/// start through wine: the tests that hold only for Linux skip on it.
+bool RunsUnderWine(const std::string& binary);
+
 /// Runs `binary` in `workingDir` with `input` as its standard input and
 /// both outputs captured, in a session of its own so no alert can wait on
 /// the terminal of whoever runs the tests. `arguments` follow the name.
