@@ -212,7 +212,8 @@ int main(int argc, char** argv) {
   std::uint32_t firstOffset = 0;
   {
     const std::string archive = archive_writer::BuildArchive(entries);
-    firstOffset = archive_writer::FieldAt(archive, 8);
+    firstOffset =
+        static_cast<std::uint32_t>(archive_writer::IndexLength(entries));
     if (!archive_writer::WriteFile(base + ".arc", archive)) {
       std::fprintf(stderr, "cannot write %s.arc\n", base.c_str());
       return 1;

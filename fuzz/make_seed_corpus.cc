@@ -7,18 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 
 namespace {
 
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
-
-std::string WithField(std::string bytes, std::size_t at, std::uint32_t value) {
-  std::string field;
-  archive_writer::AppendField(&field, value);
-  return bytes.replace(at, 4, field);
-}
+using archive_writer::Place;
+using archive_writer::PlaceOf;
+using archive_writer::WithField;
 
 struct Seed {
   const char* name;
@@ -26,8 +24,11 @@ struct Seed {
 };
 
 std::vector<Seed> Archives() {
-  const std::string example = BuildArchive(
-      {{"cg\\a.bmp", std::string(100, 'a')}, {"se\\b.wav", std::string(20, 'b')}});
+  const std::string example = fixtures::WorkedExample();
+  const Place entry0 = PlaceOf(fixtures::WorkedExampleEntries(), 0);
+  const Place entry1 = PlaceOf(fixtures::WorkedExampleEntries(), 1);
+  const std::vector<Entry> overlapping = {{"one.bin", "0123456789"},
+                                          {"two.bin", "abc"}};
   std::vector<Entry> many;
   for (int i = 0; i < 40; ++i) {
     many.push_back({"d" + std::to_string(i % 3) + "\\f" + std::to_string(i) +
@@ -36,7 +37,7 @@ std::vector<Seed> Archives() {
   }
   return {
       {"worked_example", example},
-      {"cut_in_entry_1", example.substr(0, 31)},
+      {"cut_in_entry_1", example.substr(0, entry1.offsetField + 2)},
       {"short_names", BuildArchive({{"ab", "1"}, {"cd", "2"}, {"efghij", "3"}})},
       {"dot_dot_names",
        BuildArchive({{"..\\x.bmp", "1"},
@@ -56,14 +57,15 @@ std::vector<Seed> Archives() {
                      {"\x95\x5c\x8e\x86.txt", "3"}})},
       {"long_name", BuildArchive({{"cg\\" + std::string(119, 'n'), "n"}})},
       // Entry 0's size wraps its end below its offset.
-      {"wrapped_range", WithField(example, 12, 0xFFFFFFF0u)},
+      {"wrapped_range", WithField(example, entry0.sizeField, 0xFFFFFFF0u)},
       // Entry 1's offset and size lie beyond the file's 166 bytes.
       {"range_past_the_end",
-       WithField(WithField(example, 29, 0x100), 33, 0x10000)},
+       WithField(WithField(example, entry1.offsetField, 0x100),
+                 entry1.sizeField, 0x10000)},
       // Entry 1 starts inside entry 0's data.
       {"overlapping_ranges",
-       WithField(BuildArchive({{"one.bin", "0123456789"}, {"two.bin", "abc"}}),
-                 28, 46)},
+       WithField(BuildArchive(overlapping),
+                 PlaceOf(overlapping, 1).offsetField, 46)},
       {"forty_entries", BuildArchive(many)},
       // Saved beside itself, it holds an entry of its own name.
       {"entry_named_like_the_archive",

@@ -4,6 +4,17 @@
 
 namespace archive_writer {
 
+namespace {
+
+std::size_t LeadLength(std::size_t i) { return i == 0 ? 5 : 4; }
+
+// Lead bytes, two fields, the name and its zero.
+std::size_t RecordLength(const std::vector<Entry>& entries, std::size_t i) {
+  return LeadLength(i) + 8 + entries[i].name.size() + 1;
+}
+
+}  // namespace
+
 void AppendField(std::string* bytes, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) {
     bytes->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -19,16 +30,41 @@ std::uint32_t FieldAt(const std::string& bytes, std::size_t at) {
   return value;
 }
 
+std::string WithField(std::string bytes, std::size_t at, std::uint32_t value) {
+  std::string field;
+  AppendField(&field, value);
+  return bytes.replace(at, 4, field);
+}
+
+std::size_t IndexLength(const std::vector<Entry>& entries,
+                        const Layout& layout) {
+  std::size_t length = layout.header.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    length += RecordLength(entries, i);
+  }
+  return length;
+}
+
+Place PlaceOf(const std::vector<Entry>& entries, std::size_t i,
+              const Layout& layout) {
+  Place place{};
+  place.lead = layout.header.size();
+  for (std::size_t k = 0; k < i; ++k) place.lead += RecordLength(entries, k);
+  place.offsetField = place.lead + LeadLength(i);
+  place.sizeField = place.offsetField + 4;
+  place.name = place.sizeField + 4;
+  place.data = IndexLength(entries, layout);
+  for (std::size_t k = 0; k < i; ++k) place.data += entries[k].data.size();
+  return place;
+}
+
 std::string BuildArchive(const std::vector<Entry>& entries,
                          const Layout& layout) {
-  std::size_t indexLength = layout.header.size();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    indexLength += (i == 0 ? 5 : 4) + 8 + entries[i].name.size() + 1;
-  }
   std::string bytes = layout.header;
-  std::uint32_t offset = static_cast<std::uint32_t>(indexLength);
+  std::uint32_t offset =
+      static_cast<std::uint32_t>(IndexLength(entries, layout));
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    bytes.append(i == 0 ? 5 : 4, layout.leadByte);
+    bytes.append(LeadLength(i), layout.leadByte);
     AppendField(&bytes, offset);
     AppendField(&bytes, static_cast<std::uint32_t>(entries[i].data.size()));
     bytes += entries[i].name;

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
+#include <vector>
 
+#include "archive/index_encoder.h"
 #include "archive/shown_name.h"
 #include "common/progress_bar.h"
 #include "common/report.h"
@@ -14,13 +15,12 @@
 
 namespace {
 
-std::uint64_t IndexLength(const PackTable* table) {
-  std::uint64_t length = HeaderLength;
+std::uint64_t IndexLengthOf(const PackTable* table) {
+  std::uint64_t nameBytes = 0;
   for (int i = 0; i < table->count; ++i) {
-    length += static_cast<std::uint64_t>(LeadLengthOf(i)) +
-              2 * EntryFieldWidth + table->entries[i].storedLength + 1;
+    nameBytes += table->entries[i].storedLength;
   }
-  return length;
+  return IndexLength(table->count, nameBytes);
 }
 
 // Reports a failure of `entry`, under its file's name or its stored name.
@@ -36,23 +36,17 @@ bool WriteAll(platform::Stream* out, const void* bytes, std::size_t count) {
   return platform::WriteBytes(out, bytes, count) == count;
 }
 
-void AppendField(std::string* index, std::uint32_t value) {
-  for (int i = 0; i < EntryFieldWidth; ++i) {
-    index->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  }
-}
-
 // The header and the index in one write.
 bool WriteIndex(const PackTable* table, platform::Stream* out) {
-  std::string index(reinterpret_cast<const char*>(table->header),
-                    HeaderLength);
+  std::vector<unsigned char> index(
+      static_cast<std::size_t>(IndexLengthOf(table)));
+  std::size_t at = EncodeHeader(table->header, index.data());
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    index.append(reinterpret_cast<const char*>(entry.lead),
-                 static_cast<std::size_t>(LeadLengthOf(i)));
-    AppendField(&index, entry.placed);
-    AppendField(&index, static_cast<std::uint32_t>(entry.size));
-    index.append(entry.stored, entry.storedLength + 1);
+    at += EncodeEntryRecord(i, entry.lead, entry.placed,
+                            static_cast<std::uint32_t>(entry.size),
+                            entry.stored, entry.storedLength,
+                            index.data() + at);
   }
   return WriteAll(out, index.data(), index.size());
 }
@@ -234,7 +228,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
   for (int i = 0; i < table->count; ++i) totalBytes += table->entries[i].size;
   ProgressBar bar(options.progress, totalBytes, table->count);
   // The index went out first, in a write of its own.
-  const std::uint64_t indexLength = IndexLength(table);
+  const std::uint64_t indexLength = IndexLengthOf(table);
   Output output{out, buffer.get(), 0, indexLength, 0};
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
@@ -317,7 +311,7 @@ class Temporary {
 }  // namespace
 
 bool PlaceEntries(PackTable* table) {
-  std::uint64_t position = IndexLength(table);
+  std::uint64_t position = IndexLengthOf(table);
   if (position > ArchiveLimit) {
     ReportPackFault(IndexWhat, PackFault::ArchiveTooLarge);
     return false;

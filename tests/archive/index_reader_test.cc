@@ -132,20 +132,15 @@ TEST_F(IndexReaderTest, HeaderAndLeadBytesChangeNothing) {
 
 TEST_F(IndexReaderTest, ZeroBytesBeforeFiveGatheredBytesAreDropped) {
   const struct {
-    std::string stored;  // as it stands in the archive, zeros included
+    std::string stored;  // as it stands in the archive, before its last zero
     const char* path;
   } cases[] = {
-      {std::string("ab\0cdef\0", 8), "out\\abcdef"},
-      {std::string("abcd\0e\0", 7), "out\\abcde"},
-      {std::string("\0\0\0\0\0hello\0", 11), "out\\hello"},
+      {std::string("ab\0cdef", 7), "out\\abcdef"},
+      {std::string("abcd\0e", 6), "out\\abcde"},
+      {std::string("\0\0\0\0\0hello", 10), "out\\hello"},
   };
   for (const auto& c : cases) {
-    std::string bytes("HDR", 3);
-    bytes.append(5, '\0');
-    AppendField(&bytes, static_cast<std::uint32_t>(16 + c.stored.size()));
-    AppendField(&bytes, 0);
-    bytes += c.stored;
-    ASSERT_EQ(Read(bytes), 1) << c.path;
+    ASSERT_EQ(Read(BuildArchive({{c.stored, ""}})), 1) << c.path;
     EXPECT_STREQ(table_.entries[0].path, c.path);
   }
 }
@@ -183,7 +178,9 @@ TEST_F(IndexReaderTest, NameBytesAreKeptAsTheyAre) {
 TEST_F(IndexReaderTest, NameRunningToTheEndOfTheFileEndsThere) {
   std::string bytes("HDR", 3);
   bytes.append(5, '\0');
-  AppendField(&bytes, 16 + 7);
+  // Where the file ends: no zero follows the name.
+  AppendField(&bytes, static_cast<std::uint32_t>(
+                          archive_writer::IndexLength({{"endless", ""}}) - 1));
   AppendField(&bytes, 0);
   bytes += "endless";
   ASSERT_EQ(Read(bytes), 1);

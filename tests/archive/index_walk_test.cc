@@ -13,7 +13,6 @@
 
 namespace {
 
-using archive_writer::AppendField;
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
@@ -57,20 +56,20 @@ TEST(IndexWalk, YieldsEachEntrysRawFields) {
   archive_writer::Layout layout;
   layout.header = "HDR";
   layout.leadByte = '\x7f';
-  const std::string bytes = BuildArchive(
-      {{"cg\\a.bmp", "abc"}, {"..\\up.txt", ""}, {"se\\\x95\x5c..", "xy"}},
-      layout);
+  const std::vector<Entry> entries = {
+      {"cg\\a.bmp", "abc"}, {"..\\up.txt", ""}, {"se\\\x95\x5c..", "xy"}};
+  const std::string bytes = BuildArchive(entries, layout);
   const Walked walked = WalkBytes(dir, bytes);
   EXPECT_EQ(walked.header, "HDR");
   ASSERT_EQ(walked.entries.size(), 3u);
   EXPECT_EQ(walked.end.state, WalkState::Complete);
   EXPECT_EQ(walked.end.count, 3);
-  const std::uint32_t indexEnd = archive_writer::FieldAt(bytes, 8);
+  const std::size_t indexEnd = archive_writer::IndexLength(entries, layout);
   EXPECT_EQ(walked.end.indexEnd, indexEnd);
   const char* names[] = {"cg\\a.bmp", "..\\up.txt", "se\\\x95\x5c.."};
   const std::uint32_t sizes[] = {3, 0, 2};
   const bool outside[] = {false, true, true};  // 0x5C trail bytes count
-  std::uint32_t offset = indexEnd;
+  std::size_t offset = indexEnd;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const IndexEntry& entry = walked.entries[i];
@@ -105,12 +104,8 @@ TEST(IndexWalk, LongNamesFillTheBufferAndReportTheirFullLength) {
 // The name rule: zero bytes before the fifth name byte are passed over.
 TEST(IndexWalk, ZerosBeforeTheFifthNameByteAreDropped) {
   TempDir dir;
-  std::string bytes = "HDR" + std::string(5, '\0');
   const std::string name = std::string("ab\0\0cd\0ef", 9);
-  AppendField(&bytes, static_cast<std::uint32_t>(3 + 5 + 8 + name.size() + 1));
-  AppendField(&bytes, 0);
-  bytes += name + '\0';
-  const Walked walked = WalkBytes(dir, bytes);
+  const Walked walked = WalkBytes(dir, BuildArchive({{name, ""}}));
   EXPECT_EQ(walked.end.state, WalkState::Complete);
   ASSERT_EQ(walked.entries.size(), 1u);
   // "abcd" is four bytes, so the zero after it is passed over too, and the
@@ -129,13 +124,16 @@ struct BrokenCase {
 };
 
 std::vector<BrokenCase> BrokenCases() {
-  const std::string good = BuildArchive({{"one.bin", "1"}, {"two.bin", "2"}});
-  const auto indexEnd = archive_writer::FieldAt(good, 8);
+  const std::vector<Entry> two = {{"one.bin", "1"}, {"two.bin", "2"}};
+  const std::string good = BuildArchive(two);
+  const std::size_t indexEnd = archive_writer::IndexLength(two);
+  const archive_writer::Place entry0 = archive_writer::PlaceOf(two, 0);
   std::string passing = good;
-  passing.replace(8, 4, std::string("\x14\0\0\0", 4));  // inside the name
+  passing.replace(entry0.offsetField, 4,
+                  std::string("\x14\0\0\0", 4));  // inside the name
   std::string entryPassing = good;
   // Entry 0 ends at 24, inside the index; entry 1's name starts at 36.
-  entryPassing.replace(8, 4, std::string("\x19\0\0\0", 4));
+  entryPassing.replace(entry0.offsetField, 4, std::string("\x19\0\0\0", 4));
   std::vector<Entry> many;
   for (int i = 0; i <= TableCapacity; ++i) {
     many.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
@@ -156,12 +154,11 @@ std::vector<BrokenCase> BrokenCases() {
       {"a name past entry 0's data", passing, WalkState::Broken,
        WalkFault::PassesIndexEnd, 20, 0},
       {"an entry past entry 0's data", entryPassing, WalkState::Broken,
-       WalkFault::PassesIndexEnd, 36, 1},
+       WalkFault::PassesIndexEnd, archive_writer::PlaceOf(two, 1).name, 1},
       {"3000 entries", BuildArchive(most), WalkState::Complete, WalkFault::None,
-       archive_writer::FieldAt(BuildArchive(most), 8), TableCapacity},
+       archive_writer::IndexLength(most), TableCapacity},
       {"3001 entries", tooMany, WalkState::TooManyEntries, WalkFault::None,
-       // where the 3001st entry, 22 bytes, begins
-       archive_writer::FieldAt(tooMany, 8) - 22, TableCapacity},
+       archive_writer::PlaceOf(many, TableCapacity).lead, TableCapacity},
   };
 }
 

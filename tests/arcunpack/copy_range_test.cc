@@ -51,11 +51,12 @@ class CopyByteRangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::Reset();
-    archive_ =
-        archive_writer::BuildArchive({{"cg\\big.bmp", Pattern(460000, 1)},
-                                      {"se\\small.wav", Pattern(1000, 2)}});
+    const std::vector<archive_writer::Entry> entries = {
+        {"cg\\big.bmp", Pattern(460000, 1)},
+        {"se\\small.wav", Pattern(1000, 2)}};
+    archive_ = archive_writer::BuildArchive(entries);
     ASSERT_TRUE(archive_writer::WriteFile(archivePath(), archive_));
-    dataOffset_ = archive_writer::FieldAt(archive_, 8);
+    dataOffset_ = U32(archive_writer::IndexLength(entries));
   }
 
   std::string archivePath() const { return dir_.Join("data.arc"); }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "archive/index_reader.h"
 #include "archive_writer.h"
@@ -26,18 +27,13 @@ TEST(LargeArchiveTest, EntriesBeyondTwoGibibytesAreCopied) {
   }
   const std::uint32_t farOffset = 0xF0000000u;
   const std::string farData = "sixteen bytes!!\n";
-  std::string index("ARC", 3);
-  index.append(5, '\0');
-  const std::uint32_t indexEnd = 3 + 5 + 8 + 10 + 4 + 8 + 13;
-  archive_writer::AppendField(&index, indexEnd);
-  archive_writer::AppendField(&index, 4);
-  index += std::string("small.bin\0", 10);
-  index.append(4, '\0');
-  archive_writer::AppendField(&index, farOffset);
-  archive_writer::AppendField(&index, static_cast<std::uint32_t>(farData.size()));
-  index += std::string("far\\away.bin\0", 13);
-  ASSERT_EQ(index.size(), indexEnd);
-  index += "head";
+  const std::vector<archive_writer::Entry> entries = {
+      {"small.bin", "head"}, {"far\\away.bin", farData}};
+  // The index and entry 0's data; entry 1's data is moved out to farOffset.
+  const archive_writer::Place far = archive_writer::PlaceOf(entries, 1);
+  const std::string index = archive_writer::WithField(
+      archive_writer::BuildArchive(entries).substr(0, far.data),
+      far.offsetField, farOffset);
 
   const std::string archive = dir.Join("huge.arc");
   FILE* file = std::fopen(archive.c_str(), "wb");

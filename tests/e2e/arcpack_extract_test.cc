@@ -17,25 +17,7 @@ namespace {
 
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
-
-// Where each entry's offset field lies in an archive BuildArchive makes of
-// `entries`; its size field follows.
-std::vector<std::size_t> OffsetFieldsOf(const std::vector<Entry>& entries) {
-  std::vector<std::size_t> fields;
-  std::size_t at = 3;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    at += i == 0 ? 5 : 4;
-    fields.push_back(at);
-    at += 8 + entries[i].name.size() + 1;
-  }
-  return fields;
-}
-
-std::string WithField(std::string bytes, std::size_t at, std::uint32_t value) {
-  std::string field;
-  archive_writer::AppendField(&field, value);
-  return bytes.replace(at, 4, field);
-}
+using archive_writer::WithField;
 
 RunResult Extract(const TempDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> all = {"--extract"};
@@ -117,12 +99,14 @@ TEST(ArcpackExtract, EntriesNotWrittenAreToldAndLeaveNoFile) {
       {"good\\last.txt", "2"},
   };
   std::string bytes = BuildArchive(entries);
-  const std::vector<std::size_t> fields = OffsetFieldsOf(entries);
+  const archive_writer::Place past = archive_writer::PlaceOf(entries, 3);
   // Past the end by one byte; and a size that wraps the end below the offset.
-  const std::uint32_t pastOffset = archive_writer::FieldAt(bytes, fields[3]);
-  bytes = WithField(bytes, fields[3] + 4,
+  const std::uint32_t pastOffset =
+      archive_writer::FieldAt(bytes, past.offsetField);
+  bytes = WithField(bytes, past.sizeField,
                     static_cast<std::uint32_t>(bytes.size()) - pastOffset + 1);
-  bytes = WithField(bytes, fields[4] + 4, 0xFFFFFFFFu);
+  bytes = WithField(bytes, archive_writer::PlaceOf(entries, 4).sizeField,
+                    0xFFFFFFFFu);
   TempDir dir;
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("game.arc"), bytes));
   const RunResult run = Extract(dir, {"game.arc", "out"});

@@ -53,12 +53,12 @@ std::string MixedArchive() {
     entries.push_back({dir + "twice.bin", "the later one"});
   }
   entries.push_back({"last\\past.bin", "cut"});
-  std::string bytes = BuildArchive(entries);
+  const std::string bytes = BuildArchive(entries);
   // The last entry's size runs one byte past the end.
-  const std::size_t sizeField = bytes.find(std::string("last\\past.bin") + '\0') - 4;
-  const std::uint32_t size = archive_writer::FieldAt(bytes, sizeField) + 1;
-  for (int i = 0; i < 4; ++i) bytes[sizeField + i] = static_cast<char>(size >> (8 * i));
-  return bytes;
+  const std::size_t sizeField =
+      archive_writer::PlaceOf(entries, entries.size() - 1).sizeField;
+  return archive_writer::WithField(
+      bytes, sizeField, archive_writer::FieldAt(bytes, sizeField) + 1);
 }
 
 void Prepare(const TempDir& dir, const std::string& archive) {

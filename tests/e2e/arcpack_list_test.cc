@@ -120,16 +120,14 @@ TEST(ArcpackList, JsonLinesParseBackToTheIndex) {
   const std::string expectedNames[] = {"readme.txt",
                                        "cg\\\xe8\xa1\xa8\xe7\xb4\x99.bmp",
                                        "se\\\"q\"\x1b.wav", ""};
-  std::size_t at = 3;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     JsonObject object;
     ASSERT_TRUE(ReadJsonLine(lines[i], &object));
-    at += i == 0 ? 5 : 4;
+    const std::size_t field = archive_writer::PlaceOf(entries, i).offsetField;
     EXPECT_EQ(object["number"].number, i + 1);
-    EXPECT_EQ(object["offset"].number, archive_writer::FieldAt(bytes, at));
+    EXPECT_EQ(object["offset"].number, archive_writer::FieldAt(bytes, field));
     EXPECT_EQ(object["size"].number, entries[i].data.size());
-    at += 8 + entries[i].name.size() + 1;
     if (i < 3) {
       EXPECT_EQ(object["name"].kind, JsonValue::Kind::String);
       EXPECT_EQ(object["name"].text, expectedNames[i]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "pack/pack_tree.h"
 #include "support/run_binary.h"
@@ -104,17 +105,21 @@ TEST_F(ArcpackSampleTest, AnEditedFileChangesOnlyItsEntryAndLaterOffsets) {
   ASSERT_EQ(repacked.size(), original_.size() + edited.size() - 23);
 
   // Where each entry's fields stand in the sample's index.
-  std::vector<std::size_t> fields;
-  for (std::size_t at = 3 + 5, i = 0; i < 6; ++i) {
-    fields.push_back(at);
-    at += 8 + original_.find('\0', at + 8) - (at + 8) + 1 + 4;
-  }
-  const std::size_t indexEnd = archive_writer::FieldAt(original_, fields[0]);
+  const std::vector<archive_writer::Entry> sample = fixtures::SampleEntries();
+  ASSERT_TRUE(archive_writer::BuildArchive(sample) == original_);
+  ASSERT_EQ(sample.size(), 6u);
+  std::vector<archive_writer::Place> places;
   for (std::size_t i = 0; i < 6; ++i) {
-    const std::uint32_t offset = archive_writer::FieldAt(original_, fields[i]);
-    const std::uint32_t size = archive_writer::FieldAt(original_, fields[i] + 4);
-    const std::uint32_t newOffset = archive_writer::FieldAt(repacked, fields[i]);
-    const std::uint32_t newSize = archive_writer::FieldAt(repacked, fields[i] + 4);
+    places.push_back(archive_writer::PlaceOf(sample, i));
+  }
+  const std::size_t indexEnd = archive_writer::IndexLength(sample);
+  for (std::size_t i = 0; i < 6; ++i) {
+    using archive_writer::FieldAt;
+    const archive_writer::Place& at = places[i];
+    const std::uint32_t offset = FieldAt(original_, at.offsetField);
+    const std::uint32_t size = FieldAt(original_, at.sizeField);
+    const std::uint32_t newOffset = FieldAt(repacked, at.offsetField);
+    const std::uint32_t newSize = FieldAt(repacked, at.sizeField);
     EXPECT_EQ(newOffset, i <= 3 ? offset : offset + 3) << "entry " << i + 1;
     EXPECT_EQ(newSize, i == 3 ? 26u : size) << "entry " << i + 1;
     const std::string data = repacked.substr(newOffset, newSize);
@@ -125,8 +130,10 @@ TEST_F(ArcpackSampleTest, AnEditedFileChangesOnlyItsEntryAndLaterOffsets) {
   std::string index = repacked.substr(0, indexEnd);
   std::string expectedIndex = original_.substr(0, indexEnd);
   for (std::size_t i = 3; i < 6; ++i) {
-    index.replace(fields[i] + (i == 3 ? 4 : 0), 4, "____");
-    expectedIndex.replace(fields[i] + (i == 3 ? 4 : 0), 4, "____");
+    const std::size_t field =
+        i == 3 ? places[i].sizeField : places[i].offsetField;
+    index.replace(field, 4, "____");
+    expectedIndex.replace(field, 4, "____");
   }
   EXPECT_TRUE(index == expectedIndex);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "support/expected_texts.h"
 #include "support/run_binary.h"
@@ -14,21 +15,15 @@
 namespace {
 
 using archive_writer::Entry;
+using archive_writer::PlaceOf;
+using fixtures::WorkedExample;
+using fixtures::WorkedExampleEntries;
 
 using expected::Prompts;
 
-// 46 bytes of index (names end at 25 and 46), then 100 + 20 bytes of data.
-std::string WorkedExample() {
-  return archive_writer::BuildArchive(
-      {{"cg\\a.bmp", std::string(100, 'a')}, {"se\\b.wav", std::string(20, 'b')}});
-}
-
 std::string WithEntry0Offset(std::uint32_t offset) {
-  std::string bytes = WorkedExample();
-  std::string field;
-  archive_writer::AppendField(&field, offset);
-  bytes.replace(8, 4, field);
-  return bytes;
+  return archive_writer::WithField(
+      WorkedExample(), PlaceOf(WorkedExampleEntries(), 0).offsetField, offset);
 }
 
 std::vector<Entry> NumberedEntries(int count) {
@@ -48,19 +43,24 @@ struct BrokenCase {
 
 std::vector<BrokenCase> BrokenArchives() {
   const std::string example = WorkedExample();
+  const archive_writer::Place entry0 = PlaceOf(WorkedExampleEntries(), 0);
+  const archive_writer::Place entry1 = PlaceOf(WorkedExampleEntries(), 1);
+  const auto cut = [&example](std::size_t length) {
+    return example.substr(0, length);
+  };
   const std::string broken = "[Error!] Broken Archive!\n";
   return {
       {"empty file", "", broken},
-      {"cut in the header", example.substr(0, 2), broken},
-      {"cut in entry 0's lead bytes", example.substr(0, 6), broken},
-      {"cut in entry 0's offset field", example.substr(0, 10), broken},
-      {"cut in entry 0's size field", example.substr(0, 15), broken},
-      {"cut inside a short name", example.substr(0, 19), broken},
-      {"cut after a name of four bytes", example.substr(0, 20), broken},
-      {"cut inside a name of five bytes", example.substr(0, 21), broken},
-      {"cut after entry 0", example.substr(0, 25), broken},
-      {"cut in entry 1's fields", example.substr(0, 31), broken},
-      {"cut inside entry 1's short name", example.substr(0, 40), broken},
+      {"cut in the header", cut(entry0.lead - 1), broken},
+      {"cut in entry 0's lead bytes", cut(entry0.lead + 3), broken},
+      {"cut in entry 0's offset field", cut(entry0.offsetField + 2), broken},
+      {"cut in entry 0's size field", cut(entry0.sizeField + 3), broken},
+      {"cut inside a short name", cut(entry0.name + 3), broken},
+      {"cut after a name of four bytes", cut(entry0.name + 4), broken},
+      {"cut inside a name of five bytes", cut(entry0.name + 5), broken},
+      {"cut after entry 0", cut(entry1.lead), broken},
+      {"cut in entry 1's fields", cut(entry1.offsetField + 2), broken},
+      {"cut inside entry 1's short name", cut(entry1.name + 3), broken},
       {"index end inside entry 1", WithEntry0Offset(30), broken},
       {"index end inside entry 0's name", WithEntry0Offset(20), broken},
       {"index end zero", WithEntry0Offset(0), broken},

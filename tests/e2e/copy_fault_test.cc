@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "support/expected_texts.h"
 #include "support/run_binary.h"
@@ -128,8 +129,7 @@ TEST(CopyFaults, FullFileSystemFailsEachEntryThatDoesNotFit) {
 // file at its path changes nothing, and a file cut short gives what it
 // still holds, each such entry told.
 TEST(CopyFaults, ArchiveChangedBetweenTheIndexAndTheCopies) {
-  const std::string archive = BuildArchive(
-      {{"cg\\a.bmp", std::string(100, 'a')}, {"se\\b.wav", std::string(20, 'b')}});
+  const std::string archive = fixtures::WorkedExample();
   const std::string whole =
       Progress("   1/   2", "out\\cg\\a.bmp") + Progress("   2/   2", "out\\se\\b.wav");
   const struct {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "support/expected_texts.h"
 #include "support/run_binary.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using archive_writer::Entry;
+using fixtures::WorkedExample;
+using fixtures::WorkedExampleEntries;
 
 using expected::CountLine;
 using expected::LeadsOutside;
@@ -43,18 +46,26 @@ void WriteArchive(const TempDir& dir, const std::string& name,
       dir.Join(name), archive_writer::BuildArchive(entries, layout)));
 }
 
-const std::vector<Entry> WorkedExample = {
-    {"cg\\a.bmp", std::string(100, 'a')},
-    {"se\\b.wav", std::string(20, 'b')},
-};
-
 TEST(WorkedExample, HasTheLayoutItsIndexDescribes) {
-  const std::string bytes = archive_writer::BuildArchive(WorkedExample);
+  const std::string bytes = WorkedExample();
   ASSERT_EQ(bytes.size(), 166u);
   EXPECT_EQ(bytes.substr(8, 8), std::string("\x2e\0\0\0\x64\0\0\0", 8));
   EXPECT_EQ(bytes.substr(16, 9), std::string("cg\\a.bmp\0", 9));
   EXPECT_EQ(bytes.substr(29, 8), std::string("\x92\0\0\0\x14\0\0\0", 8));
   EXPECT_EQ(bytes.substr(37, 9), std::string("se\\b.wav\0", 9));
+  // The places the other tests take from the writer are these.
+  const std::vector<Entry> entries = WorkedExampleEntries();
+  EXPECT_EQ(archive_writer::IndexLength(entries), 46u);
+  const std::size_t places[2][5] = {{3, 8, 12, 16, 46}, {25, 29, 33, 37, 146}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    const archive_writer::Place place = archive_writer::PlaceOf(entries, i);
+    EXPECT_EQ(place.lead, places[i][0]);
+    EXPECT_EQ(place.offsetField, places[i][1]);
+    EXPECT_EQ(place.sizeField, places[i][2]);
+    EXPECT_EQ(place.name, places[i][3]);
+    EXPECT_EQ(place.data, places[i][4]);
+  }
 }
 
 // The whole of a run over the worked example with save path out and start 0.
@@ -76,7 +87,7 @@ TEST(WorkedExample, HeaderAndLeadBytesChangeNothing) {
   };
   for (const archive_writer::Layout& layout : layouts) {
     TempDir dir;
-    WriteArchive(dir, "a.arc", WorkedExample, layout);
+    WriteArchive(dir, "a.arc", WorkedExampleEntries(), layout);
     const RunResult run = RunTool(dir, "a.arc\nout\n0\n");
     SCOPED_TRACE("lead byte " + std::to_string(layout.leadByte & 0xFF));
     ExpectWorkedExampleExtracted(dir, run);
@@ -108,14 +119,14 @@ TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
   }
   const TreeCase cases[] = {
       {"answers ended by CR LF",
-       WorkedExample,
+       WorkedExampleEntries(),
        "a.arc\r\nout\r\n0\r\n",
        Progress("   1/   2", "out\\cg\\a.bmp") +
            Progress("   2/   2", "out\\se\\b.wav"),
        "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n",
        {}},
       {"arguments on the command line",
-       WorkedExample,
+       WorkedExampleEntries(),
        "a.arc\nout\n0\n",
        Progress("   1/   2", "out\\cg\\a.bmp") +
            Progress("   2/   2", "out\\se\\b.wav"),
@@ -124,14 +135,14 @@ TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
        "arcunpack: takes no arguments; it reads its answers from standard "
        "input (arcpack -x unpacks without questions)\n"},
       {"a save path ending in a backslash",
-       WorkedExample,
+       WorkedExampleEntries(),
        "a.arc\nout\\\n0\n",
        Progress("   1/   2", "out\\\\cg\\a.bmp") +
            Progress("   2/   2", "out\\\\se\\b.wav"),
        "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n",
        {}},
       {"blanks inside the save path",
-       WorkedExample,
+       WorkedExampleEntries(),
        "a.arc\n my out \n0\n",
        Progress("   1/   2", " my out \\cg\\a.bmp") +
            Progress("   2/   2", " my out \\se\\b.wav"),
@@ -330,7 +341,7 @@ TEST(AnswerLines, LongestLineIsKeptWholeAndLongerOnesLoseOnlyTheirRest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteArchive(dir, "a.arc", WorkedExample);
+    WriteArchive(dir, "a.arc", WorkedExampleEntries());
     const RunResult run = RunTool(dir, c.input);
     ExpectWorkedExampleExtracted(dir, run);
   }
@@ -356,7 +367,7 @@ TEST(AnswerLines, ArchivePathIsTakenAsTypedOrNotFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteArchive(dir, "a.arc", WorkedExample);
+    WriteArchive(dir, "a.arc", WorkedExampleEntries());
     const RunResult run = RunTool(dir, c.input);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "[Error!] File Not Found!\n");
@@ -367,7 +378,7 @@ TEST(AnswerLines, ArchivePathIsTakenAsTypedOrNotFound) {
 
 TEST(FailedCopies, EveryCopyFailingStillEndsWithStatusOne) {
   TempDir dir;
-  WriteArchive(dir, "a.arc", WorkedExample);
+  WriteArchive(dir, "a.arc", WorkedExampleEntries());
   // A file where the save directory should be: no directory, no copy.
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("blocker"), "in the way"));
   const RunResult run = RunTool(dir, "a.arc\nblocker\n0\n");
@@ -426,9 +437,10 @@ TEST(FailedCopies, WriteFailureIsAlertedAndTheRunGoesOn) {
 
 TEST(FailedCopies, EntryWhoseEndWrapsBelowItsOffsetWritesNothing) {
   TempDir dir;
-  std::string bytes = archive_writer::BuildArchive(WorkedExample);
+  std::string bytes = WorkedExample();
   // Entry 0's size field: 46 + 0xFFFFFFF0 wraps to 30.
-  bytes.replace(12, 4, std::string("\xf0\xff\xff\xff", 4));
+  bytes.replace(archive_writer::PlaceOf(WorkedExampleEntries(), 0).sizeField,
+                4, std::string("\xf0\xff\xff\xff", 4));
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), bytes));
   const RunResult run = RunTool(dir, "a.arc\nout\n0\n");
   EXPECT_EQ(run.out, Prompts + CountLine("2") +

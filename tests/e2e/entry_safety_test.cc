@@ -30,27 +30,10 @@ namespace {
 
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
+using archive_writer::WithField;
 using expected::ArchiveShort;
 using expected::NotExtracted;
 using expected::NotExtractedAlert;
-
-std::string WithField(std::string bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
-    bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  }
-  return bytes;
-}
-
-// Where each entry's offset field stands in an archive BuildArchive made.
-std::vector<std::size_t> OffsetFields(const std::vector<Entry>& entries) {
-  std::vector<std::size_t> fields;
-  std::size_t at = 3 + 5;
-  for (const Entry& entry : entries) {
-    fields.push_back(at);
-    at += 8 + entry.name.size() + 1 + 4;
-  }
-  return fields;
-}
 
 enum class Tool { Arcunpack, Arcpack };
 
@@ -212,9 +195,10 @@ TEST_P(BothTools, ClaimsOfGibibytesWriteNoMoreThanTheArchiveHolds) {
   const std::vector<Entry> entries = {{"a.bin", "1234"}, {"b.bin", "5678"}};
   std::string bytes = BuildArchive(entries);
   ASSERT_EQ(bytes.size(), 48u);
-  for (const std::size_t field : OffsetFields(entries)) {
-    const std::uint32_t offset = archive_writer::FieldAt(bytes, field);
-    bytes = WithField(bytes, field + 4, 0xFFFFFFFFu - offset);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const archive_writer::Place at = archive_writer::PlaceOf(entries, i);
+    const std::uint32_t offset = archive_writer::FieldAt(bytes, at.offsetField);
+    bytes = WithField(bytes, at.sizeField, 0xFFFFFFFFu - offset);
   }
   TempDir dir;
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), bytes));
@@ -303,12 +287,11 @@ TEST_P(BothTools, AnInterruptedEntryLeavesNoCutFile) {
     std::string bytes = BuildArchive(entries);
     // The large entry: 2 GiB of a sparse hole, longer than any run lasts.
     constexpr std::uint32_t Large = 0x7FFFFFFFu;
-    const std::size_t field = OffsetFields(entries)[1];
-    bytes = WithField(bytes, field + 4, Large);
+    const archive_writer::Place large = archive_writer::PlaceOf(entries, 1);
+    bytes = WithField(bytes, large.sizeField, Large);
     ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), bytes));
-    ASSERT_TRUE(SetFileLength(
-        dir.Join("a.arc"),
-        static_cast<long long>(archive_writer::FieldAt(bytes, field)) + Large));
+    ASSERT_TRUE(SetFileLength(dir.Join("a.arc"),
+                              static_cast<long long>(large.data) + Large));
     const Started run = Start(GetParam(), dir);
     ASSERT_TRUE(AwaitPath(dir.Join("out/large.bin"), 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "support/expected_texts.h"
 #include "support/run_binary.h"
@@ -20,6 +21,10 @@ namespace {
 
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
+using archive_writer::PlaceOf;
+using archive_writer::WithField;
+using fixtures::WorkedExample;
+using fixtures::WorkedExampleEntries;
 
 using expected::ArchiveShort;
 using expected::CountLine;
@@ -37,18 +42,6 @@ std::string Tree(std::vector<std::string> names) {
   std::string listing;
   for (const std::string& name : names) listing += name + "\n";
   return listing;
-}
-
-std::string WithField(std::string bytes, std::size_t at, std::uint32_t value) {
-  std::string field;
-  archive_writer::AppendField(&field, value);
-  return bytes.replace(at, 4, field);
-}
-
-// 46 bytes of index (names end at 25 and 46), then 100 + 20 bytes of data.
-std::string WorkedExample() {
-  return BuildArchive(
-      {{"cg\\a.bmp", std::string(100, 'a')}, {"se\\b.wav", std::string(20, 'b')}});
 }
 
 // A working directory below three levels of its own, holding the archive.
@@ -96,6 +89,10 @@ struct HostileCase {
 
 std::vector<HostileCase> HostileCases() {
   const std::string example = WorkedExample();
+  const archive_writer::Place exampleEntry1 =
+      PlaceOf(WorkedExampleEntries(), 1);
+  const std::vector<Entry> overlapping = {{"one.bin", "0123456789"},
+                                          {"two.bin", "abc"}};
   const std::string plain = "a.arc\nout\n0\n";
   const std::string tooLong = "[Error!] Path Too Long!\n";
   const std::string exampleLines =
@@ -187,9 +184,10 @@ std::vector<HostileCase> HostileCases() {
            NotExtractedAlert(1),
        1,
        {"a.arc", "out/", "out/a.bin"}},
+      // Entry 1 starts 3 bytes into entry 0's data.
       {"overlapping ranges",
-       WithField(BuildArchive({{"one.bin", "0123456789"}, {"two.bin", "abc"}}),
-                 28, 47),
+       WithField(BuildArchive(overlapping),
+                 PlaceOf(overlapping, 1).offsetField, 47),
        plain,
        CountLine("2") + Progress("   1/   2", "out\\one.bin") +
            Progress("   2/   2", "out\\two.bin"),
@@ -198,12 +196,14 @@ std::vector<HostileCase> HostileCases() {
       // Past the file's 166 bytes nothing is made up: the file holds what
       // the archive holds, and the entry is told.
       {"a range running past the end",
-       WithField(example, 33, 1000), plain, exampleLines,
+       WithField(example, exampleEntry1.sizeField, 1000), plain, exampleLines,
        NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(1), 1,
        {std::begin(exampleTree), std::end(exampleTree)},
        {{"out/se/b.wav", std::string(20, 'b')}}},
       {"a range wholly beyond the end",
-       WithField(WithField(example, 29, 0x10000), 33, 5), plain, exampleLines,
+       WithField(WithField(example, exampleEntry1.offsetField, 0x10000),
+                 exampleEntry1.sizeField, 5),
+       plain, exampleLines,
        NotExtracted("out\\se\\b.wav", ArchiveShort) + NotExtractedAlert(1), 1, {std::begin(exampleTree), std::end(exampleTree)},
        {{"out/se/b.wav", ""}}},
       // A device would feed the run endless bytes: refused as no file.
@@ -261,7 +261,9 @@ TEST(HostileInput, EachEndsAsItMustAndWritesOnlyIntoTheSaveDirectory) {
 // the file still holds of it, no more.
 TEST(HostileInput, IndexCutAtEveryByteEndsWithAnAlertOrAWholeExtraction) {
   const std::string example = WorkedExample();
-  constexpr std::size_t IndexEnd = 46;
+  const std::vector<Entry> entries = WorkedExampleEntries();
+  const std::size_t indexEnd = archive_writer::IndexLength(entries);
+  const std::size_t data1 = PlaceOf(entries, 1).data;
   for (std::size_t length = 0; length <= example.size(); ++length) {
     SCOPED_TRACE("the first " + std::to_string(length) + " bytes");
     const std::string archive = example.substr(0, length);
@@ -270,7 +272,7 @@ TEST(HostileInput, IndexCutAtEveryByteEndsWithAnAlertOrAWholeExtraction) {
                                         "a.arc\nout\n0\n", RunLimits());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(ReadWholeFile(place.Join("a.arc")), archive);
-    if (length < IndexEnd) {
+    if (length < indexEnd) {
       EXPECT_EQ(run.out, Prompts);
       EXPECT_EQ(run.err, "[Error!] Broken Archive!\n");
       EXPECT_EQ(run.exitStatus, 0);
@@ -279,15 +281,19 @@ TEST(HostileInput, IndexCutAtEveryByteEndsWithAnAlertOrAWholeExtraction) {
     }
     // Cut inside the data: each entry the cut reaches says so.
     std::string err;
-    if (length < 146) err += NotExtracted("out\\cg\\a.bmp", ArchiveShort);
-    if (length < 166) err += NotExtracted("out\\se\\b.wav", ArchiveShort);
-    if (!err.empty()) err += NotExtractedAlert(length < 146 ? 2 : 1);
+    if (length < data1) err += NotExtracted("out\\cg\\a.bmp", ArchiveShort);
+    if (length < example.size()) {
+      err += NotExtracted("out\\se\\b.wav", ArchiveShort);
+    }
+    if (!err.empty()) err += NotExtractedAlert(length < data1 ? 2 : 1);
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(ReadWholeFile(place.Join("out/cg/a.bmp")),
-              archive.substr(46, 100));
+              archive.substr(indexEnd, entries[0].data.size()));
     EXPECT_EQ(ReadWholeFile(place.Join("out/se/b.wav")),
-              archive.size() > 146 ? archive.substr(146, 20) : "");
+              archive.size() > data1
+                  ? archive.substr(data1, entries[1].data.size())
+                  : "");
   }
 }
 

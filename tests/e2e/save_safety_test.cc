@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "support/expected_texts.h"
 #include "support/run_binary.h"
@@ -20,6 +21,7 @@ namespace {
 
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
+using fixtures::WorkedExample;
 
 using expected::CountLine;
 using expected::NotExtracted;
@@ -28,11 +30,6 @@ using expected::Progress;
 using expected::Prompts;
 
 const std::string LinkInPath = "a symbolic link lies in its path";
-
-std::string WorkedExample() {
-  return BuildArchive(
-      {{"cg\\a.bmp", std::string(100, 'a')}, {"se\\b.wav", std::string(20, 'b')}});
-}
 
 bool PseudoTerminalsAvailable() {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);

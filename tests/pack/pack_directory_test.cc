@@ -228,8 +228,8 @@ TEST(PlaceEntries, FillsTheFieldsToTheirLastValue) {
     std::memcpy(entry.stored, "a.bin", 6);
     entry.storedLength = 5;
   }
-  const std::uint64_t index = HeaderLength + 2 * (2 * EntryFieldWidth + 6) +
-                              FirstLeadLength + LeadLength;
+  const std::uint64_t index =
+      archive_writer::IndexLength({{"a.bin", ""}, {"a.bin", ""}});
   table->entries[0].size = 10;
   table->entries[1].size = ArchiveLimit - index - 10;
   EXPECT_TRUE(PlaceEntries(table.get()));

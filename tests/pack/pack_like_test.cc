@@ -17,8 +17,6 @@
 
 namespace {
 
-using archive_writer::AppendField;
-
 class PackLikeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,12 +47,11 @@ std::string Decorated(const std::vector<archive_writer::Entry>& entries,
                       std::size_t kept = 99) {
   std::string bytes = archive_writer::BuildArchive(entries);
   bytes.replace(0, 3, "HDR");
-  bytes.replace(3, 5, "\x01\x02\x03\x04\x05");
-  std::size_t at = 3 + 5;
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    at += 8 + entries[i - 1].name.size() + 1;
-    if (i < kept) bytes.replace(at, 4, std::string(4, static_cast<char>(0xF0 + i)));
-    at += 4;
+  bytes.replace(archive_writer::PlaceOf(entries, 0).lead, 5,
+                "\x01\x02\x03\x04\x05");
+  for (std::size_t i = 1; i < entries.size() && i < kept; ++i) {
+    bytes.replace(archive_writer::PlaceOf(entries, i).lead, 4,
+                  std::string(4, static_cast<char>(0xF0 + i)));
   }
   return bytes;
 }
@@ -105,14 +102,8 @@ TEST_F(PackLikeTest, AddsNewFilesAtTheEndWithZeroLeadBytes) {
 // Zero bytes that vanish from a name are not kept: the name is written as
 // the reader gathered it, and the entries read back the same.
 TEST_F(PackLikeTest, WritesNamesAsTheReaderGathersThem) {
-  std::string original("ARC\0\0\0\0\0", 8);
   const std::string name("ab\0cdef.bin", 11);
-  AppendField(&original, static_cast<std::uint32_t>(16 + name.size() + 1));
-  AppendField(&original, 4);
-  original += name;
-  original.push_back('\0');
-  original += "data";
-  ASSERT_TRUE(Repack(original));
+  ASSERT_TRUE(Repack(archive_writer::BuildArchive({{name, "data"}})));
   EXPECT_TRUE(ReadWholeFile(Target()) ==
               archive_writer::BuildArchive({{"abcdef.bin", "data"}}));
 }

@@ -127,12 +127,11 @@ std::vector<int> Extract(const std::string& archivePath,
     return {};
   }
   std::vector<int> results;
-  for (const Stored& e : entries) {
-    // The offset and size fields stand right before the stored name.
-    const std::size_t at = bytes.find(e.name + std::string(1, '\0'), 3);
-    const std::uint32_t offset = archive_writer::FieldAt(bytes, at - 8);
-    const std::uint32_t size = archive_writer::FieldAt(bytes, at - 4);
-    const std::string path = savePath + "\\" + e.name;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const archive_writer::Place at = archive_writer::PlaceOf(written, i);
+    const std::uint32_t offset = archive_writer::FieldAt(bytes, at.offsetField);
+    const std::uint32_t size = archive_writer::FieldAt(bytes, at.sizeField);
+    const std::string path = savePath + "\\" + entries[i].name;
     CreateDirectoryTree(path.c_str(), nullptr);
     results.push_back(CopyByteRange(offset, offset + size, archivePath.c_str(),
                                     path.c_str()));

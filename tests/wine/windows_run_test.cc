@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "archive_writer.h"
 #include "support/expected_texts.h"
 #include "support/run_binary.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using archive_writer::Entry;
+using fixtures::WorkedExample;
+using fixtures::WorkedExampleEntries;
 using expected::CountLine;
 using expected::Progress;
 using expected::Prompts;
@@ -27,17 +30,12 @@ void WriteArchive(const TempDir& dir, const std::vector<Entry>& entries) {
                                         archive_writer::BuildArchive(entries)));
 }
 
-const std::vector<Entry> WorkedExample = {
-    {"cg\\a.bmp", std::string(100, 'a')},
-    {"se\\b.wav", std::string(20, 'b')},
-};
-
 // On a pipe the runtime's text mode makes CR LF of every line feed the tool
 // writes, as any Windows console program's output: that is what a script
 // reading it gets, and nothing else changes.
 TEST(WindowsRun, StandardOutputEndsEveryLineWithCrLf) {
   TempDir dir;
-  WriteArchive(dir, WorkedExample);
+  WriteArchive(dir, WorkedExampleEntries());
   const RunResult raw =
       RunWithInput(WINE_PROGRAM, dir.path(), "a.arc\nout\n0\n", {ARCUNPACK_BINARY});
   std::string expected;
@@ -87,7 +85,7 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
        "\n[Error] Entries Not Extracted: 1\n"},
       // Trailing blanks of a last level are dropped, so the archive is found.
       {"a blank after the archive path",
-       WorkedExample,
+       WorkedExampleEntries(),
        "a.arc \nout\n0\n",
        Progress("   1/   2", "out\\cg\\a.bmp") +
            Progress("   2/   2", "out\\se\\b.wav"),
@@ -225,7 +223,7 @@ TEST(WindowsRun, AlertsWithoutADesktopGoToStandardError) {
       {"a directory as the archive", true, "", "[Error!] File Not Found!\n"},
       {"a missing archive", false, "", "[Error!] File Not Found!\n"},
       {"a cut archive", false,
-       archive_writer::BuildArchive(WorkedExample).substr(0, 20),
+       WorkedExample().substr(0, 20),
        "[Error!] Broken Archive!\n"},
   };
   for (const auto& c : cases) {
