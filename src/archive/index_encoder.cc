@@ -31,17 +31,15 @@ std::size_t EncodeHeader(const unsigned char* header, unsigned char* out) {
   return HeaderLength;
 }
 
-std::size_t EncodeEntryRecord(int index, const unsigned char* lead,
-                              std::uint32_t offset, std::uint32_t size,
-                              const char* name, std::size_t nameLength,
+std::size_t EncodeEntryRecord(int index, const EntryRecord& record,
                               unsigned char* out) {
   const auto leadLength = static_cast<std::size_t>(LeadLengthOf(index));
-  std::memcpy(out, lead, leadLength);
+  std::memcpy(out, record.lead, leadLength);
   unsigned char* at = out + leadLength;
-  EncodeField(offset, at);
-  EncodeField(size, at + EntryFieldWidth);
+  EncodeField(record.offset, at);
+  EncodeField(record.size, at + EntryFieldWidth);
   at += 2 * EntryFieldWidth;
-  if (nameLength > 0) std::memcpy(at, name, nameLength);
-  at[nameLength] = 0;
-  return leadLength + 2 * EntryFieldWidth + nameLength + 1;
+  if (record.nameLength > 0) std::memcpy(at, record.name, record.nameLength);
+  at[record.nameLength] = 0;
+  return leadLength + 2 * EntryFieldWidth + record.nameLength + 1;
 }

@@ -19,14 +19,20 @@ std::uint64_t IndexLength(int count, std::uint64_t nameBytes);
 /// Writes the HeaderLength bytes of `header` to `out`; returns HeaderLength.
 std::size_t EncodeHeader(const unsigned char* header, unsigned char* out);
 
+/// What one entry's record holds.
+struct EntryRecord {
+  const unsigned char* lead;  ///< LeadLengthOf(index) bytes
+  std::uint32_t offset;
+  std::uint32_t size;
+  const char* name;
+  std::size_t nameLength;
+};
+
 /// Writes entry `index`'s record to `out`, which holds at least
-/// EntryRecordLength(index, nameLength) bytes: the LeadLengthOf(index)
-/// bytes of `lead`, then `offset` and `size`, each EntryFieldWidth bytes,
-/// least significant first, then the `nameLength` bytes of `name` and a
-/// zero. Returns the bytes written, EntryRecordLength(index, nameLength).
-/// The reader gets the name back whole when it holds no zero byte and at
-/// least MinNameLength bytes.
-std::size_t EncodeEntryRecord(int index, const unsigned char* lead,
-                              std::uint32_t offset, std::uint32_t size,
-                              const char* name, std::size_t nameLength,
+/// EntryRecordLength(index, record.nameLength) bytes: the lead bytes, then
+/// the offset and the size, each EntryFieldWidth bytes, least significant
+/// first, then the name's bytes and a zero. Returns the bytes written,
+/// EntryRecordLength(index, record.nameLength). The reader gets the name
+/// back whole when it holds no zero byte and at least MinNameLength bytes.
+std::size_t EncodeEntryRecord(int index, const EntryRecord& record,
                               unsigned char* out);

@@ -43,10 +43,10 @@ bool WriteIndex(const PackTable* table, platform::Stream* out) {
   std::size_t at = EncodeHeader(table->header, index.data());
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    at += EncodeEntryRecord(i, entry.lead, entry.placed,
-                            static_cast<std::uint32_t>(entry.size),
-                            entry.stored, entry.storedLength,
-                            index.data() + at);
+    const EntryRecord record{entry.lead, entry.placed,
+                             static_cast<std::uint32_t>(entry.size),
+                             entry.stored, entry.storedLength};
+    at += EncodeEntryRecord(i, record, index.data() + at);
   }
   return WriteAll(out, index.data(), index.size());
 }

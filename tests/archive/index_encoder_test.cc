@@ -42,10 +42,10 @@ std::string Encode(const std::string& header, std::vector<Record>* records) {
                     << " lead bytes";
       return {};
     }
-    const std::size_t written = EncodeEntryRecord(
-        i, reinterpret_cast<const unsigned char*>(record.lead.data()),
-        record.offset, record.size, record.name.data(), record.name.size(),
-        out.data() + at);
+    const EntryRecord encoded{
+        reinterpret_cast<const unsigned char*>(record.lead.data()),
+        record.offset, record.size, record.name.data(), record.name.size()};
+    const std::size_t written = EncodeEntryRecord(i, encoded, out.data() + at);
     EXPECT_EQ(written, EntryRecordLength(i, record.name.size())) << i;
     at += written;
   }
