@@ -15,14 +15,23 @@ constexpr auto DrawInterval = std::chrono::milliseconds(100);
 constexpr int BarWidth = 24;
 constexpr double Mebibyte = 1024.0 * 1024.0;
 
+std::chrono::steady_clock::time_point SteadyNow() {
+  return std::chrono::steady_clock::now();
+}
+
 }  // namespace
 
+ProgressTerminal SystemProgressTerminal() {
+  return {SteadyNow, platform::WriteErrorText};
+}
+
 ProgressBar::ProgressBar(bool enabled, std::uint64_t totalBytes,
-                         int totalEntries)
-    : enabled_(enabled),
+                         int totalEntries, ProgressTerminal terminal)
+    : terminal_(terminal),
+      enabled_(enabled),
       totalBytes_(totalBytes),
       totalEntries_(totalEntries),
-      start_(Clock::now()),
+      start_(terminal.now()),
       lastDraw_(start_) {}
 
 ProgressBar::~ProgressBar() { Hide(); }
@@ -42,13 +51,13 @@ void ProgressBar::Hide() {
   std::string blank = "\r";
   blank.append(shownLength_, ' ');
   blank += '\r';
-  platform::WriteErrorText(blank.c_str());
+  terminal_.write(blank.c_str());
   shownLength_ = 0;
 }
 
 void ProgressBar::Tick() {
   if (!enabled_) return;
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = terminal_.now();
   if (now - start_ < QuietTime || now - lastDraw_ < DrawInterval) return;
   lastDraw_ = now;
   Draw();
@@ -73,6 +82,6 @@ void ProgressBar::Draw() {
   // A shorter line covers what the longer one showed.
   const std::size_t width = shown.size() - 1;  // the \r
   if (width < shownLength_) shown.append(shownLength_ - width, ' ');
-  platform::WriteErrorText(shown.c_str());
+  terminal_.write(shown.c_str());
   if (width > shownLength_) shownLength_ = width;
 }

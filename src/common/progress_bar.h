@@ -7,10 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 
+/// The clock a bar goes by and the terminal it draws on.
+struct ProgressTerminal {
+  std::chrono::steady_clock::time_point (*now)();
+  void (*write)(const char* text);
+};
+
+/// The steady clock and standard error, which the programs' bars use.
+ProgressTerminal SystemProgressTerminal();
+
 class ProgressBar {
  public:
   /// With `enabled` false nothing is ever shown.
-  ProgressBar(bool enabled, std::uint64_t totalBytes, int totalEntries);
+  ProgressBar(bool enabled, std::uint64_t totalBytes, int totalEntries,
+              ProgressTerminal terminal = SystemProgressTerminal());
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -28,6 +38,7 @@ class ProgressBar {
   void Draw();
 
   using Clock = std::chrono::steady_clock;
+  ProgressTerminal terminal_;
   bool enabled_;
   std::uint64_t totalBytes_;
   int totalEntries_;

@@ -13,6 +13,7 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/archive_output.h"
+#include "pack/name_clash.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
@@ -21,107 +22,6 @@
 #include "platform/save_root.h"
 
 namespace {
-
-// Directory first, then the name in it: each directory's files stay
-// together, which a plain byte order of whole names would not do.
-bool StoredOrder(const PackEntry* a, const PackEntry* b) {
-  const int directory = std::memcmp(
-      a->stored, b->stored, std::min(a->directoryLength, b->directoryLength));
-  if (directory != 0) return directory < 0;
-  if (a->directoryLength != b->directoryLength) {
-    return a->directoryLength < b->directoryLength;
-  }
-  return std::strcmp(a->stored + a->directoryLength,
-                     b->stored + b->directoryLength) < 0;
-}
-
-bool SameStored(const PackEntry& a, const PackEntry& b) {
-  return a.storedLength == b.storedLength &&
-         std::memcmp(a.stored, b.stored, a.storedLength) == 0;
-}
-
-// How the file system tells names apart: where it ignores case, it does so
-// as Windows does.
-bool SameNativePath(const char* a, const char* b, bool ignoreCase) {
-  if (!ignoreCase) return std::strcmp(a, b) == 0;
-  return SameNameIgnoringCase(a, b, platform::IsLeadByte);
-}
-
-// Stored names that an unpacker on Windows would write to one file.
-bool ClashingStored(const PackEntry& a, const PackEntry& b) {
-  return SameNameIgnoringCase(a.stored, b.stored, platform::IsLeadByte);
-}
-
-// A name's hash, of its fold where case is ignored: names that are the same
-// get the same hash, so only names of one hash need comparing. A fold too
-// long for the room (none is) hashes as every other such one.
-std::uint64_t NameHash(const char* name, bool ignoreCase) {
-  char folded[platform::NativePathLimit];
-  const char* bytes = name;
-  if (ignoreCase) {
-    if (!FoldNameCase(name, folded, sizeof folded, platform::IsLeadByte)) {
-      return 0;
-    }
-    bytes = folded;
-  }
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
-  for (; *bytes != 0; ++bytes) {
-    hash = (hash ^ static_cast<unsigned char>(*bytes)) * 0x100000001b3u;
-  }
-  return hash;
-}
-
-// A name by its hash, then by where it stands; sorted, names of one hash
-// stand together in their first order.
-struct Hashed {
-  std::uint64_t hash;
-  int at;
-};
-
-bool HashOrder(const Hashed& a, const Hashed& b) {
-  return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
-}
-
-// For each of the `count` names of `order` (StoredOrder), the entry it
-// clashes with, or nullptr: the first name before it in `order` that is
-// kept, else the first of the `before` entries of `table`. A name that
-// clashes is not kept.
-void FindClashes(const PackEntry* const* order, int count,
-                 const PackTable* table, int before,
-                 const PackEntry** clashes) {
-  // Table entries first, then the names in order: `at` tells them apart.
-  Hashed hashed[2 * TableCapacity];
-  int total = 0;
-  for (int k = 0; k < before; ++k) {
-    hashed[total++] = {NameHash(table->entries[k].stored, true), k};
-  }
-  for (int i = 0; i < count; ++i) {
-    clashes[i] = nullptr;
-    hashed[total++] = {NameHash(order[i]->stored, true), before + i};
-  }
-  std::sort(hashed, hashed + total, HashOrder);
-  for (int start = 0, end = 0; start < total; start = end) {
-    while (end < total && hashed[end].hash == hashed[start].hash) ++end;
-    for (int n = start; n < end; ++n) {
-      if (hashed[n].at < before) continue;
-      const int i = hashed[n].at - before;
-      const PackEntry* other = nullptr;
-      for (int m = start; other == nullptr && m < n; ++m) {
-        const int k = hashed[m].at - before;
-        if (k >= 0 && clashes[k] == nullptr &&
-            ClashingStored(*order[i], *order[k])) {
-          other = order[k];
-        }
-      }
-      for (int m = start; other == nullptr && m < end && hashed[m].at < before;
-           ++m) {
-        const PackEntry& entry = table->entries[hashed[m].at];
-        if (ClashingStored(*order[i], entry)) other = &entry;
-      }
-      clashes[i] = other;
-    }
-  }
-}
 
 bool AnyFile(const PackEntry&) { return true; }
 
@@ -164,7 +64,7 @@ int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
 // StoredOrder, refused as OrderFiles refuses them.
 bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
                    PackTable* table) {
-  const PackEntry* order[TableCapacity];
+  const PackEntry* order[TableCapacity] = {};
   bool refused = false;
   const int kept = OrderFiles(files, wanted, table, order, &refused);
   for (int i = 0; i < kept; ++i) {
@@ -182,7 +82,7 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
 // OrderFiles refuses them, and leaves out the refused: the walk's table
 // becomes the archive's, and no second table of 3000 entries is filled.
 bool OrderInPlace(PackTable* files, const PackTable* empty) {
-  const PackEntry* order[TableCapacity];
+  const PackEntry* order[TableCapacity] = {};
   bool refused = false;
   const int kept = OrderFiles(files, AnyFile, empty, order, &refused);
   // Entry k comes from `from[k]`; the entries left out follow the kept

@@ -47,6 +47,26 @@ TEST(NameFilter, NamesMatchFromTheTopAndTakeWhatIsBelowADirectory) {
   EXPECT_TRUE(filter.Unused().empty());
 }
 
+// A NAME that matches a directory deeper down takes what is below it,
+// and only that; '?' and "[...]" match '/' as '*' does.
+TEST(NameFilter, NamesTakeWhatIsBelowADeeperDirectory) {
+  NameFilter filter;
+  filter.Select("cg/chara");
+  filter.Select("bgm?op.ogg");
+  filter.Select("x[/_]y");
+  ExpectTakes(&filter, {{"cg/chara", true},
+                        {"cg/chara/face.bmp", true},
+                        {"cg/chara/old/face.bmp", true},
+                        {"cg/charas/face.bmp", false},
+                        {"cg/chara.bmp", false},
+                        {"cg", false},  // above the NAME, not below it
+                        {"bgm/op.ogg", true},
+                        {"bgm/op.ogg.bak", false},
+                        {"x/y", true},
+                        {"x_y", true},
+                        {"x-y", false}});
+}
+
 TEST(NameFilter, TellsTheNamesThatTookNothing) {
   NameFilter filter;
   filter.Select("cg");
@@ -54,6 +74,26 @@ TEST(NameFilter, TellsTheNamesThatTookNothing) {
   EXPECT_TRUE(filter.Takes("cg/a.bmp"));
   EXPECT_FALSE(filter.Takes("se/a.wav"));
   EXPECT_EQ(filter.Unused(), std::vector<std::string>{"*.ogg"});
+}
+
+// Every NAME that takes a path is used, not only the first; one whose
+// paths are all excluded took nothing. Each is told as it was given.
+TEST(NameFilter, MarksEachNameThatTookAPath) {
+  NameFilter filter;
+  filter.Exclude("*.swp");
+  filter.Select("cg");
+  filter.Select("*.bmp");
+  filter.Select("se\\");
+  filter.Select("cg/a.swp");
+  filter.Select("bgm/");
+  EXPECT_TRUE(filter.Takes("cg/a.bmp"));
+  EXPECT_FALSE(filter.Takes("cg/a.swp"));
+  EXPECT_FALSE(filter.Takes("voice/a.ogg"));
+  EXPECT_EQ(filter.Unused(),
+            (std::vector<std::string>{"se\\", "cg/a.swp", "bgm/"}));
+  EXPECT_TRUE(filter.Takes("se/a.wav"));
+  EXPECT_TRUE(filter.Takes("bgm/a.ogg"));
+  EXPECT_EQ(filter.Unused(), std::vector<std::string>{"cg/a.swp"});
 }
 
 // Without a '/', an exclusion is matched against every level; with one,
