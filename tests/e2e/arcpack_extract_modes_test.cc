@@ -67,8 +67,10 @@ TEST_F(ExtractModes, ToStandardOutputWritesTheSelectedBytesInArchiveOrder) {
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_EQ(missing.out, "read me");
   EXPECT_EQ(missing.err, "arcpack: nothing.txt: not in the archive\n");
-  // Output that cannot be written ends the run with 2.
-  if (Windows()) return;  // /dev/full is the shell's, not wine's
+}
+
+TEST_F(ExtractModes, ToStandardOutputThatCannotBeWrittenEndsWithTwo) {
+  if (Windows()) GTEST_SKIP() << "/dev/full is the shell's, not wine's";
   const RunResult full = RunWithInput("/bin/sh", dir_.path(), "",
                                       {"-c", std::string(ARCPACK_BINARY) +
                                                  " -xO game.arc >/dev/full"});
