@@ -96,7 +96,7 @@ TEST_F(ArcpackSampleTest, RepackedUnchangedItIsTheOriginal) {
   EXPECT_TRUE(Repack() == original_);
 }
 
-// Entry 4 of 6 (se\click.wav) grows by 5 bytes: its size field, the offset
+// Entry 4 of 6 (se\click.wav) grows by 3 bytes: its size field, the offset
 // fields of entries 5 and 6, and its data change; nothing else does.
 TEST_F(ArcpackSampleTest, AnEditedFileChangesOnlyItsEntryAndLaterOffsets) {
   const std::string edited = "RIFF a longer click sound\n";
