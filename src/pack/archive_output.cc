@@ -1,5 +1,6 @@
 #include "pack/archive_output.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,17 @@ bool WriteIndex(const PackTable* table, platform::Stream* out) {
 }
 
 enum class CopyFault { None, SourceMissing, SourceChanged, WriteFailed };
+
+// A read into memory that begins a little past a page boundary runs at
+// about half speed: the kernel's copy from the page cache stalls on loads it
+// takes to depend on the stores just before them (their addresses agree in
+// the low 12 bits). The copy buffer therefore begins on a page of its own.
+constexpr std::size_t PageBytes = 4096;
+
+unsigned char* PageStart(unsigned char* block) {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  return block + (PageBytes - address % PageBytes) % PageBytes;
+}
 
 // Bytes written but not yet started to the disk, past which writing out
 // starts behind the copy, so that the final flush waits for less.
@@ -218,9 +230,10 @@ bool WriteContents(const PackTable* table, Sources* sources,
     ReportWriteFailure(target);
     return false;
   }
-  const platform::LocalBlockGuard<unsigned char> buffer(
-      static_cast<unsigned char*>(platform::ObtainLocalBlock(PackBufferSize)));
-  if (buffer == nullptr) {
+  const platform::LocalBlockGuard<unsigned char> block(
+      static_cast<unsigned char*>(
+          platform::ObtainLocalBlock(PackBufferSize + PageBytes)));
+  if (block == nullptr) {
     ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
@@ -229,7 +242,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
   ProgressBar bar(options.progress, totalBytes, table->count);
   // The index went out first, in a write of its own.
   const std::uint64_t indexLength = IndexLengthOf(table);
-  Output output{out, buffer.get(), 0, indexLength, 0};
+  Output output{out, PageStart(block.get()), 0, indexLength, 0};
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     const CopyFault copied = WriteEntryBytes(entry, sources, &output);
