@@ -592,7 +592,9 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
     if (mkdir(native, 0777) == 0 || save == nullptr) return;
     int error = errno;
     struct stat info;
-    if (error == EEXIST) error = stat(native, &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (error == EEXIST) {
+      error = stat(native, &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    }
     if (error != 0) save->failed.Add(level, error);
     return;
   }
