@@ -97,6 +97,18 @@ bool AwaitPath(const std::string& path, double seconds) {
   return false;
 }
 
+// Waits, up to `seconds`, until the file at `path` holds `bytes`.
+bool AwaitContent(const std::string& path, const std::string& bytes,
+                  double seconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadWholeFile(path) == bytes) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
 void MakeSocket(const std::string& path) {
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
@@ -294,6 +306,9 @@ TEST_P(BothTools, AnInterruptedEntryLeavesNoCutFile) {
                               static_cast<long long>(large.data) + Large));
     const Started run = Start(GetParam(), dir);
     ASSERT_TRUE(AwaitPath(dir.Join("out/large.bin"), 20));
+    // Side by side, the small entry's writer may come after the large
+    // one's has begun: the signal is meant for a run that has finished it.
+    ASSERT_TRUE(AwaitContent(dir.Join("out/small.bin"), "s", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(run.pid, signal);
     const int status = run.Wait();
