@@ -116,6 +116,11 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   // An entry that cannot be compared leaves the answer open: stop, not
   // "no difference".
   // The last entry under a name is the one whose bytes an unpack leaves.
+  // A path without a key stands for itself.
+  const auto keyOf = [](const std::string& native) {
+    std::string key;
+    return NativeNameKey(native, &key) ? key : native;
+  };
   std::map<std::string, std::size_t> lastUnder;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     const UnpackedEntry& entry = archive.entries[i];
@@ -126,7 +131,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
       uncompared = true;
       continue;
     }
-    lastUnder[ComparableName(entry.native)] = i;
+    lastUnder[keyOf(entry.native)] = i;
   }
 
   Comparer comparer{archive.stream.get(), std::vector<unsigned char>(CompareChunk),
@@ -135,7 +140,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     const UnpackedEntry& entry = archive.entries[i];
     if (!taken[i] || entry.native.empty()) continue;
-    if (lastUnder[ComparableName(entry.native)] != i) continue;
+    if (lastUnder[keyOf(entry.native)] != i) continue;
     if (entry.fault != EntryFault::None) {
       ReportEntryFailure(dir, entry, EntryFaultText(entry.fault));
       uncompared = true;
@@ -161,7 +166,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
 
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) {
-    if (lastUnder.count(ComparableName(file)) != 0) continue;
+    if (lastUnder.count(keyOf(file)) != 0) continue;
     if (!filter->Takes(WithSlashes(file.c_str(), platform::IsDisplayLeadByte))) {
       continue;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/index_report.h"
@@ -13,6 +14,7 @@
 #include "common/texts.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
+#include "platform/name_key.h"
 #include "platform/tree.h"
 #include "unpack/unpacked_entries.h"
 
@@ -167,11 +169,31 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
                   text);
     sound = false;
   };
+  // The first entry under each key: a later one unpacks onto its file.
+  std::unordered_map<std::string, std::size_t> firstUnder;
   int checked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const UnpackedEntry& entry = entries[i];
     if (!TakesStoredName(filter, entry.stored.c_str())) continue;
     ++checked;
+    std::vector<char> key(platform::NameKeyRoom(entry.stored.size()));
+    if (platform::StoredNameKey(entry.stored.c_str(), key.data(), key.size())) {
+      const auto first = firstUnder.emplace(key.data(), i);
+      if (!first.second) {
+        const std::size_t k = first.first->second;
+        char shown[DisplayNameCapacity];
+        DisplayStoredName(entries[k].stored.c_str(), shown, sizeof shown);
+        std::vector<char> other(std::strlen(OtherEntryFormat) +
+                                std::strlen(shown) + 16);
+        std::snprintf(other.data(), other.size(), OtherEntryFormat,
+                      static_cast<int>(k) + 1, shown);
+        std::vector<char> text(std::strlen(SameFileOnWindowsFormat) +
+                               other.size());
+        std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat,
+                      other.data());
+        problem(i, text.data());
+      }
+    }
     const EntryFault range = RangeFault(entry, length);
     if (range != EntryFault::None) problem(i, EntryFaultText(range));
     // Entry 1's offset is where the index ends.

@@ -121,12 +121,15 @@ void ReportEntry(const char* path, const EntryReport& report,
   ReportNotExtracted(path, EntryFaultText(report.fault), level);
 }
 
-void ReportCaseTwin(const char* path) {
+void ReportSameFile(const char* path, const char* earlier) {
+  const bool terminal = platform::IsTerminal(platform::Channel::Error);
   char shown[ShownPathSize];
-  char line[NotExtractedLineSize];
-  std::snprintf(line, sizeof line, CaseTwinLineFormat,
-                ShownPath(path, platform::IsTerminal(platform::Channel::Error), shown),
-                CaseTwinText);
+  char text[NotExtractedLineSize];
+  std::snprintf(text, sizeof text, SameFileFormat,
+                ShownPath(earlier, terminal, shown));
+  char line[2 * NotExtractedLineSize];
+  std::snprintf(line, sizeof line, SameFileLineFormat,
+                ShownPath(path, terminal, shown), text);
   platform::WriteConsoleError(line);
 }
 
@@ -139,7 +142,7 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   const bool terminal = platform::IsTerminal(platform::Channel::Output);
   bool writeFailureShown = false;
   int failed = 0;
-  WrittenNames written;
+  WrittenNames written(platform::NameForm::Tool);
   for (int i = start; i < count; ++i) {
     const ArchiveEntry& entry = table.entries[i];
     if (entry.path[0] == 0) {
@@ -154,9 +157,9 @@ int ExtractEntries(const EntryTable& table, int count, int start,
     const int result =
         CopyRunEntry(session, entry.offset, entry.end, entry.path, &report);
     const bool made = result == CopyDone || result == CopyWriteFailed;
-    if (made && written.NoteLandsOnEarlier(entry.path)) {
-      ReportCaseTwin(entry.path);
-    }
+    const char* earlier =
+        made ? written.NoteLandsOnEarlier(entry.path) : nullptr;
+    if (earlier != nullptr) ReportSameFile(entry.path, earlier);
     if (report.fault == EntryFault::None) continue;
     ++failed;
     ReportEntry(entry.path, report, session->save);

@@ -61,12 +61,14 @@ constexpr const char* NotExtractedLineFormat = "arcunpack: %s: %s%s\n";
 /// it: "arcunpack: LEVEL: cannot make the directory: REASON".
 constexpr const char* DirectoryNotMadeLineFormat =
     "arcunpack: %s: cannot make the directory: %s\n";
-/// On a file system that ignores case: an entry whose file is one this run
-/// wrote for an earlier entry. The later one wins.
-constexpr const char* CaseTwinLineFormat = "arcunpack: %s: %s\n";
-constexpr const char* CaseTwinText =
-    "the same file as an earlier entry's (names that differ only in case "
-    "are one file here); this entry's bytes replace it";
+/// An entry whose file is one this run wrote for an earlier entry, whose
+/// path takes the %s: the system takes both names for one file (the same
+/// bytes, or another spelling: case, doubled separators, a "." level, and
+/// on Windows trailing dots and blanks). The later one wins. arcunpack
+/// writes "arcunpack: PATH: " before it, arcpack "arcpack: PATH: ".
+constexpr const char* SameFileFormat =
+    "the same file as %s, an earlier entry's; this entry's bytes replace it";
+constexpr const char* SameFileLineFormat = "arcunpack: %s: %s\n";
 constexpr const char* LeadsOutsideReason = "the name leads outside the save path";
 constexpr const char* LinkInPathReason = "a symbolic link lies in its path";
 constexpr const char* NotCreatedReason = "cannot create the file: ";
@@ -303,9 +305,13 @@ constexpr const char* NotRegularFileText =
 constexpr const char* DirectoryUnreadableText = "cannot read the directory";
 constexpr const char* SameStoredNameText =
     "another file has the same stored name";
-constexpr const char* SameNameButCaseText =
-    "another file's stored name differs only in ASCII case, and unpacking on "
-    "Windows would write both to one file";
+/// Two stored names that Windows takes for one file (case, trailing dots
+/// or blanks, doubled separators): the packer refuses the later, naming
+/// the other, and --test tells the later entry.
+constexpr const char* SameFileOnWindowsText =
+    "another stored name unpacks to the same file on Windows";
+constexpr const char* SameFileOnWindowsFormat =
+    "its stored name and that of %s unpack to one file on Windows";
 constexpr const char* PackTooManyEntriesText =
     "an archive holds at most 3000 entries";
 constexpr const char* ArchiveTooLargeText =
@@ -360,6 +366,8 @@ constexpr const char* NoMemoryForBufferText =
 /// An entry of an archive: the archive, the entry's number counted
 /// from 1 and its stored name.
 constexpr const char* ArchiveEntryFormat = "%s, entry %d (%s)";
+/// Another entry of the same archive, named in a report about one.
+constexpr const char* OtherEntryFormat = "entry %d (%s)";
 constexpr const char* IndexWhat = "the index";
 
 // An archive whose index cannot be read.

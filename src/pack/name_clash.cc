@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
-#include "archive/stored_name.h"
-#include "platform/streams.h"
-#include "platform/tree.h"
+#include "platform/name_key.h"
 
 bool StoredOrder(const PackEntry* a, const PackEntry* b) {
   // A plain byte order of whole names would not keep a directory's files
@@ -25,70 +25,51 @@ bool SameStored(const PackEntry& a, const PackEntry& b) {
          std::memcmp(a.stored, b.stored, a.storedLength) == 0;
 }
 
-// Where the file system ignores case, it does so as Windows does.
-bool SameNativePath(const char* a, const char* b, bool ignoreCase) {
-  if (!ignoreCase) return std::strcmp(a, b) == 0;
-  return SameNameIgnoringCase(a, b, platform::IsLeadByte);
+std::string NativeKey(const char* native) {
+  std::vector<char> key(platform::NameKeyRoom(std::strlen(native)));
+  if (!platform::NameKey(native, platform::NameForm::Native, key.data(),
+                         key.size())) {
+    return native;
+  }
+  return key.data();
 }
+
+namespace {
+
+// A stored name that has no key (none does: the room is enough) clashes
+// with every other such name, so that none unpacks over another unseen.
+std::string StoredKey(const char* stored) {
+  std::vector<char> key(platform::NameKeyRoom(std::strlen(stored)));
+  if (!platform::StoredNameKey(stored, key.data(), key.size())) return "";
+  return key.data();
+}
+
+}  // namespace
 
 bool ClashingStored(const PackEntry& a, const PackEntry& b) {
-  return SameNameIgnoringCase(a.stored, b.stored, platform::IsLeadByte);
-}
-
-// A fold too long for the room (none is) hashes as every other such one.
-std::uint64_t NameHash(const char* name, bool ignoreCase) {
-  char folded[platform::NativePathLimit];
-  const char* bytes = name;
-  if (ignoreCase) {
-    if (!FoldNameCase(name, folded, sizeof folded, platform::IsLeadByte)) {
-      return 0;
-    }
-    bytes = folded;
-  }
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
-  for (; *bytes != 0; ++bytes) {
-    hash = (hash ^ static_cast<unsigned char>(*bytes)) * 0x100000001b3u;
-  }
-  return hash;
-}
-
-bool HashOrder(const Hashed& a, const Hashed& b) {
-  return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
+  return StoredKey(a.stored) == StoredKey(b.stored);
 }
 
 void FindClashes(const PackEntry* const* order, int count,
                  const PackTable* table, int before,
                  const PackEntry** clashes) {
-  // Table entries first, then the names in order: `at` tells them apart.
-  Hashed hashed[2 * TableCapacity];
-  int total = 0;
+  // The first table entry under each key, and the first kept name.
+  std::unordered_map<std::string, const PackEntry*> inTable;
   for (int k = 0; k < before; ++k) {
-    hashed[total++] = {NameHash(table->entries[k].stored, true), k};
+    inTable.emplace(StoredKey(table->entries[k].stored), &table->entries[k]);
   }
+  std::unordered_map<std::string, const PackEntry*> kept;
   for (int i = 0; i < count; ++i) {
-    clashes[i] = nullptr;
-    hashed[total++] = {NameHash(order[i]->stored, true), before + i};
-  }
-  std::sort(hashed, hashed + total, HashOrder);
-  for (int start = 0, end = 0; start < total; start = end) {
-    while (end < total && hashed[end].hash == hashed[start].hash) ++end;
-    for (int n = start; n < end; ++n) {
-      if (hashed[n].at < before) continue;
-      const int i = hashed[n].at - before;
-      const PackEntry* other = nullptr;
-      for (int m = start; other == nullptr && m < n; ++m) {
-        const int k = hashed[m].at - before;
-        if (k >= 0 && clashes[k] == nullptr &&
-            ClashingStored(*order[i], *order[k])) {
-          other = order[k];
-        }
-      }
-      for (int m = start; other == nullptr && m < end && hashed[m].at < before;
-           ++m) {
-        const PackEntry& entry = table->entries[hashed[m].at];
-        if (ClashingStored(*order[i], entry)) other = &entry;
-      }
-      clashes[i] = other;
+    const std::string key = StoredKey(order[i]->stored);
+    const auto name = kept.find(key);
+    const auto entry = inTable.find(key);
+    if (name != kept.end()) {
+      clashes[i] = name->second;
+    } else if (entry != inTable.end()) {
+      clashes[i] = entry->second;
+    } else {
+      clashes[i] = nullptr;
+      kept.emplace(key, order[i]);
     }
   }
 }

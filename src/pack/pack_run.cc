@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/index_report.h"
@@ -24,6 +25,22 @@
 namespace {
 
 bool AnyFile(const PackEntry&) { return true; }
+
+// The refusal of a name that is one file on Windows with `other`'s: a file
+// under the directory by its path, an original's entry by its stored name.
+std::string SameFileText(const PackEntry& other) {
+  std::string shown = other.native;
+  if (shown.empty()) {
+    char stored[DisplayNameCapacity];
+    DisplayStoredName(other.stored, stored, sizeof stored);
+    shown = stored;
+  }
+  std::vector<char> text(std::strlen(SameFileOnWindowsFormat) + shown.size() +
+                         1);
+  std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat,
+                shown.c_str());
+  return text.data();
+}
 
 // The files of `files` for which `wanted` holds, in StoredOrder, into
 // `order`, refusing names that cannot be written and stored names that
@@ -52,9 +69,11 @@ int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
       order[kept++] = order[i];
       continue;
     }
-    ReportPackFault(order[i]->native, SameStored(*order[i], *other)
-                                        ? PackFault::SameStoredName
-                                        : PackFault::SameNameButCase);
+    if (SameStored(*order[i], *other)) {
+      ReportPackFault(order[i]->native, PackFault::SameStoredName);
+    } else {
+      ReportFailure(order[i]->native, SameFileText(*other).c_str());
+    }
     *refused = true;
   }
   return kept;
@@ -118,31 +137,24 @@ bool UntakenFile(const PackEntry& file) { return !file.taken; }
 // Gives each entry of `table` the file under the packed directory that it
 // unpacks to, where there is one.
 void TakeFiles(PackTable* table, PackTable* files) {
-  const bool ignoreCase = platform::NamesIgnoreCase();
-  Hashed hashed[TableCapacity];
+  // The first file, in the walk's order, under each key.
+  std::unordered_map<std::string, PackEntry*> byKey;
   for (int k = 0; k < files->count; ++k) {
-    hashed[k] = {NameHash(files->entries[k].native, ignoreCase), k};
+    byKey.emplace(NativeKey(files->entries[k].native), &files->entries[k]);
   }
-  std::sort(hashed, hashed + files->count, HashOrder);
   char native[platform::NativePathLimit];
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (!platform::StoredNameToNative(entry.stored, native, sizeof native)) {
       continue;
     }
-    // The first file, in the walk's order, that it unpacks to.
-    const Hashed wanted{NameHash(native, ignoreCase), -1};
-    for (const Hashed* at = std::lower_bound(hashed, hashed + files->count,
-                                             wanted, HashOrder);
-         at != hashed + files->count && at->hash == wanted.hash; ++at) {
-      PackEntry& file = files->entries[at->at];
-      if (!SameNativePath(file.native, native, ignoreCase)) continue;
-      entry.source = Source::File;
-      std::memcpy(entry.native, file.native, std::strlen(file.native) + 1);
-      entry.size = file.size;
-      file.taken = true;
-      break;
-    }
+    const auto found = byKey.find(NativeKey(native));
+    if (found == byKey.end()) continue;
+    PackEntry& file = *found->second;
+    entry.source = Source::File;
+    std::memcpy(entry.native, file.native, std::strlen(file.native) + 1);
+    entry.size = file.size;
+    file.taken = true;
   }
 }
 

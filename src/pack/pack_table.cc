@@ -50,8 +50,8 @@ const char* PackFaultText(PackFault refusal) {
       return DirectoryUnreadableText;
     case PackFault::SameStoredName:
       return SameStoredNameText;
-    case PackFault::SameNameButCase:
-      return SameNameButCaseText;
+    case PackFault::SameFileOnWindows:
+      return SameFileOnWindowsText;
     case PackFault::TooManyEntries:
       return PackTooManyEntriesText;
     case PackFault::ArchiveTooLarge:

@@ -26,7 +26,7 @@ enum class PackFault {
   NotRegularFile,
   DirectoryUnreadable,
   SameStoredName,   // another file got this stored name too
-  SameNameButCase,  // another's stored name differs only in ASCII case
+  SameFileOnWindows,  // another stored name is one file with it there
   TooManyEntries,
   ArchiveTooLarge,
   NotInOriginal,

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -113,6 +115,18 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
   }
 }
 
+// The reason told for an entry whose file an earlier entry, whose native
+// path below `dir` is `earlier`, wrote first.
+std::string SameFileText(const char* dir, const char* earlier) {
+  std::string path = dir;
+  path += platform::NativeSeparator();
+  path += earlier;
+  const std::string shown = ShownNative(path);
+  std::vector<char> text(std::strlen(SameFileFormat) + shown.size() + 1);
+  std::snprintf(text.data(), text.size(), SameFileFormat, shown.c_str());
+  return text.data();
+}
+
 std::size_t UnitEnd(const Plan& plan, std::size_t unit) {
   return unit + 1 < plan.unitStart.size() ? plan.unitStart[unit + 1]
                                           : plan.outcomes.size();
@@ -204,7 +218,11 @@ void MakePlan(const WriteJob& job, Plan* plan) {
       unitOpen = false;
       continue;
     }
-    if (job.jobs <= 1 || !names.insert(ComparableName(entry.native)).second) {
+    // A name that may be one file with an earlier one is written after
+    // it, in archive order, and so is one whose key cannot be had.
+    std::string key;
+    if (job.jobs <= 1 || !NativeNameKey(entry.native, &key) ||
+        !names.insert(key).second) {
       plan->unitOf[p] = Reporter;
       unitOpen = false;
       continue;
@@ -237,7 +255,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     bar.AddBytes(now - shownBytes);
     shownBytes = now;
   };
-  WrittenNames written;
+  WrittenNames written(platform::NameForm::Native);
   bool all = true;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
@@ -263,9 +281,12 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     for (const Note& note : outcome.before) {
       ReportFailure(note.what.c_str(), note.text.c_str());
     }
-    if (outcome.made && written.NoteLandsOnEarlier(entry.native.c_str())) {
+    const char* earlier =
+        outcome.made ? written.NoteLandsOnEarlier(entry.native.c_str())
+                     : nullptr;
+    if (earlier != nullptr) {
       bar.Hide();
-      ReportEntryFailure(job.dir, entry, CaseTwinText);
+      ReportEntryFailure(job.dir, entry, SameFileText(job.dir, earlier).c_str());
     }
     if (!outcome.written) {
       ReportEntryFailure(job.dir, entry, outcome.why.c_str());

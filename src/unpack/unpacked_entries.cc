@@ -10,6 +10,7 @@
 #include "common/control_escape.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "platform/name_key.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
 
@@ -122,34 +123,14 @@ std::string ShownNative(const std::string& native) {
   return shown.data();
 }
 
-std::string ComparableName(const std::string& native) {
-  const bool fold = platform::NamesIgnoreCase();
-  const char separator = platform::NativeSeparator();
-  // Levels as the system takes them: empty ones and "." left out.
-  std::string name;
-  std::string level;
-  const auto endLevel = [&] {
-    if (!level.empty() && level != ".") {
-      if (!name.empty()) name += separator;
-      name += level;
-    }
-    level.clear();
-  };
-  for (std::size_t i = 0; i < native.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(native[i]);
-    if (fold && platform::IsLeadByte(byte) && i + 1 < native.size()) {
-      level += native[i];
-      level += native[++i];  // a trail byte is no letter and no separator
-    } else if (native[i] == separator || native[i] == '/') {
-      endLevel();
-    } else if (fold && byte >= 'A' && byte <= 'Z') {
-      level += static_cast<char>(byte + ('a' - 'A'));
-    } else {
-      level += native[i];
-    }
+bool NativeNameKey(const std::string& native, std::string* key) {
+  std::vector<char> room(platform::NameKeyRoom(native.size()));
+  if (!platform::NameKey(native.c_str(), platform::NameForm::Native,
+                         room.data(), room.size())) {
+    return false;
   }
-  endLevel();
-  return name;
+  key->assign(room.data());
+  return true;
 }
 
 bool TakesStoredName(NameFilter* filter, const char* stored) {

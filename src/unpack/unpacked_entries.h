@@ -54,10 +54,10 @@ void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
 /// A native path as standard output shows it: control bytes escaped.
 std::string ShownNative(const std::string& native);
 
-/// The form in which two native paths below a directory name one file
-/// where the system takes them for one: empty and "." levels left out,
-/// ASCII case folded where the system ignores case.
-std::string ComparableName(const std::string& native);
+/// The key of a native path below a directory (platform::NameKey): two
+/// paths name one file here exactly when their keys are equal. False when
+/// none could be had.
+bool NativeNameKey(const std::string& native, std::string* key);
 
 /// Whether `filter` takes the entry stored as `stored` (code page 932), by
 /// the native path it unpacks to here. A name with no native form is taken

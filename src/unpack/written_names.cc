@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/save_root.h"
-#include "platform/streams.h"
-
 // Plain memory and no exceptions: arcunpack uses no part of the C++
 // runtime library. Without memory a name goes unnoted and its file is
 // still written.
@@ -19,18 +16,14 @@ char* CopyText(const char* text) {
   return copy;
 }
 
-char* Folded(const char* name) {
-  char* folded = CopyText(name);
-  if (folded == nullptr) return nullptr;
-  for (char* cursor = folded; *cursor != 0; ++cursor) {
-    const auto byte = static_cast<unsigned char>(*cursor);
-    if (platform::IsLeadByte(byte) && cursor[1] != 0) {
-      ++cursor;  // a trail byte is no letter
-    } else if (byte >= 'A' && byte <= 'Z') {
-      *cursor = static_cast<char>(byte + ('a' - 'A'));
-    }
+char* KeyOf(const char* name, platform::NameForm form) {
+  const std::size_t room = platform::NameKeyRoom(std::strlen(name));
+  auto* key = static_cast<char*>(std::malloc(room));
+  if (key != nullptr && !platform::NameKey(name, form, key, room)) {
+    std::free(key);
+    return nullptr;
   }
-  return folded;
+  return key;
 }
 
 std::size_t Hash(const char* text) {
@@ -45,52 +38,53 @@ std::size_t Hash(const char* text) {
 
 WrittenNames::~WrittenNames() {
   for (std::size_t i = 0; i < capacity_; ++i) {
-    std::free(slots_[i].folded);
+    std::free(slots_[i].key);
     std::free(slots_[i].name);
   }
   std::free(slots_);
+  std::free(earlier_);
 }
 
-bool WrittenNames::NoteLandsOnEarlier(const char* name) {
-  if (!platform::NamesIgnoreCase()) return false;
+const char* WrittenNames::NoteLandsOnEarlier(const char* name) {
+  std::free(earlier_);
+  earlier_ = nullptr;
   if (2 * (used_ + 1) > capacity_) {
     const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
     auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-    if (slots == nullptr) return false;
+    if (slots == nullptr) return nullptr;
     for (std::size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].folded == nullptr) continue;
-      std::size_t at = Hash(slots_[i].folded) & (capacity - 1);
-      while (slots[at].folded != nullptr) at = (at + 1) & (capacity - 1);
+      if (slots_[i].key == nullptr) continue;
+      std::size_t at = Hash(slots_[i].key) & (capacity - 1);
+      while (slots[at].key != nullptr) at = (at + 1) & (capacity - 1);
       slots[at] = slots_[i];
     }
     std::free(slots_);
     slots_ = slots;
     capacity_ = capacity;
   }
-  char* folded = Folded(name);
-  if (folded == nullptr) return false;
-  std::size_t at = Hash(folded) & (capacity_ - 1);
-  while (slots_[at].folded != nullptr &&
-         std::strcmp(slots_[at].folded, folded) != 0) {
+  char* key = KeyOf(name, form_);
+  if (key == nullptr) return nullptr;
+  std::size_t at = Hash(key) & (capacity_ - 1);
+  while (slots_[at].key != nullptr && std::strcmp(slots_[at].key, key) != 0) {
     at = (at + 1) & (capacity_ - 1);
   }
   Slot& slot = slots_[at];
-  if (slot.folded == nullptr) {
+  if (slot.key == nullptr) {
     slot.name = CopyText(name);
     if (slot.name == nullptr) {
-      std::free(folded);
-      return false;
+      std::free(key);
+      return nullptr;
     }
-    slot.folded = folded;
+    slot.key = key;
     ++used_;
-    return false;
+    return nullptr;
   }
-  std::free(folded);
-  if (std::strcmp(slot.name, name) == 0) return false;
+  std::free(key);
+  // The archive names the file twice: the later entry wins, as it says.
+  if (std::strcmp(slot.name, name) == 0) return nullptr;
   char* latest = CopyText(name);
-  if (latest != nullptr) {
-    std::free(slot.name);
-    slot.name = latest;
-  }
-  return true;
+  if (latest == nullptr) return nullptr;
+  earlier_ = slot.name;
+  slot.name = latest;
+  return earlier_;
 }

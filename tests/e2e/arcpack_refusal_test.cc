@@ -40,9 +40,11 @@ std::string TargetBytes(const std::string& path) {
   return ReadWholeFile(path);
 }
 
-constexpr const char* CaseClash =
-    "another file's stored name differs only in ASCII case, and unpacking on "
-    "Windows would write both to one file";
+// The refusal of a name that Windows takes for one file with `other`'s.
+std::string Clash(const std::string& other) {
+  return "its stored name and that of " + other +
+         " unpack to one file on Windows";
+}
 
 const std::string Original = archive_writer::BuildArchive(
     {{"cg\\a.bmp", "picture"}, {"se\\b.wav", "sound"}});
@@ -118,9 +120,19 @@ std::vector<RefusalCase> RefusalCases() {
        }},
       // Windows takes the two for one file, whichever system packs them.
       {"names equal but for ASCII case", {{"cg/Title.bmp", ""}, {"cg/title.bmp", ""}},
-       "arcpack: cg/title.bmp: " + std::string(CaseClash) + "\n", {}},
+       "arcpack: cg/title.bmp: " + Clash("cg/Title.bmp") + "\n", {}},
+      // And so it takes a name with trailing dots or blanks for the name
+      // without them.
+      {"names equal but for a trailing dot", {{"cg/a.bmp", ""}, {"cg/a.bmp.", ""}},
+       "arcpack: cg/a.bmp.: " + Clash("cg/a.bmp") + "\n", {}},
+      {"a directory equal but for a trailing blank",
+       {{"cg/a.bmp", ""}, {"cg /b.bmp", ""}, {"cg /a.bmp", ""}},
+       "arcpack: cg/a.bmp: " + Clash("cg /a.bmp") + "\n", {}},
+      {"names equal but for the case of Greek letters",
+       {{"\xce\xb1.txt", ""}, {"\xce\x91.txt", ""}},
+       "arcpack: \xce\xb1.txt: " + Clash("\xce\x91.txt") + "\n", {}},
       {"a name equal to the original's but for case", {{"cg/A.bmp", ""}},
-       "arcpack: cg/A.bmp: " + std::string(CaseClash) + "\n",
+       "arcpack: cg/A.bmp: " + Clash("cg\\a.bmp") + "\n",
        {"--like", "original.arc", "--add"},
        [](const std::string& dir) {
          ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc", Original));
@@ -207,10 +219,10 @@ TEST(ArcpackRefusal, NamesEqualButForCaseAreFoundAmongManyAndReportedInOrder) {
   const RunResult run =
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "game.arc"});
   EXPECT_EQ(run.exitStatus, 1);
-  const std::string clash = std::string(": ") + CaseClash + "\n";
-  EXPECT_EQ(run.err, "arcpack: a.bin" + clash + "arcpack: j/" + a + "a.bin" +
-                         clash + "arcpack: z9/Z.bin" + clash +
-                         "arcpack: z9/z.bin" + clash);
+  EXPECT_EQ(run.err, "arcpack: a.bin: " + Clash("A.bin") + "\narcpack: j/" + a +
+                         "a.bin: " + Clash("j/" + a + "A.bin") +
+                         "\narcpack: z9/Z.bin: " + Clash("z9/Z.BIN") +
+                         "\narcpack: z9/z.bin: " + Clash("z9/Z.BIN") + "\n");
   EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
   EXPECT_EQ(ListTree(dir.path()), before);
 
@@ -249,7 +261,7 @@ TEST(ArcpackRefusal, EveryRefusedFileIsReportedBeforeTheRunEnds) {
   std::sort(lines.begin(), lines.end());
   const std::vector<std::string> expected = {
       "arcpack: a.bm: stored name shorter than 5 bytes would not read back",
-      "arcpack: cg/title.bmp: " + std::string(CaseClash),
+      "arcpack: cg/title.bmp: " + Clash("cg/Title.bmp"),
       "arcpack: cg/\xf0\x9f\x98\x80.bmp: name has a character with no code "
       "page 932 form",
       "arcpack: loop: neither a regular file nor a directory",

@@ -46,38 +46,17 @@ TEST(StoredOrder, KeepsEachDirectorysFilesTogether) {
   }
 }
 
-// Where the two are one file, they must hash alike, or the file is never
-// compared with the entry that names it.
-TEST(SameNativePath, NamesTakenForOneHashAlike) {
-  // 83 41 and 83 61 are two katakana where 0x83 leads a character.
-  const bool katakana = platform::IsLeadByte(0x83);
-  const struct {
-    const char* a;
-    const char* b;
-    bool sameKeepingCase;
-    bool sameIgnoringCase;
-  } cases[] = {
-      {"cg/title.bmp", "cg/title.bmp", true, true},
-      {"cg/Title.BMP", "cg/title.bmp", false, true},
-      {"CG/title.bmp", "cg/title.bmp", false, true},
-      {"cg/title.bmp", "cg/title.bmq", false, false},
-      {"cg/title", "cg/title.bmp", false, false},
-      {"\x83\x41.txt", "\x83\x61.txt", false, !katakana},
-      // Only ASCII letters fold: 0xC9 and 0xE9 are no case pair here.
-      {"\xc9.txt", "\xe9.txt", false, false},
-  };
-  for (const auto& c : cases) {
-    for (const bool ignoreCase : {false, true}) {
-      SCOPED_TRACE(std::string(c.a) + " / " + c.b +
-                   (ignoreCase ? ", case ignored" : ""));
-      const bool same = ignoreCase ? c.sameIgnoringCase : c.sameKeepingCase;
-      EXPECT_EQ(SameNativePath(c.a, c.b, ignoreCase), same);
-      EXPECT_EQ(SameNativePath(c.b, c.a, ignoreCase), same);
-      if (same) {
-        EXPECT_EQ(NameHash(c.a, ignoreCase), NameHash(c.b, ignoreCase));
-      }
-    }
-  }
+// A file under the directory is found for an entry by the system's key:
+// spellings of one path find it, other paths do not.
+TEST(NativeKey, SpellingsOfOnePathAreOne) {
+  const std::string separator(1, platform::NativeSeparator());
+  const std::string path = "cg" + separator + "title.bmp";
+  EXPECT_EQ(NativeKey(path.c_str()), NativeKey(("cg" + separator + separator +
+                                                "title.bmp").c_str()));
+  EXPECT_EQ(NativeKey(path.c_str()),
+            NativeKey(("." + separator + path).c_str()));
+  EXPECT_NE(NativeKey(path.c_str()), NativeKey("cgtitle.bmp"));
+  EXPECT_NE(NativeKey(path.c_str()), NativeKey(("cg" + separator + "title.bmq").c_str()));
 }
 
 struct ClashCase {
@@ -85,12 +64,11 @@ struct ClashCase {
   std::vector<std::string> table;  // entries already in the archive
   std::vector<std::string> names;  // the files' stored names, packed order
   // Per name: "kept", or whom it clashes with ("name N", "table N") and
-  // whether the stored names are the same ("same") or differ in case.
+  // whether the stored names are the same ("same") or spelt otherwise.
   std::vector<std::string> expected;
 };
 
 std::vector<ClashCase> ClashCases() {
-  const bool katakana = platform::IsLeadByte(0x83);
   return {
       {"distinct names", {}, {"a.txt", "b.txt", "cg\\a.txt"},
        {"kept", "kept", "kept"}},
@@ -115,7 +93,20 @@ std::vector<ClashCase> ClashCases() {
       {"a refused name is no partner", {"A.txt"}, {"a.txt", "a.txt"},
        {"table 0 case", "table 0 case"}},
       {"a letter as a trail byte", {}, {"\x83\x41.txt", "\x83\x61.txt"},
-       {"kept", katakana ? "kept" : "name 0 case"}},
+       {"kept", "kept"}},
+      // Windows drops a level's trailing dots and blanks.
+      {"trailing dots and blanks", {},
+       {"abc.txt", "abc.txt ", "abc.txt.", "dir\\a.txt", "dir.\\a.txt"},
+       {"kept", "name 0 case", "name 0 case", "kept", "name 3 case"}},
+      // Letters beyond ASCII: fullwidth, Greek, Cyrillic capitals.
+      {"case beyond ASCII", {},
+       {"\x82\x60.txt", "\x82\x81.txt", "\x83\x9f.txt", "\x83\xbf.txt",
+        "\x84\x40.txt", "\x84\x70.txt"},
+       {"kept", "name 0 case", "kept", "name 2 case", "kept", "name 4 case"}},
+      // 81 E6, 87 9A and FA 5B are one character.
+      {"one character in three forms", {"\x81\xe6.txt"},
+       {"\x87\x9a.txt", "\xfa\x5b.txt"},
+       {"table 0 case", "table 0 case"}},
   };
 }
 

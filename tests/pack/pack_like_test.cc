@@ -75,15 +75,18 @@ TEST_F(PackLikeTest, TakesTheFilesThatAreThere) {
 }
 
 // Where the file system ignores case, the file an entry was unpacked to
-// may carry another directory's case: it is still that entry's.
+// may carry another directory's case: it is still that entry's. Where it
+// tells case, it is a file of its own, which the original does not hold.
 TEST_F(PackLikeTest, MatchesFilesAsTheFileSystemNamesThem) {
   ASSERT_TRUE(pack_tree::Write(Root(), {{"CG/A.bmp", "new"}}));
-  EXPECT_FALSE(Repack(Decorated(ThreeEntries)));
-  EXPECT_FALSE(PathExists(Target()));
-  fake::SetNamesIgnoreCase(true);
+#ifdef _WIN32
   ASSERT_TRUE(Repack(Decorated(ThreeEntries)));
   EXPECT_TRUE(ReadWholeFile(Target()) ==
               Decorated({ThreeEntries[0], {"cg\\a.bmp", "new"}, ThreeEntries[2]}));
+#else
+  EXPECT_FALSE(Repack(Decorated(ThreeEntries)));
+  EXPECT_FALSE(PathExists(Target()));
+#endif
 }
 
 TEST_F(PackLikeTest, AddsNewFilesAtTheEndWithZeroLeadBytes) {

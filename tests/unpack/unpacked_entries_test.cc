@@ -21,60 +21,19 @@ std::string Native(std::string path) {
   return path;
 }
 
-// Each path as given and in its comparable form, '/' for the separator,
-// where case counts and where the system ignores it.
-TEST(ComparableName, LeavesOutEmptyAndDotLevelsAndFoldsOnlyAsciiCase) {
-  // 83 41 is a katakana where 0x83 leads a character: its 'A' is no letter.
-  const bool katakana = platform::IsLeadByte(0x83);
-  const struct {
-    std::string path;
-    std::string keepingCase;
-    std::string ignoringCase;
-  } cases[] = {
-      {"cg/title.bmp", "cg/title.bmp", "cg/title.bmp"},
-      {"cg//title.bmp", "cg/title.bmp", "cg/title.bmp"},
-      {"/cg/title.bmp/", "cg/title.bmp", "cg/title.bmp"},
-      {"./cg/./title.bmp/.", "cg/title.bmp", "cg/title.bmp"},
-      // A level that only begins with a dot is a name of its own.
-      {"cg/.title/..x/...", "cg/.title/..x/...", "cg/.title/..x/..."},
-      {"CG/Title.BMP", "CG/Title.BMP", "cg/title.bmp"},
-      {"@[`{Z", "@[`{Z", "@[`{z"},  // the bytes beside 'A'..'Z', 'a'..'z'
-      // Latin-1 and UTF-8 capitals, not ASCII: they stay.
-      {"\xc9t\xc9.txt", "\xc9t\xc9.txt", "\xc9t\xc9.txt"},
-      {"\xc3\x89.TXT", "\xc3\x89.TXT", "\xc3\x89.txt"},
-      {"\x83\x41.TXT", "\x83\x41.TXT",
-       katakana ? "\x83\x41.txt" : "\x83\x61.txt"},
-      {"X\x83", "X\x83", "x\x83"},  // a lead byte last
+// The engine's key of a native path is the system's: spellings of one
+// path are one, different levels stay apart.
+TEST(NativeNameKey, SpellingsOfOnePathAreOneAndLevelsStayApart) {
+  const auto keyOf = [](const std::string& native) {
+    std::string key;
+    EXPECT_TRUE(NativeNameKey(native, &key)) << native;
+    return key;
   };
-  for (const bool ignoreCase : {false, true}) {
-    fake::Reset();
-    fake::SetNamesIgnoreCase(ignoreCase);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.path + (ignoreCase ? ", case ignored" : ""));
-      const std::string expected =
-          Native(ignoreCase ? c.ignoringCase : c.keepingCase);
-      EXPECT_EQ(ComparableName(c.path), expected);
-      EXPECT_EQ(ComparableName(Native(c.path)), expected);
-    }
-  }
-}
-
-// Where names ignore case, as on Windows, whose separator is 0x5C: 95 5C is
-// one character where 0x95 leads one, not 0x95 and a separator.
-TEST(ComparableName, KeepsATrailByteOfTheSeparatorsValue) {
-  fake::Reset();
-  fake::SetNamesIgnoreCase(true);
-  const std::string expected = platform::IsLeadByte(0x95) ? "\x95\x5c/b" : "\x95/b";
-  EXPECT_EQ(ComparableName(Native("\x95\x5c/b")), Native(expected));
-}
-
-// Levels stay apart: no two paths of different levels come out the same.
-TEST(ComparableName, KeepsLevelsApart) {
-  fake::Reset();
-  fake::SetNamesIgnoreCase(true);
-  EXPECT_NE(ComparableName("a/bc"), ComparableName("ab/c"));
-  EXPECT_NE(ComparableName("cg/title.bmp"), ComparableName("cgtitle.bmp"));
-  EXPECT_NE(ComparableName("cg/title.bmp"), ComparableName("title.bmp"));
+  EXPECT_EQ(keyOf(Native("cg/title.bmp")), keyOf(Native("cg//title.bmp")));
+  EXPECT_EQ(keyOf(Native("cg/title.bmp")), keyOf(Native("./cg/./title.bmp")));
+  EXPECT_NE(keyOf(Native("a/bc")), keyOf(Native("ab/c")));
+  EXPECT_NE(keyOf(Native("cg/title.bmp")), keyOf(Native("cgtitle.bmp")));
+  EXPECT_NE(keyOf(Native("cg/title.bmp")), keyOf(Native("title.bmp")));
 }
 
 // A stored name's backslashes are levels for the NAME words, whichever way

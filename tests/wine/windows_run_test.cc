@@ -127,8 +127,8 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
        "a.arc\nout\n0\n",
        Progress("   1/   2", "out\\A.txt") + Progress("   2/   2", "out\\a.txt"),
        "a.arc\nout/\nout/A.txt\n",
-       "arcunpack: out\\a.txt: the same file as an earlier entry's (names that "
-       "differ only in case are one file here); this entry's bytes replace it\n",
+       "arcunpack: out\\a.txt: the same file as out\\A.txt, an earlier entry's; "
+       "this entry's bytes replace it\n",
        ""},
   };
   for (const WindowsCase& c : cases) {
