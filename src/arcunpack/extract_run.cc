@@ -158,7 +158,7 @@ int ExtractEntries(const EntryTable& table, int count, int start,
         CopyRunEntry(session, entry.offset, entry.end, entry.path, &report);
     const bool made = result == CopyDone || result == CopyWriteFailed;
     const char* earlier =
-        made ? written.NoteLandsOnEarlier(entry.path) : nullptr;
+        made ? written.NoteLandsOnEarlier(entry.path, entry.path) : nullptr;
     if (earlier != nullptr) ReportSameFile(entry.path, earlier);
     if (report.fault == EntryFault::None) continue;
     ++failed;

@@ -282,7 +282,8 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       ReportFailure(note.what.c_str(), note.text.c_str());
     }
     const char* earlier =
-        outcome.made ? written.NoteLandsOnEarlier(entry.native.c_str())
+        outcome.made ? written.NoteLandsOnEarlier(entry.native.c_str(),
+                                                  entry.stored.c_str())
                      : nullptr;
     if (earlier != nullptr) {
       bar.Hide();

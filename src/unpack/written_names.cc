@@ -40,12 +40,14 @@ WrittenNames::~WrittenNames() {
   for (std::size_t i = 0; i < capacity_; ++i) {
     std::free(slots_[i].key);
     std::free(slots_[i].name);
+    std::free(slots_[i].stored);
   }
   std::free(slots_);
   std::free(earlier_);
 }
 
-const char* WrittenNames::NoteLandsOnEarlier(const char* name) {
+const char* WrittenNames::NoteLandsOnEarlier(const char* name,
+                                             const char* stored) {
   std::free(earlier_);
   earlier_ = nullptr;
   if (2 * (used_ + 1) > capacity_) {
@@ -71,7 +73,12 @@ const char* WrittenNames::NoteLandsOnEarlier(const char* name) {
   Slot& slot = slots_[at];
   if (slot.key == nullptr) {
     slot.name = CopyText(name);
-    if (slot.name == nullptr) {
+    slot.stored = CopyText(stored);
+    if (slot.name == nullptr || slot.stored == nullptr) {
+      std::free(slot.name);
+      std::free(slot.stored);
+      slot.name = nullptr;
+      slot.stored = nullptr;
       std::free(key);
       return nullptr;
     }
@@ -80,11 +87,20 @@ const char* WrittenNames::NoteLandsOnEarlier(const char* name) {
     return nullptr;
   }
   std::free(key);
-  // The archive names the file twice: the later entry wins, as it says.
-  if (std::strcmp(slot.name, name) == 0) return nullptr;
   char* latest = CopyText(name);
-  if (latest == nullptr) return nullptr;
+  char* latestStored = CopyText(stored);
+  if (latest == nullptr || latestStored == nullptr) {
+    std::free(latest);
+    std::free(latestStored);
+    return nullptr;
+  }
+  const bool sameEntryName = std::strcmp(slot.stored, stored) == 0;
+  std::free(slot.stored);
+  slot.stored = latestStored;
   earlier_ = slot.name;
   slot.name = latest;
-  return earlier_;
+  if (!sameEntryName) return earlier_;
+  std::free(earlier_);
+  earlier_ = nullptr;
+  return nullptr;
 }

@@ -15,16 +15,19 @@ class WrittenNames {
   WrittenNames& operator=(const WrittenNames&) = delete;
   ~WrittenNames();
 
-  /// Notes that a file was written under `name`. When an earlier name
-  /// written in this run is another spelling of the same file here, that
-  /// name, good until the next call; nullptr otherwise, also for the same
-  /// name again. Without memory a name goes unnoted.
-  const char* NoteLandsOnEarlier(const char* name);
+  /// Notes that a file was written under `name` for the entry stored as
+  /// `stored`. When an earlier name written in this run names the same
+  /// file here, that name, good until the next call; nullptr otherwise,
+  /// also where the earlier entry's stored name is `stored` itself: the
+  /// archive names the file twice, and the later entry wins, as it says.
+  /// Without memory a name goes unnoted.
+  const char* NoteLandsOnEarlier(const char* name, const char* stored);
 
  private:
   struct Slot {
-    char* key;   ///< nullptr: free
-    char* name;  ///< as last written
+    char* key;     ///< nullptr: free
+    char* name;    ///< as last written
+    char* stored;  ///< the stored name it was written for
   };
   platform::NameForm form_;
   Slot* slots_ = nullptr;  ///< open addressing, kept under half full
