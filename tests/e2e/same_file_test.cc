@@ -73,10 +73,17 @@ std::vector<SameFileCase> Cases() {
 }
 
 // A path as a tool shows it: the save path "out", then the stored name as
-// the tool writes it: arcpack on POSIX in UTF-8 with slashes.
+// the tool writes it: arcpack in native form, on POSIX in UTF-8 with
+// slashes, on Windows with backslashes.
 std::string Shown(bool arcunpack, const std::string& stored) {
-  if (arcunpack || Windows) return "out\\" + stored;
+  if (arcunpack) return "out\\" + stored;
   std::string native = stored;
+  if (Windows) {
+    for (char& byte : native) {
+      if (byte == '/') byte = '\\';
+    }
+    return "out\\" + native;
+  }
   for (const char* form : {Because1, Because2, Because3}) {
     if (native == form) native = "\xe2\x88\xb5.txt";
   }
