@@ -10,6 +10,7 @@
 #include "common/control_escape.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "platform/path_join.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
 
@@ -102,7 +103,9 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
 
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
   std::string path(dirPath);
-  path += platform::NativeSeparator();
+  if (!platform::EndsInSeparator(dirPath, platform::IsDisplayLeadByte)) {
+    path += platform::NativeSeparator();
+  }
   path += entry.native;
   return path;
 }
