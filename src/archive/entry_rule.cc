@@ -8,3 +8,7 @@ bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath) {
   return platform::PathsResolveByWindowsRules() &&
          LeadsOutsideByWindowsRules(savePath, entry.name, platform::IsLeadByte);
 }
+
+bool SavePathIsBareDrive(const char* savePath) {
+  return platform::PathsResolveByWindowsRules() && IsBareDrive(savePath);
+}

@@ -1,5 +1,5 @@
-// The one rule for whether an entry of an index may be written out: both
-// tools' readers of the index ask it.
+// The one rule for whether an entry of an index may be written out, and
+// for whether a save path may take entries at all: both tools ask them.
 #pragma once
 
 #include "archive/index_walk.h"
@@ -8,6 +8,13 @@
 /// its file outside `savePath` on this system, or nowhere a plain file
 /// goes: a ".." component by the byte-wise rule, and where paths resolve by
 /// the Windows rules, a device name or a colon in any level, or a rooted
-/// name after an empty save path. `savePath` is the tool's save path or a
-/// native directory; only whether it is empty counts.
+/// name after an empty save path or a lone separator. `savePath` is the
+/// tool's save path or a native directory; only whether it is empty or a
+/// lone separator counts.
 bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath);
+
+/// True when entries may not go below `savePath` (the tool's save path or
+/// a native directory) whatever their names: where paths resolve by the
+/// Windows rules, a drive without a directory ("C:"), whose entries would
+/// land at that drive's root.
+bool SavePathIsBareDrive(const char* savePath);

@@ -5,6 +5,7 @@
 #include "archive/entry_rule.h"
 #include "archive/index_walk.h"
 #include "common/alert.h"
+#include "platform/path_join.h"
 #include "platform/streams.h"
 
 namespace {
@@ -13,7 +14,6 @@ enum class IndexOutcome { Complete, Broken, TooManyEntries, PathTooLong };
 
 IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
                EntryTable* table, int* count) {
-  const std::uint64_t prefixLength = std::strlen(savePath) + 1;
   char name[PathCapacity];
   IndexEntry entry{};
   entry.name = name;
@@ -27,14 +27,11 @@ IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
         (entry.nameLength < PathCapacity && EntryLeadsOutside(entry, savePath));
     ArchiveEntry& slot = table->entries[walk.count - 1];
     if (!leadsOutside) {
-      if (prefixLength + entry.nameLength > PathCapacity - 1) {
+      if (entry.nameLength >= PathCapacity ||
+          !platform::JoinPath(savePath, '\\', name, platform::IsLeadByte,
+                              slot.path, PathCapacity)) {
         return IndexOutcome::PathTooLong;
       }
-      std::memcpy(slot.path, savePath,
-                  static_cast<std::size_t>(prefixLength - 1));
-      slot.path[prefixLength - 1] = '\\';
-      std::memcpy(slot.path + prefixLength, name,
-                  static_cast<std::size_t>(entry.nameLength + 1));
     } else {
       // After the empty path's zero, so the run can name what it skipped.
       std::memcpy(slot.path + 1, name, PathCapacity - 2);

@@ -142,10 +142,19 @@ bool HoldsDotDotComponent(const char* name, std::size_t length) {
   return scan.LeadsOutside();
 }
 
+bool IsBareDrive(const char* path) {
+  return path[0] != 0 && path[1] == ':' && path[2] == 0;
+}
+
 bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                                 LeadByteTest isLeadByte) {
-  if (savePath[0] == 0 &&
-      IsNameSeparator(static_cast<unsigned char>(name[0]))) {
+  // The join adds no separator after a lone one, so the name's own makes
+  // the second.
+  const bool bare =
+      savePath[0] == 0 ||
+      (IsNameSeparator(static_cast<unsigned char>(savePath[0])) &&
+       savePath[1] == 0);
+  if (bare && IsNameSeparator(static_cast<unsigned char>(name[0]))) {
     return true;
   }
   return AnyLevel(name, isLeadByte,

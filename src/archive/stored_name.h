@@ -46,21 +46,27 @@ class DotDotScan {
 /// The byte-wise ".." rule over the `length` bytes of `name`.
 bool HoldsDotDotComponent(const char* name, std::size_t length);
 
-/// True when Windows would resolve `savePath`, one backslash and `name` to
+/// True when Windows would resolve `savePath` and `name`, joined, to
 /// a place outside the save directory, or to no plain file:
 /// - a level holds a colon (a drive, or on NTFS a hidden stream);
 /// - a level of the name is a reserved device name (CON, PRN, AUX, NUL,
 ///   COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, in any ASCII case),
 ///   alone or followed by trailing blanks, an extension or a colon;
-/// - the save path is empty and the name begins with a backslash or a
-///   slash, so the whole path begins with two separators: a server's share
-///   or a device path such as \\.\C:\ or \\?\C:\.
+/// - the save path is empty or a lone backslash or slash, and the name
+///   begins with a backslash or a slash, so the joined path (see
+///   platform/path_join.h) begins with two separators: a server's share or
+///   a device path such as \\.\C:\ or \\?\C:\.
 /// Levels end at a backslash or a slash that is not the second byte of a
 /// double-byte character, as `isLeadByte` tells them. Other forms (trailing
-/// dots and blanks, doubled or
-/// leading separators after a non-empty save path) stay inside.
+/// dots and blanks, doubled or leading separators after any other save
+/// path) stay inside.
 bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
                                 LeadByteTest isLeadByte);
+
+/// True when `path` is a drive alone, one character and a colon ("C:"):
+/// by the Windows rules a directory of its own, that drive's current one,
+/// and with a backslash after it the drive's root.
+bool IsBareDrive(const char* path);
 
 /// True when Windows takes `a` and `b` for one name: equal but for the case
 /// of ASCII letters, which never counts inside a double-byte character, as

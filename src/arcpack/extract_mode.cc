@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "archive/entry_rule.h"
 #include "archive/shown_name.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -88,6 +89,12 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 }  // namespace
 
 bool ExtractTree(const ExtractRequest& request) {
+  // Refused before the archive is opened: no entry of it could go there.
+  if (request.destination != Destination::StandardOutput &&
+      SavePathIsBareDrive(request.dir)) {
+    ReportFailure(request.dir, DriveWithoutDirectoryText);
+    return false;
+  }
   UnpackedArchive archive;
   // -O names no directory; the names' rules are read as for the current one.
   const char* dir = request.dir != nullptr ? request.dir : ".";

@@ -24,6 +24,7 @@ struct ExtractRequest {
 /// Makes `dir` and its missing parents and writes each entry asked for to
 /// the file its stored name gives below it. Every entry not written, and
 /// every NAME that takes none, gets a line on standard error. A broken
-/// index writes nothing. True when every entry asked for was written (or
-/// with OldFiles::Skip, left alone).
+/// index writes nothing, and so does a `dir` that SavePathIsBareDrive
+/// refuses (told on standard error before the archive is opened). True when
+/// every entry asked for was written (or with OldFiles::Skip, left alone).
 bool ExtractTree(const ExtractRequest& request);

@@ -3,20 +3,15 @@
 #include <cstddef>
 
 #include "arcunpack/extract_run.h"
+#include "archive/entry_rule.h"
 #include "common/alert.h"
 #include "common/line_reader.h"
 #include "common/texts.h"
 #include "platform/console.h"
-#include "platform/save_root.h"
 #include "platform/streams.h"
 
 bool SavePathKeepsItsBackslash(const char* savePath) {
-  if (savePath[0] == 0) return false;
-  // "C:" and a backslash is the root of drive C:.
-  if (platform::PathsResolveByWindowsRules() && savePath[1] == ':' &&
-      savePath[2] == 0) {
-    return false;
-  }
+  if (savePath[0] == 0 || SavePathIsBareDrive(savePath)) return false;
   for (std::size_t i = 0; savePath[i] != 0; ++i) {
     if (!platform::IsLeadByte(static_cast<unsigned char>(savePath[i]))) continue;
     if (savePath[i + 1] == 0) return false;

@@ -19,17 +19,22 @@ bool Append(char* level, std::size_t* levelLength, const char* bytes,
   return true;
 }
 
+bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
+
 void CreateLevels(const char* drive, const char* directory,
                   platform::SaveDirectory* save) {
   char level[LevelPathSize] = {};
   std::size_t levelLength = 0;
   if (!Append(level, &levelLength, drive, std::strlen(drive))) return;
-  if (directory[0] == '\\' && !Append(level, &levelLength, "\\", 1)) return;
+  if (IsSeparator(directory[0]) &&
+      !Append(level, &levelLength, directory, 1)) {
+    return;
+  }
   const char* cursor = directory;
   while (*cursor != 0) {
-    while (*cursor == '\\') ++cursor;
+    while (IsSeparator(*cursor)) ++cursor;
     const char* component = cursor;
-    while (*cursor != 0 && *cursor != '\\') {
+    while (*cursor != 0 && !IsSeparator(*cursor)) {
       // A 0x5C that ends a double-byte character is part of the name.
       const bool pair =
           platform::IsLeadByte(static_cast<unsigned char>(*cursor)) &&
@@ -37,9 +42,11 @@ void CreateLevels(const char* drive, const char* directory,
       cursor += pair ? 2 : 1;
     }
     if (cursor == component) break;
+    // The level ends in the separator after it, as Windows then keeps its
+    // trailing dots and blanks the way the file's own path does.
     if (!Append(level, &levelLength, component,
                 static_cast<std::size_t>(cursor - component)) ||
-        !Append(level, &levelLength, "\\", 1)) {
+        !Append(level, &levelLength, *cursor != 0 ? cursor : "\\", 1)) {
       return;
     }
     platform::MakeOutputDirectory(save, level);

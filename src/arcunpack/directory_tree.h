@@ -13,10 +13,11 @@ constexpr std::size_t DirectoryTextSize = 32768;
 constexpr std::size_t LevelPathSize = 256;
 
 /// Asks the system for every directory level of `outputPath`'s directory
-/// part, from the top down, one request per level, each level ending in a
-/// backslash. Backslashes cut levels, doubled ones count once, a slash does
-/// not cut, and a double-byte character is never cut. A rooted path gives
-/// rooted levels. Reports nothing: levels that exist or cannot be made are
+/// part, from the top down, one request per level, each level ending in
+/// the separator after it (a backslash where none follows). Backslashes
+/// and slashes cut levels, as Windows and arcpack cut them (a save path
+/// "out/" is a level of its own), doubled ones count once, and a
+/// double-byte character is never cut. A rooted path gives rooted levels. Reports nothing: levels that exist or cannot be made are
 /// passed over, as is the whole call when its working texts cannot be had.
 /// Levels below `save` (may be nullptr) are made through it, never through
 /// a symbolic link.

@@ -398,6 +398,9 @@ constexpr const char* EntryPastEndText =
     "its byte range runs past the end of the archive; not unpacked";
 constexpr const char* CannotWriteFileText = "cannot write the file";
 constexpr const char* CannotMakeDirectoryText = "cannot make the directory";
+constexpr const char* DriveWithoutDirectoryText =
+    "a drive without a directory, whose entries would land at the drive's "
+    "root; give the root with a backslash after the colon, or a directory";
 constexpr const char* CannotCompareText = "cannot be read to compare";
 /// A system's reason after a failure's own words.
 constexpr const char* ReasonFormat = "%s: %s";

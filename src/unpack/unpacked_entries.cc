@@ -11,6 +11,7 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "platform/name_key.h"
+#include "platform/path_join.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
 
@@ -103,7 +104,9 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
 
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
   std::string path(dirPath);
-  path += platform::NativeSeparator();
+  if (!platform::EndsInSeparator(dirPath, platform::IsDisplayLeadByte)) {
+    path += platform::NativeSeparator();
+  }
   path += entry.native;
   return path;
 }

@@ -43,7 +43,8 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
 /// would be lost for nothing.
 EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length);
 
-/// `dirPath`, the native separator and `entry.native`.
+/// `dirPath`, the native separator unless it ends in one, and
+/// `entry.native`: the path the save root joins.
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 
 /// "arcpack: PATH: TEXT" on standard error, PATH the entry's path on disk

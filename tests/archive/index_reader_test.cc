@@ -187,12 +187,21 @@ TEST_F(IndexReaderTest, NameRunningToTheEndOfTheFileEndsThere) {
   EXPECT_STREQ(table_.entries[0].path, "out\\endless");
 }
 
+// One backslash between the two, or none where the save path ends in a
+// separator: a second after "\\" would make a server's share.
 TEST_F(IndexReaderTest, SavePathIsUsedAsTypedWithOneBackslash) {
   const struct {
     const char* save;
     const char* path;
   } cases[] = {
-      {"out\\", "out\\\\a.bin0"},
+      {"out\\", "out\\a.bin0"},
+      {"out/", "out/a.bin0"},
+      {"\\", "\\a.bin0"},
+      {"/", "/a.bin0"},
+      {"\\\\", "\\\\a.bin0"},
+      // 95 5C is one character: its 0x5C is no separator.
+      {"\x95\x5c", "\x95\x5c\\a.bin0"},
+      {"out\\\x95\x5c", "out\\\x95\x5c\\a.bin0"},
       {"", "\\a.bin0"},
       {" \"quoted\" ", " \"quoted\" \\a.bin0"},
       {"D:\\Games", "D:\\Games\\a.bin0"},
@@ -246,6 +255,13 @@ TEST_F(IndexReaderTest, PathsUpToTheBufferFitAndOneMoreIsRefused) {
   EXPECT_TRUE(fake::Alerts().empty());
 
   EXPECT_EQ(Read(BuildArchive({{"fine.bin", "x"}, {longest + "n", "y"}})), 0);
+  EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Path Too Long! / Error!"});
+
+  // So does "out\" typed with its backslash: the join adds none.
+  fake::ClearRecords();
+  ASSERT_EQ(Read(BuildArchive({{longest, "x"}}), "out\\"), 1);
+  EXPECT_EQ(std::string(table_.entries[0].path), "out\\" + longest);
+  EXPECT_EQ(Read(BuildArchive({{longest + "n", "y"}}), "out\\"), 0);
   EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Path Too Long! / Error!"});
 
   // A save path that fills the buffer on its own leaves no room for a name.

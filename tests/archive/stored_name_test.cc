@@ -83,6 +83,18 @@ const Form Forms[] = {
     {"", "/host/share/x.bin", true},
     {"", "C:esc.bin", true},  // \C:esc.bin: a stream at the root
     {"", "cg\\a.bmp", false},
+    // A lone separator takes no second one from the join: the name's own
+    // would make the two.
+    {"\\", "\\host\\share\\x.bin", true},
+    {"\\", "/host/share/x.bin", true},
+    {"/", "\\host\\share\\x.bin", true},
+    {"/", "//./C:/esc.bin", true},
+    {"\\", "host\\share\\x.bin", false},
+    {"/", "host/share/x.bin", false},
+    // Two typed by the user are the user's own.
+    {"\\\\host\\share", "\\x.bin", false},
+    {"C:\\", "\\x.bin", false},
+    {"out\\", "\\x.bin", false},
     // After a save path, leading and doubled separators collapse.
     {"out", "\\esc.bin", false},
     {"out", "/esc.bin", false},
@@ -129,6 +141,18 @@ TEST(StoredName, WindowsRulesRefuseExactlyTheFormsThatLeaveTheSaveDirectory) {
   }
 }
 
+// By the Windows rules "C:" is that drive's current directory, and "C:"
+// and a backslash its root.
+TEST(StoredName, ADriveAloneIsOneCharacterAndAColon) {
+  for (const char* path : {"C:", "c:", "Z:", "?:"}) {
+    EXPECT_TRUE(IsBareDrive(path)) << path;
+  }
+  for (const char* path : {"", ":", "C", "C:\\", "C:/", "C:out", "CC:",
+                           "C::", "\\C:", "out"}) {
+    EXPECT_FALSE(IsBareDrive(path)) << path;
+  }
+}
+
 TEST(StoredName, LevelsAreCutOnlyWhereTheCodePageSeesASeparator) {
   // 95 5C is one character in code page 932; read byte by byte, NUL.txt
   // would be a level of its own.
@@ -158,7 +182,10 @@ TEST(StoredName, IndexReaderRefusesWindowsFormsOnlyUnderWindowsRules) {
                                                  {form.name, "2"},
                                                  {"cg\\..\\up.bin", "3"}})));
       EXPECT_EQ(ReadArchiveIndex(archive.c_str(), form.save, &table), 3);
-      const std::string prefix = std::string(form.save) + "\\";
+      const std::string save = form.save;
+      const bool ends =
+          !save.empty() && (save.back() == '\\' || save.back() == '/');
+      const std::string prefix = ends ? save : save + "\\";
       EXPECT_EQ(std::string(table.entries[0].path), prefix + "before.bin");
       EXPECT_EQ(std::string(table.entries[1].path),
                 windows && form.outside ? std::string() : prefix + form.name);

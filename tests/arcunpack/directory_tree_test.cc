@@ -45,12 +45,17 @@ TEST_F(CreateDirectoryTreeTest, AsksForEveryLevelTopDown) {
   for (const TreeCase& c : cases) ExpectLevels(c);
 }
 
-TEST_F(CreateDirectoryTreeTest, SlashDoesNotCutALevel) {
+// A save path that ends in a slash takes no backslash after it, so the
+// slash alone tells its level from the entry's first: "out/cg\a.bmp" must
+// make out/ before out/cg.
+TEST_F(CreateDirectoryTreeTest, ASlashCutsALevelAsABackslashDoes) {
   const TreeCase cases[] = {
-      {"D:\\out/bg\\title.bmp", {"D:\\out/bg\\"}},
-      {"a/b/c.bmp", {"a/b/\\"}},
-      // A leading slash stays part of the first level and adds no backslash.
-      {"/tmp/save\\cg\\a.bmp", {"/tmp/save\\", "/tmp/save\\cg\\"}},
+      {"out/cg\\a.bmp", {"out/", "out/cg\\"}},
+      {"D:\\out/bg\\title.bmp", {"D:\\out/", "D:\\out/bg\\"}},
+      {"a/b/c.bmp", {"a/", "a/b/"}},
+      {"a\\/b.bmp", {"a\\"}},
+      {"/tmp/save\\cg\\a.bmp", {"/tmp/", "/tmp/save\\", "/tmp/save\\cg\\"}},
+      {"/\\host\\x.bin", {"/host\\"}},
   };
   for (const TreeCase& c : cases) ExpectLevels(c);
 }

@@ -93,7 +93,13 @@ TEST_F(ExtractRun, CopyBufferFailureComesAfterItsLineAndTheRunGoesOn) {
       "out:Loading : No.   3/   3 -->" + out + "se\\three.bin\n",
       "alert:Entries Not Extracted: 1",
   };
-  const std::vector<std::string>& events = fake::Events();
+  // The temporary directory's own parents are asked for too: left out.
+  std::vector<std::string> events;
+  for (const std::string& event : fake::Events()) {
+    if (event.rfind("dir:", 0) != 0 || event.rfind("dir:" + top, 0) == 0) {
+      events.push_back(event);
+    }
+  }
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0].substr(0, 5), "out:3");  // the count line
   EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()), expected);

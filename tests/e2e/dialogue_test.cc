@@ -137,8 +137,15 @@ TEST(Extraction, WritesWhatTheIndexNamesAndShowsOneLinePerEntry) {
       {"a save path ending in a backslash",
        WorkedExampleEntries(),
        "a.arc\nout\\\n0\n",
-       Progress("   1/   2", "out\\\\cg\\a.bmp") +
-           Progress("   2/   2", "out\\\\se\\b.wav"),
+       Progress("   1/   2", "out\\cg\\a.bmp") +
+           Progress("   2/   2", "out\\se\\b.wav"),
+       "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n",
+       {}},
+      {"a save path ending in a slash",
+       WorkedExampleEntries(),
+       "a.arc\nout/\n0\n",
+       Progress("   1/   2", "out/cg\\a.bmp") +
+           Progress("   2/   2", "out/se\\b.wav"),
        "a.arc\nout/\nout/cg/\nout/cg/a.bmp\nout/se/\nout/se/b.wav\n",
        {}},
       {"blanks inside the save path",

@@ -252,9 +252,12 @@ TEST_F(RealTreeTest, LevelThatCannotBeMadeStillLeadsToTheDeeperRequests) {
   ASSERT_TRUE(archive_writer::WriteFile(outer_.Join("save"), "a file"));
   EXPECT_EQ(Extract(outer_.Join("data.arc"), save, {{"cg\\bg\\a.bmp", "x"}}),
             std::vector<int>{CopyOutputNotCreated});
-  EXPECT_EQ(fake::DirectoryRequests(),
-            (std::vector<std::string>{save + "\\", save + "\\cg\\",
-                                      save + "\\cg\\bg\\"}));
+  // The save path's own parents come first, each asked for as it is.
+  std::vector<std::string> requests = fake::DirectoryRequests();
+  requests.erase(requests.begin(),
+                 std::find(requests.begin(), requests.end(), save + "\\"));
+  EXPECT_EQ(requests, (std::vector<std::string>{save + "\\", save + "\\cg\\",
+                                                save + "\\cg\\bg\\"}));
   EXPECT_EQ(ListTree(outer_.path()), "data.arc\nsave\n");
   EXPECT_EQ(ReadWholeFile(save), "a file");
   EXPECT_TRUE(fake::Alerts().empty());

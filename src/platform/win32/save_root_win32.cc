@@ -8,12 +8,12 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/failed_levels.h"
+#include "platform/path_join.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 #include "platform/win32/win32.h"
@@ -83,18 +83,34 @@ int ErrorNumberOf(DWORD error) {
   }
 }
 
-// Makes one directory; 0, or the errno-style reason it is not one now.
-int MakeLevel(const char* path) {
-  if (CreateDirectoryA(path, nullptr)) return 0;
+bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+// Makes one directory, asked for as `level` ending in a backslash, one call
+// for the level: Windows trims a level's trailing dots and blanks otherwise,
+// and both tools must get the same tree from the same name. 0, or the
+// errno-style reason it is not one now.
+int MakeLevel(const char* level) {
+  if (CreateDirectoryA(level, nullptr)) return 0;
   const DWORD error = GetLastError();
-  if (error == ERROR_ALREADY_EXISTS) return win32::IsDirectoryPath(path) ? 0 : ENOTDIR;
+  if (error == ERROR_ALREADY_EXISTS) return win32::IsDirectoryPath(level) ? 0 : ENOTDIR;
   return ErrorNumberOf(error);
 }
 
-// `root`, a backslash and `relative` into `out`; false when it does not fit.
+// `root`, a backslash unless it ends in one, and `relative` into `out`;
+// false when it does not fit.
 bool Join(const char* root, const char* relative, char* out) {
-  const int length = std::snprintf(out, PathRoom, "%s\\%s", root, relative);
-  return length >= 0 && static_cast<std::size_t>(length) < PathRoom;
+  return JoinPath(root, '\\', relative, IsAnsiLeadByte, out, PathRoom);
+}
+
+// Join, then the backslash that makes it a level as MakeLevel asks for it.
+bool JoinLevel(const char* root, const char* relative, char* out) {
+  if (!Join(root, relative, out)) return false;
+  const std::size_t length = std::strlen(out);
+  if (EndsInSeparator(out, IsAnsiLeadByte)) return true;
+  if (length + 1 >= PathRoom) return false;
+  out[length] = '\\';
+  out[length + 1] = 0;
+  return true;
 }
 
 // The archive is never made anew; a directory refuses; anything else at
@@ -186,7 +202,7 @@ void CloseSaveRoot(SaveRoot* root) { Free(root); }
 
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
   char path[PathRoom];
-  *error = Join(root->path, relative, path) ? MakeLevel(path) : ENAMETOOLONG;
+  *error = JoinLevel(root->path, relative, path) ? MakeLevel(path) : ENAMETOOLONG;
   if (*error == 0) return SaveFault::None;
   root->failed.Add(relative, *error);
   return SaveFault::NotCreated;
