@@ -82,57 +82,7 @@ bool AnyLevel(const char* name, LeadByteTest isLeadByte, Check check) {
   }
 }
 
-// The one fold both comparisons use: the character of `name` at `*at` as
-// Windows compares names, into `out` (one byte, or both of a double-byte
-// character, which stay as they are); `*at` moves past it. A lead byte
-// that ends the name stands alone.
-std::size_t FoldCharacter(const char* name, std::size_t* at,
-                          LeadByteTest isLeadByte, char out[2]) {
-  const char byte = name[*at];
-  if (isLeadByte(static_cast<unsigned char>(byte)) && name[*at + 1] != 0) {
-    out[0] = byte;
-    out[1] = name[*at + 1];
-    *at += 2;
-    return 2;
-  }
-  out[0] = Upper(byte);
-  *at += 1;
-  return 1;
-}
-
 }  // namespace
-
-bool SameNameIgnoringCase(const char* a, const char* b,
-                          LeadByteTest isLeadByte) {
-  std::size_t i = 0;
-  std::size_t k = 0;
-  while (a[i] != 0 && b[k] != 0) {
-    char x[2] = {};
-    char y[2] = {};
-    const std::size_t length = FoldCharacter(a, &i, isLeadByte, x);
-    if (FoldCharacter(b, &k, isLeadByte, y) != length || x[0] != y[0] ||
-        (length == 2 && x[1] != y[1])) {
-      return false;
-    }
-  }
-  return a[i] == 0 && b[k] == 0;
-}
-
-bool FoldNameCase(const char* name, char* out, std::size_t capacity,
-                  LeadByteTest isLeadByte) {
-  std::size_t at = 0;
-  std::size_t length = 0;
-  while (name[at] != 0) {
-    char folded[2];
-    const std::size_t bytes = FoldCharacter(name, &at, isLeadByte, folded);
-    if (length + bytes >= capacity) return false;
-    out[length++] = folded[0];
-    if (bytes == 2) out[length++] = folded[1];
-  }
-  if (capacity == 0) return false;
-  out[length] = 0;
-  return true;
-}
 
 bool HoldsDotDotComponent(const char* name, std::size_t length) {
   DotDotScan scan;

@@ -68,19 +68,6 @@ bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
 /// and with a backslash after it the drive's root.
 bool IsBareDrive(const char* path);
 
-/// True when Windows takes `a` and `b` for one name: equal but for the case
-/// of ASCII letters, which never counts inside a double-byte character, as
-/// `isLeadByte` tells them.
-bool SameNameIgnoringCase(const char* a, const char* b,
-                          LeadByteTest isLeadByte);
-
-/// The name as SameNameIgnoringCase compares it, into `out`, zero-ended:
-/// two names are the same for it exactly when their folded forms are equal
-/// byte for byte, so sorting or hashing them finds every clash. A name's
-/// fold is as long as the name; false when that does not fit `capacity`.
-bool FoldNameCase(const char* name, char* out, std::size_t capacity,
-                  LeadByteTest isLeadByte);
-
 /// The longest name the index reader takes at all: after an empty save path
 /// and its backslash, 125 bytes fill a slot's path.
 constexpr int ReadableNameLimit = PathCapacity - 2;
