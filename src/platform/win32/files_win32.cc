@@ -26,6 +26,134 @@ Stream* Open(const char* path, const char* mode) {
   return reinterpret_cast<Stream*>(_fsopen(path, mode, _SH_DENYNO));
 }
 
+HANDLE HandleOf(FILE* file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+// A positioned read is a ReadFile at an OVERLAPPED offset on the stream's
+// own handle, so threads read one stream at once with no seek between
+// them. On a synchronous handle that read still moves the file pointer,
+// which msvcrt's buffered reads and ftell go by; so the first of a
+// stream's positioned readers notes the pointer, the last puts it back,
+// and the calls that go by the pointer wait while any is under way. XP has
+// no slim locks and no one-time setup: each stream's guard is a word that
+// interlocked calls change, zero when idle, kept in its descriptor's slot.
+struct Guard {
+  volatile LONG state;  // readers under way, or Busy
+  bool noted;
+  LARGE_INTEGER pointer;  // where the first reader found it
+};
+// A call that goes by the pointer is under way, or the pointer is being
+// noted or put back.
+constexpr LONG Busy = -1;
+// msvcrt's limit of descriptors; past it, streams share one guard and
+// their positioned reads take it whole, one at a time.
+constexpr int GuardSlots = 2048;
+Guard guards[GuardSlots];
+Guard beyond;
+
+Guard* GuardOf(FILE* file, bool* own) {
+  const int descriptor = _fileno(file);
+  *own = descriptor >= 0 && descriptor < GuardSlots;
+  return *own ? &guards[descriptor] : &beyond;
+}
+
+// Waits are short (a read of 128 KiB at most): yield, and only then sleep.
+void Wait(int round) { Sleep(round < 64 ? 0 : 1); }
+
+bool Take(Guard* guard, LONG from, LONG to) {
+  return InterlockedCompareExchange(&guard->state, to, from) == from;
+}
+
+// Holds a stream's guard for a call that goes by its file pointer.
+class Sequential {
+ public:
+  explicit Sequential(FILE* file) {
+    bool own = false;
+    guard_ = GuardOf(file, &own);
+    for (int round = 0; !Take(guard_, 0, Busy); ++round) Wait(round);
+  }
+  ~Sequential() { InterlockedExchange(&guard_->state, 0); }
+  Sequential(const Sequential&) = delete;
+  Sequential& operator=(const Sequential&) = delete;
+
+ private:
+  Guard* guard_;
+};
+
+void NotePointer(Guard* guard, HANDLE handle) {
+  LARGE_INTEGER none;
+  none.QuadPart = 0;
+  guard->noted =
+      SetFilePointerEx(handle, none, &guard->pointer, FILE_CURRENT) != FALSE;
+}
+
+void RestorePointer(Guard* guard, HANDLE handle) {
+  if (guard->noted) SetFilePointerEx(handle, guard->pointer, nullptr, FILE_BEGIN);
+}
+
+void EnterReader(Guard* guard, HANDLE handle) {
+  for (int round = 0;; ++round) {
+    const LONG now = guard->state;
+    if (now > 0 && Take(guard, now, now + 1)) return;
+    if (now == 0 && Take(guard, 0, Busy)) {
+      NotePointer(guard, handle);
+      InterlockedExchange(&guard->state, 1);
+      return;
+    }
+    if (now == Busy) Wait(round);
+  }
+}
+
+void LeaveReader(Guard* guard, HANDLE handle) {
+  for (;;) {
+    const LONG now = guard->state;
+    if (now > 1 && Take(guard, now, now - 1)) return;
+    if (now == 1 && Take(guard, 1, Busy)) {
+      RestorePointer(guard, handle);
+      InterlockedExchange(&guard->state, 0);
+      return;
+    }
+  }
+}
+
+// ReadFile's failures as the runtime's errno, for ErrorText.
+int ErrorNumberOf(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+// Reads at `offset` until `count` bytes, the end of the file or an error.
+Transfer ReadAt(HANDLE handle, std::uint64_t offset, unsigned char* bytes,
+                std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    OVERLAPPED at{};
+    const std::uint64_t where = offset + done;
+    at.Offset = static_cast<DWORD>(where);
+    at.OffsetHigh = static_cast<DWORD>(where >> 32);
+    const std::size_t left = count - done;
+    const DWORD ask = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+    DWORD got = 0;
+    if (ReadFile(handle, bytes + done, ask, &got, &at) == FALSE) {
+      const DWORD error = GetLastError();
+      return Transfer{done, error == ERROR_HANDLE_EOF ? 0 : ErrorNumberOf(error)};
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return Transfer{done, 0};
+}
+
 }  // namespace
 
 Stream* OpenTextForReading(const char* path) { return Open(path, "r"); }
@@ -40,27 +168,36 @@ Stream* OpenNativeBytesForReading(const char* nativePath) {
 }
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
-  return std::fread(buffer, 1, count, AsFile(stream));
+  FILE* file = AsFile(stream);
+  const Sequential hold(file);
+  return std::fread(buffer, 1, count, file);
 }
 
 int ReadByte(Stream* stream) {
-  const int byte = std::getc(AsFile(stream));
+  FILE* file = AsFile(stream);
+  const Sequential hold(file);
+  const int byte = std::getc(file);
   return byte == EOF ? -1 : byte;
 }
 
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
-  return std::fwrite(buffer, 1, count, AsFile(stream));
+  FILE* file = AsFile(stream);
+  const Sequential hold(file);
+  return std::fwrite(buffer, 1, count, file);
 }
 
 // fseek and ftell stop at 2 GiB - 1 here: long is 32 bits even on Win64.
 bool SeekTo(Stream* stream, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  return _fseeki64(AsFile(stream), static_cast<__int64>(position), SEEK_SET) ==
-         0;
+  FILE* file = AsFile(stream);
+  const Sequential hold(file);
+  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
 }
 
 std::uint64_t CurrentPosition(Stream* stream) {
-  const __int64 position = _ftelli64(AsFile(stream));
+  FILE* file = AsFile(stream);
+  const Sequential hold(file);
+  const __int64 position = _ftelli64(file);
   return position < 0 ? UINT64_MAX : static_cast<std::uint64_t>(position);
 }
 
@@ -73,8 +210,7 @@ bool CloseStream(Stream* stream) {
 }
 
 bool win32::NamesOpenFile(Stream* stream, const char* path) {
-  const auto open =
-      reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(AsFile(stream))));
+  const HANDLE open = HandleOf(AsFile(stream));
   // No access asked: only the file's identity is read.
   const HANDLE named = CreateFileA(
       path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -92,8 +228,7 @@ bool win32::NamesOpenFile(Stream* stream, const char* path) {
 }
 
 FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
-  const auto handle =
-      reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(AsFile(stream))));
+  const HANDLE handle = HandleOf(AsFile(stream));
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK ||
       GetFileInformationByHandle(handle, &info) == FALSE) {
@@ -106,14 +241,28 @@ FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
   return FileKind::Regular;
 }
 
+// A pipe or a device has no offsets to read at.
 Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
-                std::size_t count) {
-  if (!SeekTo(stream, offset)) return Transfer{0, errno != 0 ? errno : EINVAL};
+                     std::size_t count) {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Transfer{0, EINVAL};
   FILE* file = AsFile(stream);
-  const std::size_t got = std::fread(buffer, 1, count, file);
-  const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-  std::clearerr(file);
-  return Transfer{got, got < count ? error : 0};
+  const HANDLE handle = HandleOf(file);
+  if (handle == INVALID_HANDLE_VALUE) return Transfer{0, EBADF};
+  if (GetFileType(handle) != FILE_TYPE_DISK) return Transfer{0, ESPIPE};
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  bool own = false;
+  Guard* guard = GuardOf(file, &own);
+  if (!own) {
+    const Sequential hold(file);
+    NotePointer(guard, handle);
+    const Transfer got = ReadAt(handle, offset, bytes, count);
+    RestorePointer(guard, handle);
+    return got;
+  }
+  EnterReader(guard, handle);
+  const Transfer got = ReadAt(handle, offset, bytes, count);
+  LeaveReader(guard, handle);
+  return got;
 }
 
 Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
@@ -131,7 +280,12 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
 
 int LastError() { return errno; }
 
-const char* ErrorText(int error) { return std::strerror(error); }
+// msvcrt's strerror fills a buffer of the calling thread's own, which it
+// may fail to allocate.
+const char* ErrorText(int error) {
+  const char* text = std::strerror(error);
+  return text != nullptr ? text : "Unknown error";
+}
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
