@@ -21,11 +21,6 @@ namespace {
 
 using win32::AsFile;
 
-// Other programs may hold the file open meanwhile, for reading or writing.
-Stream* Open(const char* path, const char* mode) {
-  return reinterpret_cast<Stream*>(_fsopen(path, mode, _SH_DENYNO));
-}
-
 HANDLE HandleOf(FILE* file) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
 }
@@ -33,18 +28,21 @@ HANDLE HandleOf(FILE* file) {
 // A positioned read is a ReadFile at an OVERLAPPED offset on the stream's
 // own handle, so threads read one stream at once with no seek between
 // them. On a synchronous handle that read still moves the file pointer,
-// which msvcrt's buffered reads and ftell go by; so the first of a
-// stream's positioned readers notes the pointer, the last puts it back,
-// and the calls that go by the pointer wait while any is under way. XP has
-// no slim locks and no one-time setup: each stream's guard is a word that
-// interlocked calls change, zero when idle, kept in its descriptor's slot.
+// which msvcrt's buffered reads and ftell go by: so the first positioned
+// read notes the pointer, and the next call that goes by it puts it back
+// first, and waits while any positioned read is under way. Putting it back
+// after every read cost two calls of the system each, which tripled the
+// time of -j 1 under wine. XP has no slim locks and no one-time setup: each
+// stream's guard is a word that interlocked calls change, zero when idle,
+// in its descriptor's slot.
 struct Guard {
-  volatile LONG state;  // readers under way, or Busy
-  bool noted;
-  LARGE_INTEGER pointer;  // where the first reader found it
+  volatile LONG state;  // positioned reads under way, or Busy
+  FILE* moved;  // the stream whose pointer is to be put back, or nullptr
+  LARGE_INTEGER pointer;  // where it was before
+  FILE* disk;  // a stream Open found on a disk file, or nullptr
 };
 // A call that goes by the pointer is under way, or the pointer is being
-// noted or put back.
+// noted.
 constexpr LONG Busy = -1;
 // msvcrt's limit of descriptors; past it, streams share one guard and
 // their positioned reads take it whole, one at a time.
@@ -65,6 +63,21 @@ bool Take(Guard* guard, LONG from, LONG to) {
   return InterlockedCompareExchange(&guard->state, to, from) == from;
 }
 
+void NotePointer(Guard* guard, FILE* file, HANDLE handle) {
+  LARGE_INTEGER none;
+  none.QuadPart = 0;
+  guard->moved =
+      SetFilePointerEx(handle, none, &guard->pointer, FILE_CURRENT) != FALSE
+          ? file
+          : nullptr;
+}
+
+void RestorePointer(Guard* guard, FILE* file) {
+  if (guard->moved != file) return;
+  SetFilePointerEx(HandleOf(file), guard->pointer, nullptr, FILE_BEGIN);
+  guard->moved = nullptr;
+}
+
 // Holds a stream's guard for a call that goes by its file pointer.
 class Sequential {
  public:
@@ -72,6 +85,7 @@ class Sequential {
     bool own = false;
     guard_ = GuardOf(file, &own);
     for (int round = 0; !Take(guard_, 0, Busy); ++round) Wait(round);
+    RestorePointer(guard_, file);
   }
   ~Sequential() { InterlockedExchange(&guard_->state, 0); }
   Sequential(const Sequential&) = delete;
@@ -81,23 +95,12 @@ class Sequential {
   Guard* guard_;
 };
 
-void NotePointer(Guard* guard, HANDLE handle) {
-  LARGE_INTEGER none;
-  none.QuadPart = 0;
-  guard->noted =
-      SetFilePointerEx(handle, none, &guard->pointer, FILE_CURRENT) != FALSE;
-}
-
-void RestorePointer(Guard* guard, HANDLE handle) {
-  if (guard->noted) SetFilePointerEx(handle, guard->pointer, nullptr, FILE_BEGIN);
-}
-
-void EnterReader(Guard* guard, HANDLE handle) {
+void EnterReader(Guard* guard, FILE* file, HANDLE handle) {
   for (int round = 0;; ++round) {
     const LONG now = guard->state;
     if (now > 0 && Take(guard, now, now + 1)) return;
     if (now == 0 && Take(guard, 0, Busy)) {
-      NotePointer(guard, handle);
+      if (guard->moved != file) NotePointer(guard, file, handle);
       InterlockedExchange(&guard->state, 1);
       return;
     }
@@ -105,17 +108,7 @@ void EnterReader(Guard* guard, HANDLE handle) {
   }
 }
 
-void LeaveReader(Guard* guard, HANDLE handle) {
-  for (;;) {
-    const LONG now = guard->state;
-    if (now > 1 && Take(guard, now, now - 1)) return;
-    if (now == 1 && Take(guard, 1, Busy)) {
-      RestorePointer(guard, handle);
-      InterlockedExchange(&guard->state, 0);
-      return;
-    }
-  }
-}
+void LeaveReader(Guard* guard) { InterlockedDecrement(&guard->state); }
 
 // ReadFile's failures as the runtime's errno, for ErrorText.
 int ErrorNumberOf(DWORD error) {
@@ -152,6 +145,20 @@ Transfer ReadAt(HANDLE handle, std::uint64_t offset, unsigned char* bytes,
     done += got;
   }
   return Transfer{done, 0};
+}
+
+// Other programs may hold the file open meanwhile, for reading or writing.
+// A disk file is noted as one, so that its positioned reads need not ask.
+Stream* Open(const char* path, const char* mode) {
+  FILE* file = _fsopen(path, mode, _SH_DENYNO);
+  if (file == nullptr) return nullptr;
+  bool own = false;
+  Guard* guard = GuardOf(file, &own);
+  if (own) {
+    guard->moved = nullptr;
+    guard->disk = GetFileType(HandleOf(file)) == FILE_TYPE_DISK ? file : nullptr;
+  }
+  return reinterpret_cast<Stream*>(file);
 }
 
 }  // namespace
@@ -205,6 +212,13 @@ std::uint64_t CurrentPosition(Stream* stream) {
 // the last buffered bytes could not be written.
 bool CloseStream(Stream* stream) {
   FILE* file = AsFile(stream);
+  bool own = false;
+  Guard* guard = GuardOf(file, &own);
+  if (own) {
+    // The descriptor's next stream starts afresh.
+    guard->moved = nullptr;
+    guard->disk = nullptr;
+  }
   const bool flushed = std::fflush(file) == 0;
   return std::fclose(file) == 0 && flushed;
 }
@@ -248,20 +262,22 @@ Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
   FILE* file = AsFile(stream);
   const HANDLE handle = HandleOf(file);
   if (handle == INVALID_HANDLE_VALUE) return Transfer{0, EBADF};
-  if (GetFileType(handle) != FILE_TYPE_DISK) return Transfer{0, ESPIPE};
-  auto* bytes = static_cast<unsigned char*>(buffer);
   bool own = false;
   Guard* guard = GuardOf(file, &own);
+  if ((!own || guard->disk != file) && GetFileType(handle) != FILE_TYPE_DISK) {
+    return Transfer{0, ESPIPE};
+  }
+  auto* bytes = static_cast<unsigned char*>(buffer);
   if (!own) {
     const Sequential hold(file);
-    NotePointer(guard, handle);
+    NotePointer(guard, file, handle);
     const Transfer got = ReadAt(handle, offset, bytes, count);
-    RestorePointer(guard, handle);
+    RestorePointer(guard, file);
     return got;
   }
-  EnterReader(guard, handle);
+  EnterReader(guard, file, handle);
   const Transfer got = ReadAt(handle, offset, bytes, count);
-  LeaveReader(guard, handle);
+  LeaveReader(guard);
   return got;
 }
 
