@@ -1,5 +1,6 @@
-// The POSIX streams: positioned reads with a read-ahead for single bytes,
-// checked against plain slices of the file's bytes.
+// The POSIX streams where they meet what Windows has not: FIFOs, pipes and
+// directories opened as files. What both back ends promise is in
+// seam/streams_seam_test.cc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,63 +29,10 @@ std::string Pattern(std::size_t length) {
   return bytes;
 }
 
-struct Step {
-  enum Kind { Seek, Byte, Bytes } kind;
-  std::uint64_t value;  // the position for Seek, the count for Bytes
-};
-
-TEST(FileStreams, ReadsMatchTheFileAcrossReadAheadEdges) {
-  TempDir dir;
-  const std::string path = dir.Join("data.bin");
-  const std::string file = Pattern(10000);
-  ASSERT_TRUE(archive_writer::WriteFile(path, file));
-
-  // Byte reads fill the read-ahead; counted reads then start inside it, end
-  // at or past its edge, or jump back before it; the end of the file cuts.
-  const std::vector<Step> steps = {
-      {Step::Byte, 0},     {Step::Bytes, 4},     {Step::Byte, 0},
-      {Step::Bytes, 4090}, {Step::Byte, 0},      {Step::Bytes, 1},
-      {Step::Bytes, 5000}, {Step::Seek, 4095},   {Step::Byte, 0},
-      {Step::Byte, 0},     {Step::Seek, 3},      {Step::Bytes, 4093},
-      {Step::Bytes, 4097}, {Step::Seek, 100},    {Step::Bytes, 200000},
-      {Step::Seek, 9998},  {Step::Byte, 0},      {Step::Bytes, 8},
-      {Step::Byte, 0},     {Step::Seek, 20000},  {Step::Bytes, 5},
-      {Step::Byte, 0},     {Step::Seek, 0},      {Step::Bytes, 10000},
-      {Step::Byte, 0},
-  };
-  platform::Stream* stream = platform::OpenBytesForReading(path.c_str());
-  ASSERT_NE(stream, nullptr);
-  std::uint64_t at = 0;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const Step& step = steps[i];
-    SCOPED_TRACE("step " + std::to_string(i));
-    if (step.kind == Step::Seek) {
-      EXPECT_TRUE(platform::SeekTo(stream, step.value));
-      at = step.value;
-    } else if (step.kind == Step::Byte) {
-      const int expected =
-          at < file.size() ? static_cast<unsigned char>(file[at]) : -1;
-      EXPECT_EQ(platform::ReadByte(stream), expected);
-      if (at < file.size()) ++at;
-    } else {
-      std::string got(step.value, '\x7f');
-      const std::size_t count = platform::ReadBytes(stream, &got[0], got.size());
-      const std::string expected =
-          at < file.size() ? file.substr(at, step.value) : std::string();
-      ASSERT_EQ(count, expected.size());
-      EXPECT_TRUE(got.compare(0, count, expected) == 0);
-      // Past what was read, the caller's buffer is left as it was.
-      EXPECT_EQ(got.find_first_not_of('\x7f', count), std::string::npos);
-      at += count;
-    }
-    EXPECT_EQ(platform::CurrentPosition(stream), at);
-  }
-  EXPECT_TRUE(platform::CloseStream(stream));
-}
-
 // Ranges of a 10000-byte file, moved through a 700-byte buffer: inside,
 // across the end, wholly past it, and empty. Only the bytes the file holds
-// may arrive, whatever the buffer held before.
+// may arrive, whatever the buffer held before. Moves into a file are the
+// seam's own test (seam/streams_seam_test.cc), on both back ends.
 const struct {
   std::uint64_t offset;
   std::uint64_t length;
@@ -129,20 +77,13 @@ void RunMoves(const std::string& archivePath, const std::string& file,
   EXPECT_TRUE(platform::CloseStream(output));
 }
 
-TEST(FileStreams, MovesOnlyTheBytesTheFileHolds) {
+TEST(FileStreams, MovesIntoAPipeOnlyTheBytesTheFileHolds) {
   TempDir dir;
   const std::string archivePath = dir.Join("data.bin");
   const std::string file = Pattern(10000);
   ASSERT_TRUE(archive_writer::WriteFile(archivePath, file));
   const std::string expected = ExpectedMoves(file);
 
-  // A file takes the bytes within the kernel where it can.
-  const std::string outputPath = dir.Join("out.bin");
-  RunMoves(archivePath, file,
-           platform::CreateBytesForWriting(outputPath.c_str()), "file");
-  EXPECT_TRUE(ReadWholeFile(outputPath) == expected);
-
-  // A pipe refuses that: the same bytes, through the buffer.
   const std::string pipePath = dir.Join("pipe");
   ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
   const int reader = open(pipePath.c_str(), O_RDWR | O_NONBLOCK);
@@ -188,38 +129,25 @@ TEST(FileStreams, OpensForReadingNeverWaitAndTellTheKind) {
   }
 }
 
-TEST(FileStreams, WritesAppendAndCreationCutsTheFile) {
+// msvcrt reads a write stream's own buffer back and fails the close of a
+// read stream written to, so this holds here only.
+TEST(FileStreams, StreamsDoOnlyWhatTheyWereOpenedFor) {
   TempDir dir;
   const std::string path = dir.Join("out.bin");
-  ASSERT_TRUE(archive_writer::WriteFile(path, Pattern(5000)));
   platform::Stream* stream = platform::CreateBytesForWriting(path.c_str());
   ASSERT_NE(stream, nullptr);
-  const std::string bytes = Pattern(300);
-  EXPECT_EQ(platform::WriteBytes(stream, bytes.data(), 100), 100u);
-  EXPECT_EQ(platform::WriteBytes(stream, bytes.data() + 100, 0), 0u);
-  EXPECT_EQ(platform::WriteBytes(stream, bytes.data() + 100, 200), 200u);
-  EXPECT_EQ(platform::CurrentPosition(stream), 300u);
+  EXPECT_EQ(platform::WriteBytes(stream, "abc", 3), 3u);
   char byte = 0;
   EXPECT_EQ(platform::ReadBytes(stream, &byte, 1), 0u);
   EXPECT_EQ(platform::ReadByte(stream), -1);
+  EXPECT_EQ(platform::ReadBytesAt(stream, 0, &byte, 1).bytes, 0u);
   EXPECT_TRUE(platform::CloseStream(stream));
-  EXPECT_EQ(ReadWholeFile(path), bytes);
-
+  EXPECT_EQ(ReadWholeFile(path), "abc");
   platform::Stream* reading = platform::OpenBytesForReading(path.c_str());
   ASSERT_NE(reading, nullptr);
-  EXPECT_EQ(platform::WriteBytes(reading, bytes.data(), 10), 0u);
+  EXPECT_EQ(platform::WriteBytes(reading, "xyz", 3), 0u);
   EXPECT_TRUE(platform::CloseStream(reading));
-  EXPECT_EQ(ReadWholeFile(path), bytes);
-}
-
-TEST(FileStreams, OpeningFailsForMissingFilesAndDirectories) {
-  TempDir dir;
-  EXPECT_EQ(platform::OpenBytesForReading(dir.Join("missing").c_str()), nullptr);
-  EXPECT_EQ(platform::OpenTextForReading(dir.Join("missing").c_str()), nullptr);
-  EXPECT_EQ(platform::CreateBytesForWriting(dir.Join("no/such").c_str()),
-            nullptr);
-  EXPECT_EQ(platform::CreateBytesForWriting(dir.path().c_str()), nullptr);
-  EXPECT_FALSE(PathExists(dir.Join("no")));
+  EXPECT_EQ(ReadWholeFile(path), "abc");
 }
 
 TEST(FileStreams, APipeIsReadInSequenceAndHasNoPosition) {

@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -87,7 +88,8 @@ struct OutputFile {
 
 namespace {
 
-bool haveOpenat2 = true;
+// Writers on other threads ask too: the first to meet ENOSYS tells them all.
+std::atomic<bool> haveOpenat2{true};
 
 // Opens `relative` below `root` one level at a time, never following a
 // link: a link met gives ELOOP, as openat2 would.
@@ -143,14 +145,14 @@ int WalkBeneath(int root, const char* relative, int flags, mode_t mode) {
 int OpenBeneath(int root, const char* relative, int flags, mode_t mode) {
   while (*relative == '/') ++relative;
   if (*relative == 0) relative = ".";
-  if (haveOpenat2) {
+  if (haveOpenat2.load(std::memory_order_relaxed)) {
     open_how how = {};
     how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & O_CREAT) != 0 ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const long done = syscall(SYS_openat2, root, relative, &how, sizeof how);
     if (done >= 0 || errno != ENOSYS) return static_cast<int>(done);
-    haveOpenat2 = false;
+    haveOpenat2.store(false, std::memory_order_relaxed);
   }
   return WalkBeneath(root, relative, flags, mode);
 }
@@ -579,7 +581,7 @@ void CloseSaveDirectory(SaveDirectory* save) {
 
 namespace posix {
 
-void ResolveBeneathByWalk(bool walk) { haveOpenat2 = !walk; }
+void ResolveBeneathByWalk(bool walk) { haveOpenat2.store(!walk); }
 
 void MakeSaveLevel(SaveDirectory* save, const char* level) {
   char native[NativePathCapacity];

@@ -1,6 +1,7 @@
 #include "platform/posix/signal_cleanup.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,9 @@ InFlight inFlight[InFlightCapacity];
 char pendingTemporary[PendingPathCapacity];
 volatile std::sig_atomic_t temporaryPending = 0;
 
-std::atomic<bool> handlersSet{false};
+// 0: not yet; 1: being set; 2: set. A writer that finds them being set
+// waits, or a signal meanwhile would leave its file behind.
+std::atomic<int> handlersSet{0};
 
 // Only calls that are safe in a handler: fstat, fstatat, unlink(at),
 // raise. A name that no longer holds the file being written is someone
@@ -58,7 +61,11 @@ void RemoveAndEnd(int signal) {
 // A signal the process ignores (a job started in the background) stays
 // ignored; a handler of the program's own stays too.
 void SetHandlers() {
-  if (handlersSet.exchange(true)) return;
+  int state = 0;
+  if (!handlersSet.compare_exchange_strong(state, 1)) {
+    while (handlersSet.load() != 2) sched_yield();
+    return;
+  }
   for (const int signal : RemovingSignals) {
     struct sigaction now;
     if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) {
@@ -69,6 +76,7 @@ void SetHandlers() {
     sigemptyset(&removing.sa_mask);
     sigaction(signal, &removing, nullptr);
   }
+  handlersSet.store(2);
 }
 
 }  // namespace
