@@ -25,27 +25,20 @@ HANDLE HandleOf(FILE* file) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
 }
 
-// A positioned read is a ReadFile at an OVERLAPPED offset on the stream's
-// own handle, so threads read one stream at once with no seek between
-// them. On a synchronous handle that read still moves the file pointer,
-// which msvcrt's buffered reads and ftell go by: so the first positioned
-// read notes the pointer, and the next call that goes by it puts it back
-// first, and waits while any positioned read is under way. Putting it back
-// after every read cost two calls of the system each, which tripled the
-// time of -j 1 under wine. XP has no slim locks and no one-time setup: each
-// stream's guard is a word that interlocked calls change, zero when idle,
-// in its descriptor's slot.
+// A positioned read moves the handle's file pointer to its offset, reads,
+// and puts the pointer back, all while it holds the stream's guard: so no
+// two readers share a position, and msvcrt's buffered reads and ftell,
+// which go by the pointer, find it where they left it. A ReadFile at an
+// OVERLAPPED offset would need no pointer, but under wine each one costs
+// ten times a plain read (0.85-1.2 s against 0.09-0.10 s for 512 MiB in
+// 64 KiB reads). XP has no slim locks and no one-time setup: each
+// stream's guard is a word that interlocked calls change, in its
+// descriptor's slot; reads hold it for one read of 128 KiB at most.
 struct Guard {
-  volatile LONG state;  // positioned reads under way, or Busy
-  FILE* moved;  // the stream whose pointer is to be put back, or nullptr
-  LARGE_INTEGER pointer;  // where it was before
+  volatile LONG held;
   FILE* disk;  // a stream Open found on a disk file, or nullptr
 };
-// A call that goes by the pointer is under way, or the pointer is being
-// noted.
-constexpr LONG Busy = -1;
-// msvcrt's limit of descriptors; past it, streams share one guard and
-// their positioned reads take it whole, one at a time.
+// msvcrt's limit of descriptors; past it, streams share one guard.
 constexpr int GuardSlots = 2048;
 Guard guards[GuardSlots];
 Guard beyond;
@@ -56,59 +49,25 @@ Guard* GuardOf(FILE* file, bool* own) {
   return *own ? &guards[descriptor] : &beyond;
 }
 
-// Waits are short (a read of 128 KiB at most): yield, and only then sleep.
-void Wait(int round) { Sleep(round < 64 ? 0 : 1); }
-
-bool Take(Guard* guard, LONG from, LONG to) {
-  return InterlockedCompareExchange(&guard->state, to, from) == from;
-}
-
-void NotePointer(Guard* guard, FILE* file, HANDLE handle) {
-  LARGE_INTEGER none;
-  none.QuadPart = 0;
-  guard->moved =
-      SetFilePointerEx(handle, none, &guard->pointer, FILE_CURRENT) != FALSE
-          ? file
-          : nullptr;
-}
-
-void RestorePointer(Guard* guard, FILE* file) {
-  if (guard->moved != file) return;
-  SetFilePointerEx(HandleOf(file), guard->pointer, nullptr, FILE_BEGIN);
-  guard->moved = nullptr;
-}
-
-// Holds a stream's guard for a call that goes by its file pointer.
-class Sequential {
+// Holds a stream's guard for a call that goes by its file pointer. Waits
+// are short: yield, and only then sleep.
+class Hold {
  public:
-  explicit Sequential(FILE* file) {
+  explicit Hold(FILE* file) {
     bool own = false;
     guard_ = GuardOf(file, &own);
-    for (int round = 0; !Take(guard_, 0, Busy); ++round) Wait(round);
-    RestorePointer(guard_, file);
+    for (int round = 0;
+         InterlockedCompareExchange(&guard_->held, 1, 0) != 0; ++round) {
+      Sleep(round < 64 ? 0 : 1);
+    }
   }
-  ~Sequential() { InterlockedExchange(&guard_->state, 0); }
-  Sequential(const Sequential&) = delete;
-  Sequential& operator=(const Sequential&) = delete;
+  ~Hold() { InterlockedExchange(&guard_->held, 0); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
 
  private:
   Guard* guard_;
 };
-
-void EnterReader(Guard* guard, FILE* file, HANDLE handle) {
-  for (int round = 0;; ++round) {
-    const LONG now = guard->state;
-    if (now > 0 && Take(guard, now, now + 1)) return;
-    if (now == 0 && Take(guard, 0, Busy)) {
-      if (guard->moved != file) NotePointer(guard, file, handle);
-      InterlockedExchange(&guard->state, 1);
-      return;
-    }
-    if (now == Busy) Wait(round);
-  }
-}
-
-void LeaveReader(Guard* guard) { InterlockedDecrement(&guard->state); }
 
 // ReadFile's failures as the runtime's errno, for ErrorText.
 int ErrorNumberOf(DWORD error) {
@@ -125,26 +84,34 @@ int ErrorNumberOf(DWORD error) {
   }
 }
 
-// Reads at `offset` until `count` bytes, the end of the file or an error.
+// Reads at `offset` until `count` bytes, the end of the file or an error,
+// and puts the file pointer back where it was. The caller holds the guard.
 Transfer ReadAt(HANDLE handle, std::uint64_t offset, unsigned char* bytes,
                 std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    OVERLAPPED at{};
-    const std::uint64_t where = offset + done;
-    at.Offset = static_cast<DWORD>(where);
-    at.OffsetHigh = static_cast<DWORD>(where >> 32);
-    const std::size_t left = count - done;
-    const DWORD ask = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-    DWORD got = 0;
-    if (ReadFile(handle, bytes + done, ask, &got, &at) == FALSE) {
-      const DWORD error = GetLastError();
-      return Transfer{done, error == ERROR_HANDLE_EOF ? 0 : ErrorNumberOf(error)};
-    }
-    if (got == 0) break;
-    done += got;
+  LARGE_INTEGER none;
+  none.QuadPart = 0;
+  LARGE_INTEGER was;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (SetFilePointerEx(handle, none, &was, FILE_CURRENT) == FALSE ||
+      SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) == FALSE) {
+    return Transfer{0, ErrorNumberOf(GetLastError())};
   }
-  return Transfer{done, 0};
+  Transfer got{0, 0};
+  while (got.bytes < count) {
+    const std::size_t left = count - got.bytes;
+    const DWORD ask = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+    DWORD read = 0;
+    if (ReadFile(handle, bytes + got.bytes, ask, &read, nullptr) == FALSE) {
+      const DWORD error = GetLastError();
+      if (error != ERROR_HANDLE_EOF) got.error = ErrorNumberOf(error);
+      break;
+    }
+    if (read == 0) break;
+    got.bytes += read;
+  }
+  SetFilePointerEx(handle, was, nullptr, FILE_BEGIN);
+  return got;
 }
 
 // Other programs may hold the file open meanwhile, for reading or writing.
@@ -155,7 +122,6 @@ Stream* Open(const char* path, const char* mode) {
   bool own = false;
   Guard* guard = GuardOf(file, &own);
   if (own) {
-    guard->moved = nullptr;
     guard->disk = GetFileType(HandleOf(file)) == FILE_TYPE_DISK ? file : nullptr;
   }
   return reinterpret_cast<Stream*>(file);
@@ -176,20 +142,20 @@ Stream* OpenNativeBytesForReading(const char* nativePath) {
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
   FILE* file = AsFile(stream);
-  const Sequential hold(file);
+  const Hold hold(file);
   return std::fread(buffer, 1, count, file);
 }
 
 int ReadByte(Stream* stream) {
   FILE* file = AsFile(stream);
-  const Sequential hold(file);
+  const Hold hold(file);
   const int byte = std::getc(file);
   return byte == EOF ? -1 : byte;
 }
 
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
   FILE* file = AsFile(stream);
-  const Sequential hold(file);
+  const Hold hold(file);
   return std::fwrite(buffer, 1, count, file);
 }
 
@@ -197,13 +163,13 @@ std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
 bool SeekTo(Stream* stream, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
   FILE* file = AsFile(stream);
-  const Sequential hold(file);
+  const Hold hold(file);
   return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
 }
 
 std::uint64_t CurrentPosition(Stream* stream) {
   FILE* file = AsFile(stream);
-  const Sequential hold(file);
+  const Hold hold(file);
   const __int64 position = _ftelli64(file);
   return position < 0 ? UINT64_MAX : static_cast<std::uint64_t>(position);
 }
@@ -214,11 +180,8 @@ bool CloseStream(Stream* stream) {
   FILE* file = AsFile(stream);
   bool own = false;
   Guard* guard = GuardOf(file, &own);
-  if (own) {
-    // The descriptor's next stream starts afresh.
-    guard->moved = nullptr;
-    guard->disk = nullptr;
-  }
+  // The descriptor's next stream starts afresh.
+  if (own) guard->disk = nullptr;
   const bool flushed = std::fflush(file) == 0;
   return std::fclose(file) == 0 && flushed;
 }
@@ -267,18 +230,8 @@ Transfer ReadBytesAt(Stream* stream, std::uint64_t offset, void* buffer,
   if ((!own || guard->disk != file) && GetFileType(handle) != FILE_TYPE_DISK) {
     return Transfer{0, ESPIPE};
   }
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  if (!own) {
-    const Sequential hold(file);
-    NotePointer(guard, file, handle);
-    const Transfer got = ReadAt(handle, offset, bytes, count);
-    RestorePointer(guard, file);
-    return got;
-  }
-  EnterReader(guard, file, handle);
-  const Transfer got = ReadAt(handle, offset, bytes, count);
-  LeaveReader(guard);
-  return got;
+  const Hold hold(file);
+  return ReadAt(handle, offset, static_cast<unsigned char*>(buffer), count);
 }
 
 Transfer WriteAllBytes(Stream* stream, const void* buffer, std::size_t count) {
