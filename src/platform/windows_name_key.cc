@@ -69,7 +69,7 @@ void WindowsKeyWriter::Put(std::uint32_t character) {
 
 void WindowsKeyWriter::Add(std::uint32_t character) {
   if (character == '\\' || character == '/') {
-    EndLevel();
+    EndLevel(false);
     return;
   }
   if (!inLevel_) {
@@ -86,19 +86,22 @@ void WindowsKeyWriter::AddUndecoded(unsigned char byte) {
   Add(UndecodedBase + byte);
 }
 
-void WindowsKeyWriter::EndLevel() {
+void WindowsKeyWriter::EndLevel(bool last) {
   if (!inLevel_) return;
   inLevel_ = false;
-  // Nothing but dots and blanks: the level goes, and its separator too.
-  if (keepEnd_ == levelStart_) {
-    length_ = levelStart_ > 0 ? levelStart_ - 1 : 0;
-  } else {
+  const std::size_t separator = levelStart_ > 0 ? levelStart_ - 1 : 0;
+  const bool dot = length_ == levelStart_ + 1 && key_[levelStart_] == '.';
+  if (dot || (last && keepEnd_ == levelStart_)) {
+    length_ = separator;  // the level goes, and its separator too
+  } else if (last) {
     length_ = keepEnd_;
+  } else if (length_ > levelStart_ && key_[length_ - 1] == '.') {
+    --length_;
   }
 }
 
 bool WindowsKeyWriter::Finish() {
-  EndLevel();
+  EndLevel(true);
   if (capacity_ == 0) return false;
   key_[length_ < capacity_ ? length_ : capacity_ - 1] = 0;
   return fits_;

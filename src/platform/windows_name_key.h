@@ -14,10 +14,12 @@ namespace platform {
 /// the small Roman numerals) and Latin-1's. Anything else is itself.
 std::uint32_t WindowsUpperCase(std::uint32_t character);
 
-/// Builds a key from a name's characters, one at a time: '/' and '\' cut
-/// levels, runs of them count once, and each level's trailing dots and
-/// blanks are left out, and with them a level of nothing else ("." among
-/// them). The key is UTF-8, levels joined by '/'.
+/// Builds a key from a name's characters, one at a time, as Windows
+/// resolves a path: '/' and '\' cut levels, runs of them count once, and
+/// "." levels go; a level that a separator follows loses one trailing dot
+/// ("a.." is "a."), and the last level, where no separator follows, every
+/// trailing dot and blank (and goes when nothing else is left). The key is
+/// UTF-8, levels joined by '/'.
 class WindowsKeyWriter {
  public:
   WindowsKeyWriter(char* key, std::size_t capacity)
@@ -31,7 +33,7 @@ class WindowsKeyWriter {
   bool Finish();
 
  private:
-  void EndLevel();
+  void EndLevel(bool last);
   void Put(std::uint32_t character);
   char* key_;
   std::size_t capacity_;

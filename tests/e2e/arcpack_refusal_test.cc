@@ -125,9 +125,12 @@ std::vector<RefusalCase> RefusalCases() {
       // without them.
       {"names equal but for a trailing dot", {{"cg/a.bmp", ""}, {"cg/a.bmp.", ""}},
        "arcpack: cg/a.bmp.: " + Clash("cg/a.bmp") + "\n", {}},
-      {"a directory equal but for a trailing blank",
-       {{"cg/a.bmp", ""}, {"cg /b.bmp", ""}, {"cg /a.bmp", ""}},
-       "arcpack: cg/a.bmp: " + Clash("cg /a.bmp") + "\n", {}},
+      {"names equal but for a trailing blank", {{"a.bmp", ""}, {"a.bmp ", ""}},
+       "arcpack: a.bmp : " + Clash("a.bmp") + "\n", {}},
+      // A directory keeps its blanks, but not one trailing dot.
+      {"a directory equal but for a trailing dot",
+       {{"cg/a.bmp", ""}, {"cg /b.bmp", ""}, {"cg./a.bmp", ""}},
+       "arcpack: cg/a.bmp: " + Clash("cg./a.bmp") + "\n", {}},
       {"names equal but for the case of Greek letters",
        {{"\xce\xb1.txt", ""}, {"\xce\x91.txt", ""}},
        "arcpack: \xce\xb1.txt: " + Clash("\xce\x91.txt") + "\n", {}},

@@ -7,7 +7,11 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -113,8 +117,36 @@ bool JoinLevel(const char* root, const char* relative, char* out) {
   return true;
 }
 
+// A new file at `path`, made by this call: CREATE_NEW never opens one that
+// is there, so nothing is written through another name of a file (a hard
+// link) or into what another writer made meanwhile. nullptr, with errno,
+// when none was made.
+Stream* CreateNewFile(const char* path) {
+  const HANDLE handle =
+      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrorNumberOf(GetLastError());
+    return nullptr;
+  }
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  FILE* file = _fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    _close(descriptor);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return reinterpret_cast<Stream*>(file);
+}
+
 // The archive is never made anew; a directory refuses; anything else at
-// the name is cut and written, as a plain file is all a name here can be.
+// the name is removed, and a new file made in its place.
 // A new file's path, and where a directory not made above it is looked up:
 // `asked` as the caller gave it, in `failed` (may be nullptr).
 struct NewPath {
@@ -159,7 +191,12 @@ OutputFile* Create(const NewPath& where, Stream* keep, Existing existing,
     return nullptr;
   }
   errno = 0;
-  file->stream = CreateBytesForWriting(path);
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES &&
+      DeleteFileA(path) == FALSE) {
+    errno = ErrorNumberOf(GetLastError());
+  } else {
+    file->stream = CreateNewFile(path);
+  }
   if (file->stream == nullptr) {
     *error = errno != 0 ? errno : EACCES;
     *fault = *error == ENOENT && failed != nullptr && failed->HasAbove(asked)

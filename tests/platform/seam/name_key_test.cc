@@ -79,6 +79,11 @@ std::vector<Pair> NativePairs() {
       {"sub\\x.txt", ".\\sub\\.\\x.txt", true},
       {"sub\\x.txt", "sub.\\x.txt", true},
       {"sub\\x.txt", "SUB\\X.TXT", true},
+      // A level with a separator after it keeps its blanks and all but
+      // one trailing dot.
+      {"sub\\x.txt", "sub \\x.txt", false},
+      {"sub.\\x.txt", "sub..\\x.txt", false},
+      {"sub.\\x.txt", "sub.\\x.txt.", true},
       {"\x82\x81\x82\x82.txt", "\x82\x60\x82\x61.txt", true},  // fullwidth ab, AB
       {"\x83\xbf\x83\xc0.txt", "\x83\x9f\x83\xa0.txt", true},  // Greek
       {"\x84\x70\x84\x71.txt", "\x84\x40\x84\x41.txt", true},  // Cyrillic
@@ -166,7 +171,11 @@ const Pair StoredPairs[] = {
     {"sub/x.txt", "sub\\\\x.txt", true},
     {".\\abc.txt", "abc.txt", true},
     {"sub.\\x.txt", "sub\\x.txt", true},
+    {"sub \\x.txt", "sub\\x.txt", false},
+    {"sub..\\x.txt", "sub.\\x.txt", false},
+    {"sub..\\x.txt", "sub.\\x.txt", false},
     {"dir", "dir.", true},
+    {"dir", "dir. .", true},
     {"\x82\x81\x82\x82", "\x82\x60\x82\x61", true},  // fullwidth ab, AB
     {"\x83\xbf\x83\xc0", "\x83\x9f\x83\xa0", true},  // Greek alpha beta
     {"\x84\x70\x84\x71", "\x84\x40\x84\x41", true},  // Cyrillic a be
@@ -189,7 +198,8 @@ TEST(StoredNameKey, FollowsWindowsRulesWhereverItRuns) {
     SCOPED_TRACE(std::string(pair.a) + " | " + pair.b);
     EXPECT_EQ(StoredKeyOf(pair.a) == StoredKeyOf(pair.b), pair.oneFile);
   }
-  EXPECT_EQ(StoredKeyOf(".\\Sub. \\\\x.TXT. "), "SUB/X.TXT");
+  EXPECT_EQ(StoredKeyOf(".\\Sub.\\\\x.TXT. "), "SUB/X.TXT");
+  EXPECT_EQ(StoredKeyOf("a..\\b \\c. ."), "A./B /C");
 }
 
 #ifdef _WIN32

@@ -1,0 +1,184 @@
+// What platform/save_root.h and the moves of platform/tree.h promise, on
+// every back end: a file below the root is always a new one, what is to
+// be kept stays, the archive is never made anew, a directory not made is
+// told once, and a move into place replaces.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/save_root.h"
+#include "platform/streams.h"
+#include "platform/tree.h"
+#include "support/temp_dir.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+bool HardLink(const std::string& existing, const std::string& path) {
+#ifdef _WIN32
+  return CreateHardLinkA(path.c_str(), existing.c_str(), nullptr) != FALSE;
+#else
+  return link(existing.c_str(), path.c_str()) == 0;
+#endif
+}
+
+// `relative` with '/' as the native separator.
+std::string Native(std::string relative) {
+  for (char& byte : relative) {
+    if (byte == '/') byte = platform::NativeSeparator();
+  }
+  return relative;
+}
+
+class SaveRootSeam : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int error = 0;
+    root_ = platform::OpenSaveRoot(dir_.path().c_str(), &error);
+    ASSERT_NE(root_, nullptr) << error;
+  }
+  void TearDown() override { platform::CloseSaveRoot(root_); }
+
+  // Creates `relative` as CreateFileBelow does and writes `bytes` into it.
+  platform::SaveReport Create(const std::string& relative,
+                              const std::string& bytes,
+                              platform::Existing existing,
+                              platform::Stream* keep = nullptr) {
+    platform::SaveReport failure;
+    platform::OutputFile* file = platform::CreateFileBelow(
+        root_, Native(relative).c_str(), keep, existing, &failure);
+    if (file == nullptr) return failure;
+    EXPECT_EQ(platform::WriteAllBytes(platform::OutputStream(file),
+                                      bytes.data(), bytes.size())
+                  .bytes,
+              bytes.size());
+    int error = 0;
+    EXPECT_TRUE(platform::CloseOutputStream(file, &error)) << error;
+    platform::KeepOutputFile(file);
+    return failure;
+  }
+
+  TempDir dir_;
+  platform::SaveRoot* root_ = nullptr;
+};
+
+TEST_F(SaveRootSeam, ReplacingMakesANewFileAndLeavesItsOtherNamesAlone) {
+  ASSERT_TRUE(WriteFile(dir_.Join("a.bin"), "the old bytes"));
+  ASSERT_TRUE(HardLink(dir_.Join("a.bin"), dir_.Join("other.bin")));
+  const platform::SaveReport made =
+      Create("a.bin", "new", platform::Existing::Replace);
+  EXPECT_EQ(made.fault, platform::SaveFault::None) << made.error;
+  EXPECT_EQ(ReadWholeFile(dir_.Join("a.bin")), "new");
+  EXPECT_EQ(ReadWholeFile(dir_.Join("other.bin")), "the old bytes");
+}
+
+TEST_F(SaveRootSeam, KeepingLeavesWhatIsThereAndSaysSo) {
+  ASSERT_TRUE(WriteFile(dir_.Join("a.bin"), "kept"));
+  const platform::SaveReport kept =
+      Create("a.bin", "new", platform::Existing::Keep);
+  EXPECT_EQ(kept.fault, platform::SaveFault::Exists);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("a.bin")), "kept");
+  EXPECT_EQ(Create("b.bin", "new", platform::Existing::Keep).fault,
+            platform::SaveFault::None);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("b.bin")), "new");
+}
+
+TEST_F(SaveRootSeam, TheArchiveIsNeverMadeAnew) {
+  ASSERT_TRUE(WriteFile(dir_.Join("game.arc"), "the archive"));
+  platform::Stream* archive =
+      platform::OpenNativeBytesForReading(dir_.Join("game.arc").c_str());
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(Create("game.arc", "lost", platform::Existing::Replace, archive)
+                .fault,
+            platform::SaveFault::IsArchive);
+  platform::CloseStream(archive);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("game.arc")), "the archive");
+}
+
+TEST_F(SaveRootSeam, ADirectoryAtTheNameIsRefused) {
+  int error = 0;
+  ASSERT_EQ(platform::MakeDirectoryBelow(root_, "d", &error),
+            platform::SaveFault::None);
+  // Made already: that is no failure either.
+  EXPECT_EQ(platform::MakeDirectoryBelow(root_, "d", &error),
+            platform::SaveFault::None);
+  EXPECT_EQ(Create("d", "x", platform::Existing::Replace).fault,
+            platform::SaveFault::NotCreated);
+  EXPECT_TRUE(IsDirectory(dir_.Join("d")));
+}
+
+TEST_F(SaveRootSeam, ADirectoryNotMadeIsToldOnceForTheFilesBelowIt) {
+  ASSERT_TRUE(WriteFile(dir_.Join("blocked"), "a file"));
+  int error = 0;
+  EXPECT_EQ(platform::MakeParentsBelow(root_, Native("blocked/x.bin").c_str(),
+                                       &error),
+            platform::SaveFault::DirectoryNotMade);
+  for (const char* name : {"blocked/x.bin", "blocked/y.bin"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Create(name, "x", platform::Existing::Replace).fault,
+              platform::SaveFault::DirectoryNotMade);
+  }
+  bool first = false;
+  const char* level = platform::UnmadeDirectoryAbove(
+      root_, Native("blocked/x.bin").c_str(), &error, &first);
+  ASSERT_NE(level, nullptr);
+  EXPECT_STREQ(level, "blocked");
+  EXPECT_NE(error, 0);
+  EXPECT_TRUE(first);
+  level = platform::UnmadeDirectoryAbove(root_, Native("blocked/y.bin").c_str(),
+                                         &error, &first);
+  ASSERT_NE(level, nullptr);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("blocked")), "a file");
+}
+
+TEST_F(SaveRootSeam, ParentsAreMadeTopDownAndADiscardedFileGoes) {
+  int error = 0;
+  ASSERT_EQ(platform::MakeParentsBelow(root_, Native("p/q/r.bin").c_str(),
+                                       &error),
+            platform::SaveFault::None)
+      << error;
+  EXPECT_TRUE(IsDirectory(dir_.Join("p/q")));
+  platform::SaveReport failure;
+  platform::OutputFile* file =
+      platform::CreateFileBelow(root_, Native("p/q/r.bin").c_str(), nullptr,
+                                platform::Existing::Replace, &failure);
+  ASSERT_NE(file, nullptr) << failure.error;
+  platform::DiscardOutputFile(file);
+  EXPECT_FALSE(PathExists(dir_.Join("p/q/r.bin")));
+}
+
+TEST(TreeSeam, AMoveIntoPlaceReplacesTheTarget) {
+  TempDir dir;
+  const std::string target = dir.Join("game.arc");
+  ASSERT_TRUE(WriteFile(target, "the old archive"));
+  char temporary[platform::NativePathLimit];
+  platform::Stream* stream =
+      platform::CreateTemporaryBeside(target.c_str(), temporary, sizeof temporary);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(DirectoryNames(dir.path()).size(), 2u);
+  const std::string bytes = "the new archive";
+  EXPECT_EQ(platform::WriteAllBytes(stream, bytes.data(), bytes.size()).bytes,
+            bytes.size());
+  ASSERT_TRUE(platform::CloseStream(stream));
+  ASSERT_TRUE(platform::MoveIntoPlace(temporary, target.c_str()));
+  EXPECT_EQ(ReadWholeFile(target), bytes);
+  EXPECT_EQ(DirectoryNames(dir.path()), std::vector<std::string>{"game.arc"});
+}
+
+}  // namespace
