@@ -54,7 +54,9 @@ bool MakeFileBelow(const std::string& dir, const std::string& name,
 #else
     const bool cuts = byte == '/';
 #endif
-    if (cuts && at > 0) MakeDir(dir + separator + name.substr(0, at));
+    // With its separator, as the tools ask for a level: Windows then
+    // trims it as it trims the level in the file's own path.
+    if (cuts && at > 0) MakeDir(dir + separator + name.substr(0, at + 1));
   }
   return WriteFile(dir + separator + name, "first");
 }
