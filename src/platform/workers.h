@@ -15,6 +15,10 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
 /// The number of processors the process may use, at least 1.
 int ProcessorCount();
 
+/// How many more files the process may have open at once now, as far as
+/// the system limits it; a large number where it sets no such limit.
+int DescriptorsToSpare();
+
 /// Gives the processor up while waiting on the workers, `round` counting
 /// the pauses of one wait from 0: the first ones only yield, as small
 /// entries are done in microseconds; later ones sleep, so that a wait on a

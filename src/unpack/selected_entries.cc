@@ -1,6 +1,8 @@
 #include "unpack/selected_entries.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,12 @@ constexpr std::size_t CopyBufferBytes = 64 * 1024;
 // archive's stretch serves them all.
 constexpr std::uint64_t UnitBytes = 128 * 1024;
 
+// Files a writer may hold open at once (its root, the directory of its
+// last file, the file, one more while it opens the next directory), and
+// what the reporter needs besides: its own, and room for a message.
+constexpr int WriterDescriptors = 4;
+constexpr int ReporterDescriptors = 6;
+
 // Who writes an entry's file, once the plan is made.
 constexpr int Decided = -1;  // nobody: the plan knows its outcome already
 constexpr int Reporter = -2;  // the thread that reports, at its turn
@@ -42,6 +50,9 @@ struct Outcome {
   bool made = false;  // its file was made, whole or not
   bool written = false;
   bool skipped = false;  // an old file left alone, as asked, silently
+  // A writer beside the others met the limit of open files: the reporter
+  // writes it again at its turn, as one stream would.
+  bool retry = false;
   std::vector<Note> before;  // a directory's line before the entry's own
   std::string why;
 };
@@ -61,6 +72,7 @@ struct Plan {
 
 // What one thread writes with.
 struct Writer {
+  bool beside = false;  // on a thread of its own, beside the reporter
   platform::SaveRoot* root = nullptr;
   std::unique_ptr<unsigned char[]> buffer;
   Stretch stretch;
@@ -69,6 +81,7 @@ struct Writer {
 struct Shared {
   const WriteJob* job;
   Plan* plan;
+  int writers;  // beside the reporter
 };
 
 std::string Reason(EntryFault fault, const char* detail) {
@@ -96,6 +109,11 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
   if (file == nullptr && failure.fault == platform::SaveFault::Exists &&
       job.oldFiles == OldFiles::Skip) {
     outcome.skipped = true;
+    return;
+  }
+  if (file == nullptr && writer->beside &&
+      (failure.error == EMFILE || failure.error == ENFILE)) {
+    outcome.retry = true;
     return;
   }
   if (file == nullptr) {
@@ -152,6 +170,7 @@ bool PrepareWriter(Writer* writer, platform::SaveRoot* root) {
 void WorkOnUnits(const Shared& shared) {
   int error = 0;
   Writer writer;
+  writer.beside = true;
   platform::SaveRoot* root = platform::ShareSaveRoot(shared.job->root, &error);
   if (PrepareWriter(&writer, root)) {
     for (;;) {
@@ -273,6 +292,10 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
         showBytes();
         platform::PauseBriefly(round);
       }
+      if (outcome.retry) {
+        outcome.retry = false;
+        WriteOne(job, plan, writer, p);
+      }
     }
     showBytes();
     bar.AddEntry();
@@ -315,8 +338,15 @@ bool WriteSelectedEntries(const WriteJob& job) {
     ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
-  if (job.jobs <= 1 || plan.unitStart.empty()) return Report(job, &plan, &reporter);
-  Shared shared{&job, &plan};
+  // Each writer beside the reporter holds a few files open at once: where
+  // the system allows fewer, fewer writers go, down to the reporter alone.
+  const int writers =
+      std::min(job.jobs, (platform::DescriptorsToSpare() - ReporterDescriptors) /
+                             WriterDescriptors);
+  if (writers < 1 || plan.unitStart.empty()) {
+    return Report(job, &plan, &reporter);
+  }
+  Shared shared{&job, &plan, writers};
   bool all = true;
   struct Both {
     Shared* shared;
@@ -325,10 +355,10 @@ bool WriteSelectedEntries(const WriteJob& job) {
   } both{&shared, &reporter, &all};
   // The writers' threads, and the report on the calling thread's share.
   platform::RunWorkers(
-      job.jobs + 1,
+      writers + 1,
       [](void* context, int worker) {
         auto* own = static_cast<Both*>(context);
-        if (worker < own->shared->job->jobs) {
+        if (worker < own->shared->writers) {
           WorkOnUnits(*own->shared);
         } else {
           *own->all = Report(*own->shared->job, own->shared->plan, own->reporter);

@@ -106,6 +106,51 @@ TEST(ArcpackJobs, WritersSideBySideGiveWhatOneStreamGives) {
   }
 }
 
+// Under a low limit of open files, writers side by side would each meet
+// it: fewer of them go, and what one stream writes is written.
+TEST(ArcpackJobs, UnderALowLimitOfOpenFilesWritersGiveWhatOneStreamGives) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 2999; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "d%02d\\f%04d.bin", i % 30, i);
+    entries.push_back({name, DistinctBytes(i, static_cast<std::size_t>(i % 7) * 3000)});
+    if (i == 1500) entries.push_back({"blocked\\x.bin", "x"});
+  }
+  const std::string archive = BuildArchive(entries);
+  for (const int limit : {8, 14}) {
+    SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
+    RunLimits limits;
+    limits.openFilesLimit = limit;
+    std::string tree;
+    RunResult single;
+    for (const char* jobs : {"1", "8"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      TempDir dir;
+      ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), archive));
+      ASSERT_TRUE(MakeDir(dir.Join("out")));
+      ASSERT_TRUE(archive_writer::WriteFile(dir.Join("out/blocked"), "a file"));
+      const RunResult run = RunWithLimits(ARCPACK_BINARY, dir.path(), "", limits,
+                                          {"-x", "-j", jobs, "a.arc", "out"});
+      ASSERT_FALSE(run.timedOut);
+      if (jobs[0] == '1') {
+        single = run;
+        tree = ListTreeWithContents(dir.Join("out"));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err,
+                  "arcpack: out/blocked: cannot make the directory: Not a "
+                  "directory\n"
+                  "arcpack: out/blocked/x.bin: its directory was not made: "
+                  "out/blocked\n");
+        continue;
+      }
+      EXPECT_EQ(run.exitStatus, single.exitStatus);
+      EXPECT_EQ(run.err, single.err);
+      EXPECT_TRUE(ListTreeWithContents(dir.Join("out")) == tree)
+          << "the trees differ";
+    }
+  }
+}
+
 TEST(ArcpackJobs, TakesOnlyANumberOfWritersFromOneTo32) {
   TempDir dir;
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"),

@@ -117,6 +117,14 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
     dup2(inFd, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (limits.openFilesLimit >= 0) {
+      for (const int extra : {inFd, outFd, errFd}) {
+        if (extra > 2) close(extra);
+      }
+      const rlim_t count = static_cast<rlim_t>(limits.openFilesLimit);
+      const rlimit limit = {count, count};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
+    }
     if (limits.fileSizeLimit >= 0) {
       const rlim_t size = static_cast<rlim_t>(limits.fileSizeLimit);
       const rlimit limit = {size, size};

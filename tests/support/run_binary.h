@@ -29,6 +29,9 @@ RunResult RunWithInput(const std::string& binary, const std::string& workingDir,
 /// What RunWithLimits imposes on the child.
 struct RunLimits {
   long long fileSizeLimit = -1;  ///< bytes any file may grow to; -1: none
+  /// Files the child may have open at once, its standard three among them
+  /// (and no other the harness opened); -1: as the harness has it.
+  int openFilesLimit = -1;
   int timeoutSeconds = 60;       ///< then the child is killed
   /// Gives the child a pseudo-terminal as its controlling terminal, as a
   /// batch loop started from one has, while standard input is a pipe.

@@ -1,6 +1,8 @@
 #include "platform/workers.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,6 +62,23 @@ int ProcessorCount() {
   }
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? static_cast<int>(online) : 1;
+}
+
+// Past this many, descriptors are not counted: the limit is no concern.
+constexpr rlim_t CountedDescriptors = 4096;
+
+int DescriptorsToSpare() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > CountedDescriptors) {
+    return static_cast<int>(CountedDescriptors);
+  }
+  int open = 0;
+  for (int descriptor = 0; static_cast<rlim_t>(descriptor) < limit.rlim_cur;
+       ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1) ++open;
+  }
+  return static_cast<int>(limit.rlim_cur) - open;
 }
 
 // Yields this many times before a wait sleeps.

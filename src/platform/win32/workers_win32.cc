@@ -58,6 +58,10 @@ int ProcessorCount() {
              : 1;
 }
 
+// Handles have no limit a user sets, and msvcrt opens 512 streams at once,
+// far more than the writers ever hold.
+int DescriptorsToSpare() { return 512; }
+
 // Sleep(1) waits a whole timer tick, up to 15 ms: only a long wait takes it.
 constexpr int YieldingRounds = 64;
 
