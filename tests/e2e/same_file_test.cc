@@ -45,7 +45,8 @@ std::vector<SameFileCase> Cases() {
        {-1, 0, -1, 2, -1, 4, -1, 6, 6},
        "dir/\ndir/four.txt = 4b\ndir/one.txt = 1b\ntwo.txt = 2b\n"
        "\xe2\x88\xb5.txt = 3c\n"},
-      // Wine keeps its files under UTF-8 names, as Linux shows them.
+      // Wine keeps its files under UTF-8 names, as Linux shows them. The
+      // later entry's file is a new one, under the later name.
       {"names Windows takes for one",
        {{"abc.txt", "a"}, {"abc.txt.", "b"}, {"ABC.TXT", "c"},
         {"sub\\x.txt", "x"}, {"sub.\\x.txt", "y"},
@@ -55,9 +56,9 @@ std::vector<SameFileCase> Cases() {
        Windows ? std::vector<int>{-1, 0, 1, -1, 3, -1, 5, -1, 7, -1, 9}
                : std::vector<int>(11, -1),
        {-1, 0, 0, -1, 3, -1, 5, -1, 7, -1, 9},
-       Windows ? "abc.txt = c\nsub/\nsub/x.txt = y\n"
-                 "\xce\xb1\xce\xb2.txt = GR\n\xd0\xb0\xd0\xb1.txt = CY\n"
-                 "\xef\xbd\x81\xef\xbd\x82.txt = FW\n"
+       Windows ? "ABC.TXT = c\nsub/\nsub/x.txt = y\n"
+                 "\xce\x91\xce\x92.txt = GR\n\xd0\x90\xd0\x91.txt = CY\n"
+                 "\xef\xbc\xa1\xef\xbc\xa2.txt = FW\n"
                : "ABC.TXT = c\nabc.txt = a\nabc.txt. = b\nsub./\nsub./x.txt = y\n"
                  "sub/\nsub/x.txt = x\n"
                  "\xce\x91\xce\x92.txt = GR\n\xce\xb1\xce\xb2.txt = gr\n"

@@ -121,12 +121,12 @@ TEST(WindowsRun, WritesWhereWindowsResolvesTheNames) {
        "arcunpack: a.txt:evil: the name leads outside the save path\n"
        "arcunpack: C:x.bin: the name leads outside the save path\n"
        "[Error] Entries Not Extracted: 2\n"},
-      // One file for both: the later one wins, and says so.
+      // One file for both: the later one wins, name and bytes, and says so.
       {"names that differ in case only",
        {{"A.txt", "first"}, {"a.txt", "second"}},
        "a.arc\nout\n0\n",
        Progress("   1/   2", "out\\A.txt") + Progress("   2/   2", "out\\a.txt"),
-       "a.arc\nout/\nout/A.txt\n",
+       "a.arc\nout/\nout/a.txt\n",
        "arcunpack: out\\a.txt: the same file as out\\A.txt, an earlier entry's; "
        "this entry's bytes replace it\n",
        ""},
