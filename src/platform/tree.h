@@ -72,9 +72,6 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath);
 /// once there is none.
 bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item);
 void CloseDirectoryListing(DirectoryListing* listing);
-/// True when the shell pattern `pattern` ("*", "?", "[...]", no escapes;
-/// '/' is a byte like any other) matches all of `text`.
-bool PatternMatches(const char* pattern, const char* text);
 /// True when `nativePath` is a symbolic link whose file lies outside the
 /// directory `root` (both native paths).
 bool LinkLeadsOutside(const char* root, const char* nativePath);
@@ -84,6 +81,13 @@ bool LinkLeadsOutside(const char* root, const char* nativePath);
 /// the result would not fit.
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity);
+/// A NAME or --exclude pattern as the command line gives it (POSIX: UTF-8,
+/// whatever the locale, as unpacked names are; Windows: the ANSI code page)
+/// in code page 932 into `out`, zero-ended, so that it is matched against
+/// stored names. False when a character has no code page 932 form or it
+/// would not fit.
+bool NativePatternToStored(const char* pattern, char* out,
+                           std::size_t capacity);
 /// The native relative path a stored name lands at when unpacked here;
 /// false when it would not fit.
 bool StoredNameToNative(const char* stored, char* native, std::size_t capacity);
