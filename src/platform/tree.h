@@ -181,6 +181,12 @@ bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity);
 /// form there become '?'. Control bytes pass as they are. Cut where it
 /// would not fit.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity);
+/// One character of a stored name, `width` bytes (2 for a lead byte and the
+/// byte after it, else 1), for messages and listings, into `out` (room for
+/// 4 bytes), not zero-ended, as StoredNameForDisplay shows it. Returns the
+/// length, or 0 when the bytes are no character of code page 932.
+std::size_t StoredCharacterForDisplay(const char* character, std::size_t width,
+                                      char* out);
 /// True when the user's locale shows ASCII alone, so that the bytes above
 /// it in StoredNameForDisplay's text are to be shown escaped.
 bool DisplayShowsOnlyAscii();

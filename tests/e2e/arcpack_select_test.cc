@@ -2,12 +2,12 @@
 // and its kin for those and packing, --prune for a repack.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "archive_writer.h"
 #include "support/run_binary.h"
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -144,28 +144,6 @@ TEST(ArcpackSelect, ListAndTestTakeNamePatterns) {
   EXPECT_EQ(tested.exitStatus, 0);
   EXPECT_EQ(tested.err, "2 entries\n");
 }
-
-// Sets an environment variable for the programs a test starts.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* locale) {
-    const char* was = std::getenv("LC_ALL");
-    had_ = was != nullptr;
-    if (had_) was_ = was;
-    setenv("LC_ALL", locale, 1);
-  }
-  ~ScopedLocale() {
-    if (had_) {
-      setenv("LC_ALL", was_.c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  bool had_ = false;
-  std::string was_;
-};
 
 // '?' is one character of the stored name, whichever entries come before
 // it and whatever the locale: 表 (95 5C) alone in its archive is taken, and

@@ -568,6 +568,11 @@ bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
   return true;
 }
 
+std::size_t StoredCharacterForDisplay(const char* character, std::size_t width,
+                                      char* out) {
+  return posix::Cp932ToUtf8(character, width, out);
+}
+
 // Unpacking makes UTF-8 names whatever the locale, so listings and
 // messages show the same bytes.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {

@@ -360,6 +360,21 @@ bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
 }
 
 // The ANSI code page is the locale's encoding here.
+// Shown in the ANSI code page as stored. Windows maps the bytes that are no
+// character (0x80, 0xA0, 0xFD to 0xFF) to U+0080 and private-use
+// stand-ins; those count as none.
+std::size_t StoredCharacterForDisplay(const char* character, std::size_t width,
+                                      char* out) {
+  WCHAR wide[2];
+  const int count = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, character,
+                                        static_cast<int>(width), wide, 2);
+  if (count != 1 || wide[0] == 0x80 || (wide[0] >= 0xF8F0 && wide[0] <= 0xF8F3)) {
+    return 0;
+  }
+  std::memcpy(out, character, width);
+  return width;
+}
+
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
   std::snprintf(out, capacity, "%s", stored);
 }
