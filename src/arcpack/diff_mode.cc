@@ -167,9 +167,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) {
     if (lastUnder.count(keyOf(file)) != 0) continue;
-    if (!filter->Takes(WithSlashes(file.c_str(), platform::IsDisplayLeadByte))) {
-      continue;
-    }
+    if (!filter->TakesNative(file.c_str())) continue;
     ShowDifference(DiffExtraLabel, file);
     if (result == ExitSame) result = ExitDiffers;
   }

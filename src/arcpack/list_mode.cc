@@ -102,8 +102,8 @@ void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
       return;
     }
     case ListForm::NullEnded: {
-      char shown[4 * PathCapacity];
-      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
+      char shown[DisplayNameCapacity];
+      NullListedStoredName(entry.stored, shown, sizeof shown);
       platform::WriteOutputBytes(shown, std::strlen(shown) + 1);
       return;
     }

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -472,6 +473,9 @@ int Run(Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Once, before anything is matched or shown: only the terminal's encoding
+  // (DisplayShowsOnlyAscii) follows it.
+  std::setlocale(LC_CTYPE, "");
   Arguments arguments;
   int usage = ParseOptions(argc, argv, &arguments);
   if (usage == ExitDone) usage = CheckArguments(&arguments);

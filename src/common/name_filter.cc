@@ -1,38 +1,74 @@
 #include "common/name_filter.h"
 
+#include <cstring>
+
+#include "common/name_pattern.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "platform/streams.h"
 #include "platform/tree.h"
 
 namespace {
 
-std::string Trimmed(const std::string& pattern) {
-  std::string trimmed = WithSlashes(pattern.c_str(), platform::IsDisplayLeadByte);
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  return trimmed;
+// Separators are '\\' and '/' that are characters of their own.
+template <typename Visit>
+void EachSeparator(const std::string& path, PatternLeadByteTest isLeadByte,
+                   Visit visit) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (isLeadByte != nullptr && isLeadByte(byte) && i + 1 < path.size()) {
+      ++i;
+    } else if (byte == '/' || byte == '\\') {
+      if (visit(i)) return;
+    }
+  }
+}
+
+// Without the separators that end it, as tar takes "cg/" for "cg"; one
+// alone stays.
+std::string Trimmed(const std::string& pattern, PatternLeadByteTest isLeadByte) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const auto byte = static_cast<unsigned char>(pattern[i]);
+    const std::size_t width =
+        isLeadByte != nullptr && isLeadByte(byte) && i + 1 < pattern.size() ? 2
+                                                                           : 1;
+    if (width == 2 || (byte != '/' && byte != '\\')) keep = i + width;
+    i += width;
+  }
+  return pattern.substr(0, keep == 0 && !pattern.empty() ? 1 : keep);
+}
+
+bool HoldsSeparator(const std::string& pattern, PatternLeadByteTest isLeadByte) {
+  bool found = false;
+  EachSeparator(pattern, isLeadByte, [&](std::size_t) { return found = true; });
+  return found;
 }
 
 // The whole path, or a directory that holds it, matches.
-bool MatchesFromTheTop(const std::string& pattern, const std::string& path) {
-  for (std::size_t end = path.find('/'); end != std::string::npos;
-       end = path.find('/', end + 1)) {
-    if (platform::PatternMatches(pattern.c_str(), path.substr(0, end).c_str())) {
-      return true;
-    }
-  }
-  return platform::PatternMatches(pattern.c_str(), path.c_str());
+bool MatchesFromTheTop(const std::string& pattern, const std::string& path,
+                       PatternLeadByteTest isLeadByte) {
+  bool matched = false;
+  EachSeparator(path, isLeadByte, [&](std::size_t end) {
+    return matched = PatternMatches(pattern.c_str(), path.substr(0, end).c_str(),
+                                    isLeadByte);
+  });
+  return matched || PatternMatches(pattern.c_str(), path.c_str(), isLeadByte);
 }
 
 // Some level of the path matches.
-bool MatchesALevel(const std::string& pattern, const std::string& path) {
+bool MatchesALevel(const std::string& pattern, const std::string& path,
+                   PatternLeadByteTest isLeadByte) {
+  bool matched = false;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = path.find('/', start);
-    const std::string level = path.substr(start, end - start);
-    if (platform::PatternMatches(pattern.c_str(), level.c_str())) return true;
-    if (end == std::string::npos) return false;
+  EachSeparator(path, isLeadByte, [&](std::size_t end) {
+    matched = PatternMatches(pattern.c_str(),
+                             path.substr(start, end - start).c_str(), isLeadByte);
     start = end + 1;
-  }
+    return matched;
+  });
+  return matched ||
+         PatternMatches(pattern.c_str(), path.c_str() + start, isLeadByte);
 }
 
 // As tar's --exclude-vcs and --exclude-backups leave out.
@@ -44,47 +80,99 @@ const char* const BackupPatterns[] = {"*~", "#*#", ".#*", ".*.swp"};
 
 }  // namespace
 
+NameFilter::Pattern NameFilter::Prepared(const std::string& given) {
+  Pattern pattern;
+  pattern.native = Trimmed(given, platform::IsDisplayLeadByte);
+  std::vector<char> stored(given.size() + 2);
+  pattern.storable =
+      platform::NativePatternToStored(given.c_str(), stored.data(), stored.size());
+  if (pattern.storable) pattern.stored = Trimmed(stored.data(), platform::IsLeadByte);
+  pattern.anchored = HoldsSeparator(pattern.native, platform::IsDisplayLeadByte);
+  return pattern;
+}
+
 void NameFilter::Select(const std::string& pattern) {
   Selected selected;
-  selected.pattern = Trimmed(pattern);
+  selected.pattern = Prepared(pattern);
   selected.given = pattern;
   selected_.push_back(selected);
 }
 
 void NameFilter::Exclude(const std::string& pattern) {
-  excluded_.push_back(Trimmed(pattern));
+  excluded_.push_back(Prepared(pattern));
 }
 
 void NameFilter::ExcludeVersionControl() {
-  for (const char* name : VersionControlNames) excluded_.push_back(name);
+  for (const char* name : VersionControlNames) excluded_.push_back(Prepared(name));
 }
 
 void NameFilter::ExcludeBackups() {
-  for (const char* pattern : BackupPatterns) excluded_.push_back(pattern);
+  for (const char* pattern : BackupPatterns) excluded_.push_back(Prepared(pattern));
 }
 
-bool NameFilter::Excludes(const std::string& path) const {
-  for (const std::string& pattern : excluded_) {
-    const bool anchored = pattern.find('/') != std::string::npos;
-    if (anchored ? MatchesFromTheTop(pattern, path)
-                 : MatchesALevel(pattern, path)) {
+namespace {
+
+// A native path's stored name, or false when it has none.
+bool StoredForm(const char* native, std::string* stored) {
+  std::vector<char> room(std::strlen(native) + 2);
+  if (native[0] == 0 ||
+      platform::NativeNameToStored(native, room.data(), room.size()) == 0) {
+    return false;
+  }
+  stored->assign(room.data());
+  return true;
+}
+
+}  // namespace
+
+bool NameFilter::ExcludesIn(const std::string& path, bool native) const {
+  const PatternLeadByteTest isLeadByte =
+      native ? platform::IsDisplayLeadByte : platform::IsLeadByte;
+  for (const Pattern& pattern : excluded_) {
+    if (!native && !pattern.storable) continue;
+    const std::string& text = native ? pattern.native : pattern.stored;
+    if (pattern.anchored ? MatchesFromTheTop(text, path, isLeadByte)
+                         : MatchesALevel(text, path, isLeadByte)) {
       return true;
     }
   }
   return false;
 }
 
-bool NameFilter::Takes(const std::string& path) {
-  if (Excludes(path)) return false;
+bool NameFilter::TakesIn(const std::string& path, bool native) {
+  if (ExcludesIn(path, native)) return false;
   if (selected_.empty()) return true;
+  const PatternLeadByteTest isLeadByte =
+      native ? platform::IsDisplayLeadByte : platform::IsLeadByte;
   bool taken = false;
   for (Selected& selected : selected_) {
-    if (MatchesFromTheTop(selected.pattern, path)) {
+    const Pattern& pattern = selected.pattern;
+    if (!native && !pattern.storable) continue;
+    if (MatchesFromTheTop(native ? pattern.native : pattern.stored, path,
+                          isLeadByte)) {
       selected.used = true;
       taken = true;
     }
   }
   return taken;
+}
+
+bool NameFilter::Excludes(const std::string& stored) const {
+  return ExcludesIn(stored, false);
+}
+
+bool NameFilter::Takes(const std::string& stored) { return TakesIn(stored, false); }
+
+bool NameFilter::ExcludesNative(const char* native) const {
+  std::string stored;
+  return StoredForm(native, &stored) ? ExcludesIn(stored, false)
+                                     : ExcludesIn(native, true);
+}
+
+bool NameFilter::TakesNative(const char* native) {
+  std::string stored;
+  return StoredForm(native, &stored) ? TakesIn(stored, false)
+                                     : TakesIn(native, true);
 }
 
 std::vector<std::string> NameFilter::Unused() const {

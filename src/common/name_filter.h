@@ -1,7 +1,8 @@
 // Which paths below a directory a run takes: the NAME words (shell
 // patterns, each also taking what lies below a directory it matches) and
-// the --exclude patterns, in the manner of tar. Paths and patterns are
-// native text with '/' between levels (WithSlashes makes them so).
+// the --exclude patterns, in the manner of tar. Patterns are given as the
+// user typed them (native text) and matched, by common/name_pattern.h,
+// against stored names: code page 932, '\' or '/' between levels.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@ class NameFilter {
  public:
   /// A NAME: matched against the whole path from its first level, and
   /// against each directory that holds it. "*", "?" and "[...]" match
-  /// '/' too. Without any, every path is selected.
+  /// separators too. Without any, every path is selected. One with a
+  /// character that has no code page 932 form selects nothing.
   void Select(const std::string& pattern);
   /// An --exclude pattern. One without '/' is matched against each level
   /// of a path (so "*.swp" leaves out a/.x.swp, ".git" all of a/.git/);
@@ -24,23 +26,37 @@ class NameFilter {
   void ExcludeBackups();
 
   bool Selects() const { return !selected_.empty(); }
-  /// Whether the walk may skip what lies below the directory `path`:
+  /// Whether the walk may skip what lies below the directory `stored`:
   /// it is excluded, so nothing below it is taken.
-  bool Excludes(const std::string& path) const;
-  /// Whether `path` is taken: selected (or no NAME given) and not
-  /// excluded. Marks each NAME that selects it as used.
-  bool Takes(const std::string& path);
+  bool Excludes(const std::string& stored) const;
+  /// Whether the stored name `stored` is taken: selected (or no NAME
+  /// given) and not excluded. Marks each NAME that selects it as used.
+  bool Takes(const std::string& stored);
+  /// Excludes and Takes for a native path relative to the directory walked,
+  /// matched as the stored name it packs to. One with no such name, which
+  /// no archive holds, is matched byte for byte as it is.
+  bool ExcludesNative(const char* native) const;
+  bool TakesNative(const char* native);
   /// The NAME words that took no path so far, as they were given.
   std::vector<std::string> Unused() const;
 
  private:
+  struct Pattern {
+    std::string stored;  // its code page 932 form, trimmed
+    bool storable = true;  // false: it has none and matches no stored name
+    std::string native;  // as given, trimmed
+    bool anchored = false;  // holds a separator
+  };
   struct Selected {
-    std::string pattern;
+    Pattern pattern;
     std::string given;  // as the user wrote it, for messages
     bool used = false;
   };
+  static Pattern Prepared(const std::string& given);
+  bool ExcludesIn(const std::string& path, bool native) const;
+  bool TakesIn(const std::string& path, bool native);
   std::vector<Selected> selected_;
-  std::vector<std::string> excluded_;
+  std::vector<Pattern> excluded_;
 };
 
 /// `text` with each '\' between levels turned into '/'. A '\' that is the

@@ -114,8 +114,7 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
     }
     std::memcpy(walk->full + fullLength + 1, name, nameLength + 1);
     if (walk->filter != nullptr &&
-        walk->filter->Excludes(WithSlashes(walk->full + walk->rootLength + 1,
-                                           platform::IsDisplayLeadByte))) {
+        walk->filter->ExcludesNative(walk->full + walk->rootLength + 1)) {
       walk->full[fullLength] = 0;
       continue;
     }

@@ -72,9 +72,6 @@ DirectoryListing* OpenDirectoryListing(const char* nativePath);
 /// once there is none.
 bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item);
 void CloseDirectoryListing(DirectoryListing* listing);
-/// True when the shell pattern `pattern` ("*", "?", "[...]", no escapes;
-/// '/' is a byte like any other) matches all of `text`.
-bool PatternMatches(const char* pattern, const char* text);
 /// True when `nativePath` is a symbolic link whose file lies outside the
 /// directory `root` (both native paths).
 bool LinkLeadsOutside(const char* root, const char* nativePath);
@@ -84,6 +81,13 @@ bool LinkLeadsOutside(const char* root, const char* nativePath);
 /// the result would not fit.
 std::size_t NativeNameToStored(const char* native, char* out,
                                std::size_t capacity);
+/// A NAME or --exclude pattern as the command line gives it (POSIX: UTF-8,
+/// whatever the locale, as unpacked names are; Windows: the ANSI code page)
+/// in code page 932 into `out`, zero-ended, so that it is matched against
+/// stored names. False when a character has no code page 932 form or it
+/// would not fit.
+bool NativePatternToStored(const char* pattern, char* out,
+                           std::size_t capacity);
 /// The native relative path a stored name lands at when unpacked here;
 /// false when it would not fit.
 bool StoredNameToNative(const char* stored, char* native, std::size_t capacity);
@@ -177,6 +181,12 @@ bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity);
 /// form there become '?'. Control bytes pass as they are. Cut where it
 /// would not fit.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity);
+/// One character of a stored name, `width` bytes (2 for a lead byte and the
+/// byte after it, else 1), for messages and listings, into `out` (room for
+/// 4 bytes), not zero-ended, as StoredNameForDisplay shows it. Returns the
+/// length, or 0 when the bytes are no character of code page 932.
+std::size_t StoredCharacterForDisplay(const char* character, std::size_t width,
+                                      char* out);
 /// True when the user's locale shows ASCII alone, so that the bytes above
 /// it in StoredNameForDisplay's text are to be shown escaped.
 bool DisplayShowsOnlyAscii();

@@ -137,9 +137,5 @@ bool NativeNameKey(const std::string& native, std::string* key) {
 }
 
 bool TakesStoredName(NameFilter* filter, const char* stored) {
-  char native[4 * PathCapacity];
-  if (!platform::StoredNameToNative(stored, native, sizeof native)) {
-    return !filter->Selects();
-  }
-  return filter->Takes(WithSlashes(native, platform::IsDisplayLeadByte));
+  return filter->Takes(stored);
 }

@@ -61,6 +61,5 @@ std::string ShownNative(const std::string& native);
 bool NativeNameKey(const std::string& native, std::string* key);
 
 /// Whether `filter` takes the entry stored as `stored` (code page 932), by
-/// the native path it unpacks to here. A name with no native form is taken
-/// only where no NAME was given.
+/// its stored name, whatever it unpacks to here.
 bool TakesStoredName(NameFilter* filter, const char* stored);

@@ -101,6 +101,41 @@ TEST(ArcpackList, NullEndedNamesAreRawBytesInTheLocalesEncoding) {
   }
 }
 
+// 0x80 and 0xA0 are no characters of code page 932: shown as "\xHH", they
+// no longer list as the real "bad??.txt", in lines or NUL-ended; and a
+// backslash that would read as an escape is doubled in the latter.
+TEST(ArcpackList, BytesThatAreNoCharacterListApartFromOthers) {
+  TempDir dir;
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("odd.arc"),
+      BuildArchive({{"bad\x80\xa0.txt", "1"},
+                    {"bad??.txt", "2"},
+                    {"bad\\x80\\xa0.txt", "3"},
+                    {"d\\\x80\\\\e.txt", "4"},
+                    {"\x95\x5c\x81 x.txt", "5"}})));  // 表, a stray lead
+  const ScopedLocale locale("C.UTF-8");
+  const RunResult lines = Arcpack(dir, {"-t", "odd.arc"});
+  ASSERT_EQ(lines.exitStatus, 0) << lines.err;
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(lines.out)) {
+    ASSERT_GT(line.size(), 28u);
+    names.push_back(line.substr(28));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "bad\\x80\\xa0.txt", "bad??.txt",
+                       "bad\\\\x80\\\\xa0.txt", "d\\\\\\x80\\\\\\\\e.txt",
+                       "\xe8\xa1\xa8\\x81 x.txt"}));
+  const RunResult nulls = Arcpack(dir, {"-t", "-0", "odd.arc"});
+  ASSERT_EQ(nulls.exitStatus, 0) << nulls.err;
+  EXPECT_EQ(Lines(nulls.out, '\0'),
+            (std::vector<std::string>{
+                "bad\\x80\\xa0.txt", "bad??.txt",
+                "bad\\\\x80\\\\xa0.txt", "d\\\\\\x80\\\\\\e.txt",
+                "\xe8\xa1\xa8\\x81 x.txt"}));
+  // -x writes every entry the NAME takes, each in a file of its own.
+  ASSERT_EQ(Arcpack(dir, {"-x", "odd.arc", "out", "bad*"}).exitStatus, 0);
+}
+
 TEST(ArcpackList, JsonLinesParseBackToTheIndex) {
   const std::vector<Entry> entries = {
       {"readme.txt", "read me"},

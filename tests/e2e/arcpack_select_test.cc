@@ -7,6 +7,7 @@
 
 #include "archive_writer.h"
 #include "support/run_binary.h"
+#include "support/scoped_locale.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -142,6 +143,47 @@ TEST(ArcpackSelect, ListAndTestTakeNamePatterns) {
   const RunResult tested = Arcpack(dir, {"--test", "-v", "game.arc", "cg"});
   EXPECT_EQ(tested.exitStatus, 0);
   EXPECT_EQ(tested.err, "2 entries\n");
+}
+
+// '?' is one character of the stored name, whichever entries come before
+// it and whatever the locale: 表 (95 5C) alone in its archive is taken, and
+// a NAME typed in UTF-8 takes it in the C locale too.
+TEST(ArcpackSelect, APatternTakesDoubleByteCharactersWholeInEveryLocale) {
+  TempDir dir;
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("alone.arc"),
+      archive_writer::BuildArchive({{"cg\\\x95\x5c.bmp", "k"}})));
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("after.arc"),
+      archive_writer::BuildArchive(
+          {{"cg\\a.bmp", "a"}, {"cg\\\x95\x5c.bmp", "k"}})));
+  const auto expectTaken = [&](const char* archive, const char* pattern,
+                               int count) {
+    SCOPED_TRACE(std::string(archive) + " " + pattern);
+    const RunResult run = Arcpack(dir, {"-t", "-v", archive, pattern});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, count == 1 ? "1 entry\n"
+                                  : std::to_string(count) + " entries\n");
+  };
+  expectTaken("alone.arc", "cg/?.bmp", 1);
+  expectTaken("after.arc", "cg/?.bmp", 2);
+  const RunResult two = Arcpack(dir, {"-t", "alone.arc", "cg/??.bmp"});
+  EXPECT_EQ(two.exitStatus, 1);
+  EXPECT_EQ(two.err, "arcpack: cg/??.bmp: not in the archive\n");
+  if (RunsUnderWine(ARCPACK_BINARY)) return;  // wine's code page follows LC_ALL
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    const ScopedLocale set(locale);
+    expectTaken("alone.arc", "cg/?.bmp", 1);
+    expectTaken("alone.arc", "cg\\\xe8\xa1\xa8.bmp", 1);  // 表 in UTF-8
+    expectTaken("alone.arc", "*\xe8\xa1\xa8*", 1);
+    const RunResult excluded =
+        Arcpack(dir, {"-t", "--exclude=?.bmp", "after.arc"});
+    EXPECT_EQ(Names(excluded), "");
+  }
+  const ScopedLocale utf8("C.UTF-8");
+  EXPECT_EQ(Names(Arcpack(dir, {"-t", "alone.arc", "cg/?.bmp"})),
+            "cg\\\\\xe8\xa1\xa8.bmp\n");
 }
 
 TEST(ArcpackSelect, UsageErrors) {

@@ -3,13 +3,11 @@
 // turned into stored names.
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -193,10 +191,6 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
-bool PatternMatches(const char* pattern, const char* text) {
-  return fnmatch(pattern, text, FNM_NOESCAPE) == 0;
-}
-
 bool LinkLeadsOutside(const char* root, const char* nativePath) {
   struct stat own;
   if (lstat(nativePath, &own) != 0 || !S_ISLNK(own.st_mode)) return false;
@@ -280,6 +274,17 @@ std::size_t NativeNameToStored(const char* native, char* out,
   }
   out[length] = 0;
   return length;
+}
+
+// As names on disk: UTF-8 whatever the locale.
+bool NativePatternToStored(const char* pattern, char* out,
+                           std::size_t capacity) {
+  if (pattern[0] == 0) {
+    if (capacity == 0) return false;
+    out[0] = 0;
+    return true;
+  }
+  return NativeNameToStored(pattern, out, capacity) != 0;
 }
 
 bool StoredNameToNative(const char* stored, char* native,
@@ -563,6 +568,11 @@ bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
   return true;
 }
 
+std::size_t StoredCharacterForDisplay(const char* character, std::size_t width,
+                                      char* out) {
+  return posix::Cp932ToUtf8(character, width, out);
+}
+
 // Unpacking makes UTF-8 names whatever the locale, so listings and
 // messages show the same bytes.
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
@@ -617,10 +627,9 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
 const char* LastNativeErrorText() { return std::strerror(errno); }
 
 bool DisplayShowsOnlyAscii() {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  }();
+  // The program sets the locale as it starts; setting it here, at the first
+  // name shown, would change how everything after it behaves.
+  static const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   return !utf8;
 }
 

@@ -134,69 +134,13 @@ void CloseDirectoryListing(DirectoryListing* listing) {
   delete listing;
 }
 
-namespace {
-
-// One "[...]" at `pattern` (just past the '['), against `byte`; gives how
-// far the class reaches, or nullptr when it does not close.
-const char* MatchClass(const char* pattern, unsigned char byte, bool* hit) {
-  const bool negated = *pattern == '!' || *pattern == '^';
-  if (negated) ++pattern;
-  bool found = false;
-  bool first = true;
-  for (; *pattern != 0 && (first || *pattern != ']'); first = false) {
-    const auto low = static_cast<unsigned char>(*pattern++);
-    unsigned char high = low;
-    if (pattern[0] == '-' && pattern[1] != 0 && pattern[1] != ']') {
-      high = static_cast<unsigned char>(pattern[1]);
-      pattern += 2;
-    }
-    if (byte >= low && byte <= high) found = true;
-  }
-  if (*pattern != ']') return nullptr;
-  *hit = found != negated;
-  return pattern + 1;
-}
-
-}  // namespace
-
-// The system gives no fnmatch here: the same rules, byte by byte.
-bool PatternMatches(const char* pattern, const char* text) {
-  const char* starPattern = nullptr;
-  const char* starText = nullptr;
-  while (*text != 0) {
-    const auto byte = static_cast<unsigned char>(*text);
-    if (*pattern == '*') {
-      starPattern = ++pattern;
-      starText = text;
-      continue;
-    }
-    bool hit = false;
-    const char* next = nullptr;
-    if (*pattern == '?') {
-      hit = true;
-      next = pattern + 1;
-    } else if (*pattern == '[') {
-      next = MatchClass(pattern + 1, byte, &hit);
-      if (next == nullptr) {  // an unclosed '[' is itself
-        hit = byte == '[';
-        next = pattern + 1;
-      }
-    } else if (*pattern != 0) {
-      hit = static_cast<unsigned char>(*pattern) == byte;
-      next = pattern + 1;
-    }
-    if (hit) {
-      pattern = next;
-      ++text;
-    } else if (starPattern != nullptr) {
-      pattern = starPattern;
-      text = ++starText;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == 0;
+// Arguments come in the ANSI code page, the one stored names are taken in.
+bool NativePatternToStored(const char* pattern, char* out,
+                           std::size_t capacity) {
+  const std::size_t length = std::strlen(pattern);
+  if (length >= capacity) return false;
+  std::memcpy(out, pattern, length + 1);
+  return true;
 }
 
 // Links need a privilege to be made here; none is looked into.
@@ -416,6 +360,21 @@ bool StoredNameToUtf8(const char* stored, char* out, std::size_t capacity) {
 }
 
 // The ANSI code page is the locale's encoding here.
+// Shown in the ANSI code page as stored. Windows maps the bytes that are no
+// character (0x80, 0xA0, 0xFD to 0xFF) to U+0080 and private-use
+// stand-ins; those count as none.
+std::size_t StoredCharacterForDisplay(const char* character, std::size_t width,
+                                      char* out) {
+  WCHAR wide[2];
+  const int count = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, character,
+                                        static_cast<int>(width), wide, 2);
+  if (count != 1 || wide[0] == 0x80 || (wide[0] >= 0xF8F0 && wide[0] <= 0xF8F3)) {
+    return 0;
+  }
+  std::memcpy(out, character, width);
+  return width;
+}
+
 void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
   std::snprintf(out, capacity, "%s", stored);
 }

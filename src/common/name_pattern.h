@@ -1,0 +1,20 @@
+// The shell patterns of NAME and --exclude, matched over stored names:
+// characters of the code page, one or two bytes as its lead bytes tell,
+// whatever the locale.
+#pragma once
+
+/// Tells whether `byte` begins a double-byte character (as
+/// archive/stored_name.h's LeadByteTest).
+using PatternLeadByteTest = bool (*)(unsigned char byte);
+
+/// True when `pattern` matches all of `name`, both zero-ended text of one
+/// code page whose double-byte characters `isLeadByte` tells (nullptr:
+/// none are). "*" matches any run of whole characters, "?" one character,
+/// "[...]" one character of a class ("!" or "^" first negates it, "a-z"
+/// spans characters by their code, a double-byte one as lead * 256 +
+/// trail; an unclosed "[" is itself); there are no escapes. A '/' or '\'
+/// that is a character of its own, in the pattern or a class, matches
+/// either in `name`; a 0x5C that is a trail byte is never one. "*", "?"
+/// and "[...]" match separators too.
+bool PatternMatches(const char* pattern, const char* name,
+                    PatternLeadByteTest isLeadByte);
