@@ -65,10 +65,11 @@ volatile sig_atomic_t temporaryPending = 0;
 std::atomic<int> handlersSet{0};
 
 // The threads between BeginCreating and EndCreating, and the bit a handler
-// sets to keep any more from coming in.
+// sets to keep any more from coming in. The handler never runs on such a
+// thread: there even a fault's signal is blocked, and the kernel ends the
+// process for it without a handler.
 constexpr unsigned Ending = 1u << 31;
 std::atomic<unsigned> creators{0};
-thread_local bool creatingHere = false;
 
 // How long the handler waits for the others' creates, in milliseconds: a
 // create takes microseconds; a hung file system must not keep the process.
@@ -79,10 +80,8 @@ constexpr int CreatorWaitLimit = 5000;
 // that no longer holds the file being written is someone else's, and stays.
 void RemoveAndEnd(int signal) {
   creators.fetch_or(Ending);
-  // A fault on this thread inside its own create must not wait for itself.
-  const unsigned own = creatingHere ? 1 : 0;
   for (int waited = 0;
-       (creators.load() & ~Ending) > own && waited < CreatorWaitLimit;
+       (creators.load() & ~Ending) != 0 && waited < CreatorWaitLimit;
        ++waited) {
     poll(nullptr, 0, 1);
   }
@@ -150,11 +149,9 @@ void BeginCreating(Creating* creating) {
     creators.fetch_sub(1);
     for (;;) pause();
   }
-  creatingHere = true;
 }
 
 void EndCreating(const Creating* creating) {
-  creatingHere = false;
   creators.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, &creating->kept, nullptr);
 }
