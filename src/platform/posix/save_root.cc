@@ -480,9 +480,13 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
   file->parent = ParentOf(root, relative, file->name, sizeof file->name,
                           &file->ownsParent);
   int descriptor = -1;
+  // From the create to the slot no signal is taken: one that came between
+  // would leave a file the handler does not know of.
+  posix::Creating creating;
   if (file->parent < 0) {
     *fault = FaultOf(errno);
   } else {
+    posix::BeginCreating(&creating);
     descriptor = MakeNew(file->parent, file->name);
     if (descriptor < 0 && errno == EEXIST && existing == Existing::Keep) {
       *fault = SaveFault::Exists;
@@ -491,6 +495,10 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
     } else if (descriptor < 0) {
       *fault = FaultOf(errno);
     }
+    const int made = errno;
+    if (descriptor >= 0) file->slot = TakeSlot(*file, descriptor);
+    posix::EndCreating(&creating);
+    errno = made;
   }
   if (descriptor < 0) {
     *error = errno;
@@ -504,7 +512,6 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
     *error = kept;
     return nullptr;
   }
-  file->slot = TakeSlot(*file, descriptor);
   file->stream = posix::WrapDescriptor(descriptor, true);
   if (file->stream == nullptr) {
     *fault = SaveFault::NotCreated;

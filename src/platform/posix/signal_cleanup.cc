@@ -1,25 +1,51 @@
 #include "platform/posix/signal_cleanup.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <limits.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
 
 namespace platform {
 namespace posix {
 namespace {
 
-// Every signal that ends the process by default and can be caught.
-// SIGXFSZ is ignored instead, so that a file-size limit is a failed write
-// that cleans up after itself.
-constexpr int RemovingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
-                                   SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
-                                   SIGVTALRM, SIGPROF, SIGXCPU};
+// Every signal that ends the process by default and can be caught, with
+// SIGRTMIN to SIGRTMAX added where the set is made (glibc keeps the first
+// few real-time signals for itself and moves SIGRTMIN past them). SIGXFSZ
+// is ignored before any file is written, so that a file-size limit is a
+// failed write that cleans up after itself; the handler leaves it so.
+constexpr int EndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+    SIGSYS};
+
+// What a fault raises on the thread that made it: blocked there, the
+// kernel ends the process without running the handler.
+constexpr int FaultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+void EndingSet(sigset_t* set, bool withFaults) {
+  sigemptyset(set);
+  for (const int signal : EndingSignals) sigaddset(set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    sigaddset(set, signal);
+  }
+  if (!withFaults) {
+    for (const int signal : FaultSignals) sigdelset(set, signal);
+  }
+}
 
 // One slot per writer at a time, taken and given back with atomics, as
 // the handler may come at any moment.
@@ -32,16 +58,33 @@ struct InFlight {
 InFlight inFlight[InFlightCapacity];
 
 char pendingTemporary[PendingPathCapacity];
-volatile std::sig_atomic_t temporaryPending = 0;
+volatile sig_atomic_t temporaryPending = 0;
 
 // 0: not yet; 1: being set; 2: set. A writer that finds them being set
 // waits, or a signal meanwhile would leave its file behind.
 std::atomic<int> handlersSet{0};
 
-// Only calls that are safe in a handler: fstat, fstatat, unlink(at),
-// raise. A name that no longer holds the file being written is someone
-// else's, and stays.
+// The threads between BeginCreating and EndCreating, and the bit a handler
+// sets to keep any more from coming in. The handler never runs on such a
+// thread: there even a fault's signal is blocked, and the kernel ends the
+// process for it without a handler.
+constexpr unsigned Ending = 1u << 31;
+std::atomic<unsigned> creators{0};
+
+// How long the handler waits for the others' creates, in milliseconds: a
+// create takes microseconds; a hung file system must not keep the process.
+constexpr int CreatorWaitLimit = 5000;
+
+// Only calls that are safe in a handler: poll, fstat, fstatat, unlink(at),
+// sigaction, raise, the sigset and mask calls, lock-free atomics. A name
+// that no longer holds the file being written is someone else's, and stays.
 void RemoveAndEnd(int signal) {
+  creators.fetch_or(Ending);
+  for (int waited = 0;
+       (creators.load() & ~Ending) != 0 && waited < CreatorWaitLimit;
+       ++waited) {
+    poll(nullptr, 0, 1);
+  }
   for (InFlight& file : inFlight) {
     const int parent = file.parent.load();
     if (parent < 0) continue;
@@ -54,8 +97,17 @@ void RemoveAndEnd(int signal) {
     }
   }
   if (temporaryPending != 0) unlink(pendingTemporary);
-  std::signal(signal, SIG_DFL);
+  // Ends the process with the signal's own status, a fault's too: with the
+  // default action back, the signal is taken as soon as it is unblocked.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
   raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 // A signal the process ignores (a job started in the background) stays
@@ -66,14 +118,19 @@ void SetHandlers() {
     while (handlersSet.load() != 2) sched_yield();
     return;
   }
-  for (const int signal : RemovingSignals) {
+  struct sigaction removing {};
+  removing.sa_handler = RemoveAndEnd;
+  // A second signal must not cut the first one's removals short.
+  EndingSet(&removing.sa_mask, true);
+  sigset_t all;
+  EndingSet(&all, true);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&all, signal) != 1) continue;
     struct sigaction now;
-    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) {
+    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
+        (now.sa_flags & SA_SIGINFO) != 0) {
       continue;
     }
-    struct sigaction removing {};
-    removing.sa_handler = RemoveAndEnd;
-    sigemptyset(&removing.sa_mask);
     sigaction(signal, &removing, nullptr);
   }
   handlersSet.store(2);
@@ -81,8 +138,31 @@ void SetHandlers() {
 
 }  // namespace
 
-int NoteOutputInFlight(int parent, const char* name, int descriptor) {
+void BeginCreating(Creating* creating) {
   SetHandlers();
+  sigset_t all;
+  EndingSet(&all, true);
+  pthread_sigmask(SIG_BLOCK, &all, &creating->kept);
+  if ((creators.fetch_add(1) & Ending) != 0) {
+    // The process is ending: the handler removes what is noted, and this
+    // thread makes nothing more. Every ending signal is blocked here.
+    creators.fetch_sub(1);
+    for (;;) pause();
+  }
+}
+
+void EndCreating(const Creating* creating) {
+  creators.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &creating->kept, nullptr);
+}
+
+void BlockEndingSignals(sigset_t* kept) {
+  sigset_t ending;
+  EndingSet(&ending, false);
+  pthread_sigmask(SIG_BLOCK, &ending, kept);
+}
+
+int NoteOutputInFlight(int parent, const char* name, int descriptor) {
   for (int i = 0; i < InFlightCapacity; ++i) {
     int free = -1;
     // -2 holds the slot while its name is written.

@@ -4,6 +4,8 @@
 // process as the signal would have.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 
 namespace platform {
@@ -12,9 +14,30 @@ namespace posix {
 /// Room for the temporary file's path.
 constexpr std::size_t PendingPathCapacity = 1024;
 
+/// What BeginCreating keeps for EndCreating.
+struct Creating {
+  sigset_t kept;
+};
+
+/// From here to EndCreating, on this thread, no signal that ends the
+/// process is taken, so a file made here is noted before any handler can
+/// look; and once a signal is being handled on another thread, this call
+/// never returns, so nothing more is made while the handler removes what is
+/// noted. The handlers are set first.
+void BeginCreating(Creating* creating);
+/// Puts this thread's signal mask back as BeginCreating found it.
+void EndCreating(const Creating* creating);
+
+/// Blocks on this thread, and so on every thread it starts, every signal
+/// that ends the process but those a fault raises (SEGV, BUS, FPE, ILL,
+/// TRAP, SYS): another thread takes them, and a writer cannot be stopped
+/// between making its file and noting it. The old mask goes to `kept`.
+void BlockEndingSignals(sigset_t* kept);
+
 /// Notes a file being written, open as `descriptor`, under `name` in the
 /// directory open as `parent`: a signal removes it while that name still
-/// holds it. Returns its slot, or -1 when every slot is taken.
+/// holds it. Returns its slot, or -1 when every slot is taken. Called
+/// between BeginCreating and EndCreating.
 int NoteOutputInFlight(int parent, const char* name, int descriptor);
 /// Forgets the slot (before its descriptor is closed); sets it to -1.
 void ForgetOutputInFlight(int* slot);

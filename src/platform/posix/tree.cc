@@ -403,14 +403,17 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
   (void)ignoring;
   char* pendingTemporary = posix::PendingTemporaryPath();
   std::memcpy(pendingTemporary, temporaryPath, length + sizeof TemporarySuffix);
-  // Pending before the file exists: mkstemp writes the name in place before
-  // it makes the file, and a signal may come between the two.
+  // Pending before the file exists, and no signal taken inside mkstemp: it
+  // writes each name it tries in place, and one that is taken is another's.
+  posix::Creating creating;
+  posix::BeginCreating(&creating);
   posix::SetTemporaryPending(true);
   const int fd = mkstemp(pendingTemporary);
-  if (fd < 0) {
-    posix::SetTemporaryPending(false);
-    return nullptr;
-  }
+  if (fd < 0) posix::SetTemporaryPending(false);
+  const int made = errno;
+  posix::EndCreating(&creating);
+  errno = made;
+  if (fd < 0) return nullptr;
   std::memcpy(temporaryPath, pendingTemporary,
               length + sizeof TemporarySuffix);
   // mkstemp makes the file private; the archive keeps the bits of the one

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/posix/signal_cleanup.h"
+
 namespace platform {
 namespace {
 
@@ -40,11 +42,17 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
     for (int worker = 0; worker < count; ++worker) work(context, worker);
     return;
   }
+  // The threads keep the signals that end the process blocked from their
+  // start, as they inherit this mask: the waiting thread takes each one and
+  // stops them from making more files while it removes what they made.
+  sigset_t kept;
+  posix::BlockEndingSignals(&kept);
   for (int worker = 0; worker < count; ++worker) {
     const auto at = static_cast<std::size_t>(worker);
     jobs[at] = Job{work, context, worker};
     started[at] = pthread_create(&threads[at], nullptr, RunJob, &jobs[at]) == 0;
   }
+  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   for (std::size_t at = 0; at < jobs.size(); ++at) {
     if (started[at]) {
       pthread_join(threads[at], nullptr);
