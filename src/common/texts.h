@@ -356,6 +356,9 @@ constexpr const char* PastArchiveEndText =
 constexpr const char* CannotTellSizeText = "cannot tell its size";
 constexpr const char* IsDirectoryText = "is a directory";
 constexpr const char* EntryInsideIndexText = "its bytes begin inside the index";
+/// After EntryInsideIndexText, in --like's note on such an entry.
+constexpr const char* InsideIndexKeptText =
+    "; kept: the new archive holds the bytes it unpacks to";
 constexpr const char* NoFileToPackText = "holds no file to pack";
 constexpr const char* NoMemoryForTablesText =
     "not enough memory for the entry tables";
