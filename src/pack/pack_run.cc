@@ -244,7 +244,8 @@ struct Tables {
 bool PackTables(const Tables& tables, const char* root, const char* target,
                 const PackOptions& options) {
   PackTable* files = tables.files.get();
-  const bool walked = WalkTree(root, target, files, options.filter);
+  const bool walked =
+      WalkTree(root, target, files, options.filter, options.outsideLinks);
   const bool ordered = OrderInPlace(files, tables.table.get());
   if (!walked || !ordered) return false;
   if (files->count == 0) {
@@ -266,7 +267,8 @@ bool RepackTables(const Tables& tables, const char* original,
     ReportIndexRead(original, read, stop);
     return false;
   }
-  bool refused = !WalkTree(root, target, files, options.filter);
+  bool refused = !WalkTree(root, target, files, options.filter,
+                           options.outsideLinks);
   TakeFiles(table, files);
   // Pruning drops every entry the note would name, and renumbers.
   if (options.prune) {
