@@ -241,6 +241,45 @@ TEST(ArcpackRoundTrip, AnEntryInsideTheOriginalsIndexIsToldAndKept) {
   }
 }
 
+// --test and --like draw the index's end at one place: entry 1's offset.
+TEST(ArcpackRoundTrip, TestAndLikeAgreeWhereTheIndexEnds) {
+  const std::vector<archive_writer::Entry> entries = {{"fine.txt", "fine"},
+                                                      {"in.txt", "inner"}};
+  const std::uint32_t indexEnd =
+      static_cast<std::uint32_t>(archive_writer::IndexLength(entries));
+  const archive_writer::Place in = archive_writer::PlaceOf(entries, 1);
+  const struct {
+    const char* label;
+    std::uint32_t offset;
+    std::uint32_t size;
+    bool inside;
+  } cases[] = {
+      {"its last byte", indexEnd - 1, 5, true},
+      {"where it ends", indexEnd, 5, false},
+      {"an empty entry in the header", 3, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_TRUE(archive_writer::WriteFile(
+        dir.Join("original.arc"),
+        archive_writer::WithField(
+            archive_writer::WithField(archive_writer::BuildArchive(entries),
+                                      in.offsetField, c.offset),
+            in.sizeField, c.size)));
+    WriteTree(dir.Join("tree"), {{"fine.txt", "fine"}});
+    const RunResult test = Pack(dir.path(), {"--test", "original.arc"});
+    EXPECT_EQ(test.exitStatus, c.inside ? 1 : 0) << test.err;
+    const RunResult repack =
+        Pack(dir.path(), {"--like", "original.arc", "tree", "new.arc"});
+    EXPECT_EQ(repack.exitStatus, 0) << repack.err;
+    EXPECT_EQ(repack.err.find("its bytes begin inside the index") !=
+                  std::string::npos,
+              c.inside)
+        << repack.err;
+  }
+}
+
 }  // namespace
 
 namespace {
