@@ -12,3 +12,8 @@ bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath) {
 bool SavePathIsBareDrive(const char* savePath) {
   return platform::PathsResolveByWindowsRules() && IsBareDrive(savePath);
 }
+
+bool BeginsInsideIndex(std::uint64_t offset, std::uint64_t size,
+                       std::uint64_t indexEnd) {
+  return size > 0 && offset < indexEnd;
+}

@@ -2,6 +2,8 @@
 // for whether a save path may take entries at all: both tools ask them.
 #pragma once
 
+#include <cstdint>
+
 #include "archive/index_walk.h"
 
 /// True when the entry's stored name (kept whole in `entry.name`) would put
@@ -18,3 +20,9 @@ bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath);
 /// Windows rules, a drive without a directory ("C:"), whose entries would
 /// land at that drive's root.
 bool SavePathIsBareDrive(const char* savePath);
+
+/// True when an entry of `size` bytes from `offset` on begins inside the
+/// index, which ends at `indexEnd`, entry 0's offset: its bytes would be
+/// index bytes. An empty entry holds no bytes, wherever it points.
+bool BeginsInsideIndex(std::uint64_t offset, std::uint64_t size,
+                       std::uint64_t indexEnd);

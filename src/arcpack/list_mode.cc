@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/entry_rule.h"
 #include "archive/index_report.h"
 #include "archive/shown_name.h"
 #include "archive/stored_name.h"
@@ -197,7 +198,7 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
     const EntryFault range = RangeFault(entry, length);
     if (range != EntryFault::None) problem(i, EntryFaultText(range));
     // Entry 1's offset is where the index ends.
-    if (entry.size > 0 && entry.offset < entries[0].offset) {
+    if (BeginsInsideIndex(entry.offset, entry.size, entries[0].offset)) {
       problem(i, EntryInsideIndexText);
     }
     const NameFault name =

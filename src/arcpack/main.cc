@@ -58,6 +58,7 @@ enum class Flag {
   Prune,
   ToStandardOutput,  // -O
   OldFilesGiven,     // -k or --skip-old-files
+  Dereference,
 };
 
 struct Arguments {
@@ -80,7 +81,7 @@ struct Arguments {
 // Long options without a short form.
 enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
                 OptionJson, OptionPrune, OptionExclude, OptionExcludeVcs,
-                OptionExcludeBackups, OptionSkipOldFiles };
+                OptionExcludeBackups, OptionSkipOldFiles, OptionDereference };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -104,6 +105,8 @@ const option LongOptions[] = {
     {"to-stdout", no_argument, nullptr, 'O'},
     {"keep-old-files", no_argument, nullptr, 'k'},
     {"skip-old-files", no_argument, nullptr, OptionSkipOldFiles},
+    // tar's -h too, but here -h has always been --help.
+    {"dereference", no_argument, nullptr, OptionDereference},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument told apart from an unknown option,
@@ -229,6 +232,7 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case OptionJson: arguments->Set(Flag::Json); break;
       case OptionAdd: arguments->Set(Flag::Add); break;
       case OptionPrune: arguments->Set(Flag::Prune); break;
+      case OptionDereference: arguments->Set(Flag::Dereference); break;
       case OptionExclude:
         if (optarg[0] == 0) return UsageError(ExcludeNeedsPatternText);
         arguments->filter.Exclude(optarg);
@@ -276,7 +280,8 @@ int CheckArguments(Arguments* arguments) {
                                                : OneModeText);
   }
   if (!packing && (arguments->like != nullptr || arguments->Has(Flag::Add) ||
-                   arguments->Has(Flag::Prune))) {
+                   arguments->Has(Flag::Prune) ||
+                   arguments->Has(Flag::Dereference))) {
     return UsageError(unpacking ? ExtractAloneText : ListAloneText);
   }
   if ((arguments->Has(Flag::ToStandardOutput) ||
@@ -413,6 +418,9 @@ int RunPack(const Arguments& arguments) {
   options.prune = arguments.Has(Flag::Prune);
   options.newFiles =
       arguments.Has(Flag::Add) ? NewFiles::Append : NewFiles::Refuse;
+  options.outsideLinks = arguments.Has(Flag::Dereference)
+                             ? OutsideLinks::Follow
+                             : OutsideLinks::Refuse;
   const char* root = arguments.positional[0];
   const char* target = arguments.positional[1];
   if (IsStandardStream(target)) {

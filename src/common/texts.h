@@ -116,7 +116,8 @@ constexpr const char* UnpackArgumentsIgnoredText =
 // Reports go to standard error as "arcpack: WHAT: TEXT", or "arcpack: TEXT".
 
 constexpr const char* PackUsageText =
-    "usage: arcpack [-v | -q] [--exclude=PATTERN]... DIR ARCHIVE\n"
+    "usage: arcpack [-v | -q] [--dereference] [--exclude=PATTERN]... DIR "
+    "ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
     "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
     "       arcpack --test [-v] ARCHIVE [NAME...]\n"
@@ -142,6 +143,9 @@ constexpr const char* PackHelpText =
     "                     repeated\n"
     "  --exclude-vcs      leave out .git, .svn, .hg, CVS and the like\n"
     "  --exclude-backups  leave out editor leftovers: *~, #*#, .#*, .*.swp\n"
+    "  --dereference      pack a link to a file outside DIR as that file;\n"
+    "                     without it such a link is refused. Links inside\n"
+    "                     DIR are always followed\n"
     "  -t, --list ARCHIVE [NAME...]\n"
     "                     list the entries (NAME: shell patterns, a directory\n"
     "                     taking all below it): number, offset, size, name,\n"
@@ -319,6 +323,8 @@ constexpr const char* ArchiveTooLargeText =
     "the archive would pass 4 GiB - 1 bytes";
 constexpr const char* NotInOriginalText =
     "not in the original archive (--add appends it)";
+constexpr const char* LinkOutsideRefusedText =
+    "a link to a file outside the directory; --dereference packs that file";
 constexpr const char* AcceptedText = "accepted";
 constexpr const char* RefusedText = "refused";
 
@@ -331,7 +337,8 @@ constexpr const char* EmptyDirectoryText =
 constexpr const char* PrunedEntryText =
     "dropped: no file under the directory gives it (--prune)";
 constexpr const char* LinkLeadsOutsideText =
-    "a link to a file outside the directory; packed as that file";
+    "a link to a file outside the directory; packed as that file "
+    "(--dereference)";
 // The pack target.
 constexpr const char* TargetNotRegularText =
     "not a regular file; nothing replaced";
@@ -357,6 +364,9 @@ constexpr const char* PastArchiveEndText =
 constexpr const char* CannotTellSizeText = "cannot tell its size";
 constexpr const char* IsDirectoryText = "is a directory";
 constexpr const char* EntryInsideIndexText = "its bytes begin inside the index";
+/// After EntryInsideIndexText, in --like's note on such an entry.
+constexpr const char* InsideIndexKeptText =
+    "; kept: the new archive holds the bytes it unpacks to";
 constexpr const char* NoFileToPackText = "holds no file to pack";
 constexpr const char* NoMemoryForTablesText =
     "not enough memory for the entry tables";

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "archive/entry_rule.h"
 #include "archive/index_report.h"
 #include "archive/shown_name.h"
 #include "common/name_filter.h"
@@ -185,6 +186,25 @@ void PruneUntaken(PackTable* table, const char* original) {
   table->count = kept;
 }
 
+// An entry kept from the original whose range begins inside its index
+// gets those index bytes, as unpacking it gives them: told, as --test
+// tells it, and kept, so the new archive unpacks as the original does.
+void NoteEntriesInsideIndex(const PackTable* table, const char* original) {
+  if (table->count == 0) return;
+  const std::uint32_t indexEnd = table->entries[0].originalOffset;
+  const std::string text =
+      std::string(EntryInsideIndexText) + InsideIndexKeptText;
+  for (int i = 0; i < table->count; ++i) {
+    const PackEntry& entry = table->entries[i];
+    if (entry.source != Source::Original ||
+        !BeginsInsideIndex(entry.originalOffset, entry.size, indexEnd)) {
+      continue;
+    }
+    ReportNote(DescribeArchiveEntry(original, i, entry.stored).c_str(),
+               text.c_str());
+  }
+}
+
 // An entry kept from the original must have all its bytes there.
 bool CheckOriginalRanges(const PackTable* table, const char* original) {
   std::uint64_t length = 0;
@@ -224,7 +244,8 @@ struct Tables {
 bool PackTables(const Tables& tables, const char* root, const char* target,
                 const PackOptions& options) {
   PackTable* files = tables.files.get();
-  const bool walked = WalkTree(root, target, files, options.filter);
+  const bool walked =
+      WalkTree(root, target, files, options.filter, options.outsideLinks);
   const bool ordered = OrderInPlace(files, tables.table.get());
   if (!walked || !ordered) return false;
   if (files->count == 0) {
@@ -246,9 +267,15 @@ bool RepackTables(const Tables& tables, const char* original,
     ReportIndexRead(original, read, stop);
     return false;
   }
-  bool refused = !WalkTree(root, target, files, options.filter);
+  bool refused = !WalkTree(root, target, files, options.filter,
+                           options.outsideLinks);
   TakeFiles(table, files);
-  if (options.prune) PruneUntaken(table, original);
+  // Pruning drops every entry the note would name, and renumbers.
+  if (options.prune) {
+    PruneUntaken(table, original);
+  } else {
+    NoteEntriesInsideIndex(table, original);
+  }
   if (options.newFiles == NewFiles::Append) {
     refused = !AppendInOrder(files, UntakenFile, table) || refused;
   } else {

@@ -11,6 +11,13 @@ enum class NewFiles {
   Append,  ///< appended after the original's entries, in PackDirectory's order
 };
 
+/// What packing does with a symbolic link below the directory whose file
+/// lies outside it. Links whose files lie inside are always followed.
+enum class OutsideLinks {
+  Refuse,  ///< told, whatever -q says, and nothing is written
+  Follow,  ///< packed as the file it leads to, with a note (--dereference)
+};
+
 /// How a packing job shows itself, and what it leaves out.
 struct PackOptions {
   bool verbose = false;   ///< a line per entry written
@@ -22,6 +29,7 @@ struct PackOptions {
   bool prune = false;
   /// With an original: files it does not hold.
   NewFiles newFiles = NewFiles::Refuse;
+  OutsideLinks outsideLinks = OutsideLinks::Refuse;
 };
 
 /// Packs the files below `root` into a new archive at `target`: stored

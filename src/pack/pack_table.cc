@@ -58,6 +58,8 @@ const char* PackFaultText(PackFault refusal) {
       return ArchiveTooLargeText;
     case PackFault::NotInOriginal:
       return NotInOriginalText;
+    case PackFault::LinkLeadsOutside:
+      return LinkOutsideRefusedText;
   }
   return RefusedText;
 }

@@ -30,6 +30,7 @@ enum class PackFault {
   TooManyEntries,
   ArchiveTooLarge,
   NotInOriginal,
+  LinkLeadsOutside,  // a symbolic link to a file outside the directory
 };
 
 enum class Source { File, Original };

@@ -11,6 +11,7 @@ namespace {
 struct TreeWalk {
   const char* root;
   const NameFilter* filter;
+  OutsideLinks links;
   PackTable* table;
   std::size_t rootLength;
   char full[platform::NativePathLimit];  // root, separator, relative path
@@ -55,7 +56,14 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
     ReportNote(ShownWalkPath(walk), TargetLeftOutText);
     return;
   }
+  // A tree others may write must not hand out files beside it, such as
+  // /etc/shadow to a packer run as root.
   if (platform::LinkLeadsOutside(walk->root, walk->full)) {
+    if (walk->links == OutsideLinks::Refuse) {
+      ReportPackFault(ShownWalkPath(walk), PackFault::LinkLeadsOutside);
+      walk->refused = true;
+      return;
+    }
     ReportNote(ShownWalkPath(walk), LinkLeadsOutsideText);
   }
   if (table->count == TableCapacity) {
@@ -163,10 +171,11 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
 }  // namespace
 
 bool WalkTree(const char* root, const char* target, PackTable* table,
-              const NameFilter* filter) {
+              const NameFilter* filter, OutsideLinks links) {
   TreeWalk walk;
   walk.root = root;
   walk.filter = filter;
+  walk.links = links;
   walk.table = table;
   walk.rootLength = std::strlen(root);
   walk.refused = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/name_filter.h"
+#include "pack/pack_run.h"
 #include "pack/pack_table.h"
 
 /// Appends every regular file below `root` (a native path) to `table`, in no
@@ -15,5 +16,8 @@
 /// `target` names (standard output's file when nullptr), when it exists,
 /// is left out with a note: an archive never holds itself.
 /// Files and directories that `filter` excludes are passed over unseen.
+/// A symbolic link to a file outside `root` is refused, unless `links`
+/// says to follow it: then it is packed as that file, with a note.
 bool WalkTree(const char* root, const char* target, PackTable* table,
-              const NameFilter* filter = nullptr);
+              const NameFilter* filter = nullptr,
+              OutsideLinks links = OutsideLinks::Refuse);

@@ -74,7 +74,7 @@ TEST_F(ArcpackOptions, AmbiguousOrUnknownOptionsAreNamed) {
   } cases[] = {
       {{"--l", "game.arc"}, "ambiguous option: --l could be --list --like"},
       {{"--d", "game.arc"},
-       "ambiguous option: --d could be --diff --directory"},
+       "ambiguous option: --d could be --diff --directory --dereference"},
       {{"-xz", "game.arc"}, "unknown option: -z"},
       {{"--lis=1", "game.arc"}, "the option takes no argument: --lis=1"},
       {{"-x", "game.arc", "-C"}, "-C needs a directory"},

@@ -49,6 +49,15 @@ std::string Clash(const std::string& other) {
 const std::string Original = archive_writer::BuildArchive(
     {{"cg\\a.bmp", "picture"}, {"se\\b.wav", "sound"}});
 
+const std::string OutsideLinkRefusal =
+    "arcpack: shadow.txt: a link to a file outside the directory; "
+    "--dereference packs that file\n";
+
+void MakeOutsideLink(const std::string& dir) {
+  ASSERT_TRUE(archive_writer::WriteFile(dir + "/secret.txt", "secret"));
+  ASSERT_EQ(symlink("../secret.txt", (dir + "/tree/shadow.txt").c_str()), 0);
+}
+
 struct RefusalCase {
   const char* label;
   std::vector<File> files;  // in "tree", beside an ordinary file
@@ -94,6 +103,27 @@ std::vector<RefusalCase> RefusalCases() {
        "arcpack: loop: neither a regular file nor a directory\n", {},
        [](const std::string& dir) {
          ASSERT_EQ(symlink(".", (dir + "/tree/loop").c_str()), 0);
+       }},
+      // A tree others can write must not hand over files beside it; -q
+      // hides notes, not this.
+      {"a link to a file outside the directory", {}, OutsideLinkRefusal, {},
+       MakeOutsideLink},
+      {"a link outside, quietly", {}, OutsideLinkRefusal, {"-q"},
+       MakeOutsideLink},
+      {"a link outside that an original's entry unpacks to", {},
+       OutsideLinkRefusal, {"--like", "original.arc"},
+       [](const std::string& dir) {
+         MakeOutsideLink(dir);
+         ASSERT_TRUE(archive_writer::WriteFile(
+             dir + "/original.arc",
+             archive_writer::BuildArchive(
+                 {{"ordinary.txt", "o"}, {"shadow.txt", "s"}})));
+       }},
+      {"a link outside with --add", {}, OutsideLinkRefusal,
+       {"--like", "original.arc", "--add"},
+       [](const std::string& dir) {
+         MakeOutsideLink(dir);
+         ASSERT_TRUE(archive_writer::WriteFile(dir + "/original.arc", Original));
        }},
       {"more than 3000 entries", NumberedFiles(3000),
        "an archive holds at most 3000 entries\n", {}},

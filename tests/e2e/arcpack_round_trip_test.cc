@@ -183,6 +183,103 @@ TEST_F(ArcpackSampleTest, ListsEveryEntryInTheLocalesEncoding) {
   }
 }
 
+// An original from elsewhere may hold an entry whose range begins inside
+// its index. Repacked, that entry keeps the bytes unpacking gives it, put
+// after the new index, and --like says so in --test's words.
+TEST(ArcpackRoundTrip, AnEntryInsideTheOriginalsIndexIsToldAndKept) {
+  const std::vector<archive_writer::Entry> entries = {
+      {"fine.txt", "fine"}, {"in.txt", "inner"}, {"last.txt", "last"}};
+  const std::string original = archive_writer::WithField(
+      archive_writer::BuildArchive(entries),
+      archive_writer::PlaceOf(entries, 1).offsetField, 3);
+  const std::string told =
+      "arcpack: original.arc, entry 2 (in.txt): its bytes begin inside the "
+      "index";
+  const std::string kept =
+      told + "; kept: the new archive holds the bytes it unpacks to\n";
+  const struct {
+    const char* label;
+    std::vector<File> files;
+    std::vector<std::string> options;
+    std::string err;
+    std::string inner;  // in.txt's bytes in the new archive; "": none
+  } cases[] = {
+      {"copied from the original", {{"fine.txt", "edited"}}, {}, kept,
+       original.substr(3, 5)},
+      {"quietly", {{"fine.txt", "edited"}}, {"-q"}, "", original.substr(3, 5)},
+      {"given by a file", {{"in.txt", "mine"}}, {}, "", "mine"},
+      {"pruned", {{"fine.txt", "edited"}}, {"--prune"},
+       "arcpack: original.arc, entry 2 (in.txt): dropped: no file under the "
+       "directory gives it (--prune)\n"
+       "arcpack: original.arc, entry 3 (last.txt): dropped: no file under the "
+       "directory gives it (--prune)\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("original.arc"), original));
+    const RunResult test = Pack(dir.path(), {"--test", "original.arc"});
+    EXPECT_EQ(test.exitStatus, 1);
+    EXPECT_EQ(test.err, told + "\n");
+    WriteTree(dir.Join("tree"), c.files);
+    std::vector<std::string> args = {"--like", "original.arc"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"tree", "new.arc"});
+    const RunResult repack = Pack(dir.path(), args);
+    EXPECT_EQ(repack.exitStatus, 0) << repack.err;
+    EXPECT_EQ(repack.err, c.err);
+    const RunResult again = Pack(dir.path(), {"--test", "new.arc"});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    ASSERT_EQ(Pack(dir.path(), {"-x", "new.arc", "out"}).exitStatus, 0);
+    if (c.inner.empty()) {
+      EXPECT_EQ(ListTree(dir.Join("out")), "fine.txt\n");
+    } else {
+      EXPECT_EQ(ReadWholeFile(dir.Join("out/in.txt")), c.inner);
+      EXPECT_EQ(ReadWholeFile(dir.Join("out/last.txt")), "last");
+    }
+  }
+}
+
+// --test and --like draw the index's end at one place: entry 1's offset.
+TEST(ArcpackRoundTrip, TestAndLikeAgreeWhereTheIndexEnds) {
+  const std::vector<archive_writer::Entry> entries = {{"fine.txt", "fine"},
+                                                      {"in.txt", "inner"}};
+  const std::uint32_t indexEnd =
+      static_cast<std::uint32_t>(archive_writer::IndexLength(entries));
+  const archive_writer::Place in = archive_writer::PlaceOf(entries, 1);
+  const struct {
+    const char* label;
+    std::uint32_t offset;
+    std::uint32_t size;
+    bool inside;
+  } cases[] = {
+      {"its last byte", indexEnd - 1, 5, true},
+      {"where it ends", indexEnd, 5, false},
+      {"an empty entry in the header", 3, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_TRUE(archive_writer::WriteFile(
+        dir.Join("original.arc"),
+        archive_writer::WithField(
+            archive_writer::WithField(archive_writer::BuildArchive(entries),
+                                      in.offsetField, c.offset),
+            in.sizeField, c.size)));
+    WriteTree(dir.Join("tree"), {{"fine.txt", "fine"}});
+    const RunResult test = Pack(dir.path(), {"--test", "original.arc"});
+    EXPECT_EQ(test.exitStatus, c.inside ? 1 : 0) << test.err;
+    const RunResult repack =
+        Pack(dir.path(), {"--like", "original.arc", "tree", "new.arc"});
+    EXPECT_EQ(repack.exitStatus, 0) << repack.err;
+    EXPECT_EQ(repack.err.find("its bytes begin inside the index") !=
+                  std::string::npos,
+              c.inside)
+        << repack.err;
+  }
+}
+
 }  // namespace
 
 namespace {

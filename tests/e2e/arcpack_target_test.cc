@@ -348,8 +348,10 @@ TEST(ArcpackTarget, AnotherRunsNewFileIsNeverPacked) {
   }
 }
 
-// What the archive cannot hold, or holds from outside the directory, is
-// told, not refused; -q keeps it quiet.
+// What the archive cannot hold is told, not refused; a link to a file
+// outside the directory is refused (see arcpack_refusal_test) unless
+// --dereference asks for it, and then told. -q keeps the notes quiet.
+// Links inside the directory are followed without a word.
 TEST(ArcpackTarget, NotesAnEmptyDirectoryAndALinkLeadingOutside) {
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
@@ -358,22 +360,56 @@ TEST(ArcpackTarget, NotesAnEmptyDirectoryAndALinkLeadingOutside) {
   ASSERT_TRUE(archive_writer::WriteFile(dir.Join("secret.txt"), "secret"));
   ASSERT_EQ(symlink("../secret.txt", dir.Join("tree/shadow.txt").c_str()), 0);
   ASSERT_EQ(symlink("one.bin", dir.Join("tree/inside.bin").c_str()), 0);
-  const RunResult run = Pack(dir.path(), {"tree", "game.arc"});
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_NE(run.err.find("arcpack: empty: left out: an empty directory, and "
-                         "the archive holds files only\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("arcpack: shadow.txt: a link to a file outside the "
-                         "directory; packed as that file\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(run.err.find("inside.bin"), std::string::npos) << run.err;
-  EXPECT_EQ(Listed(dir.path(), "game.arc"),
-            "inside.bin\none.bin\nshadow.txt\n");
-  const RunResult quiet = Pack(dir.path(), {"-q", "tree", "game.arc"});
-  EXPECT_EQ(quiet.exitStatus, 0);
-  EXPECT_EQ(quiet.err, "");
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("original.arc"),
+      archive_writer::BuildArchive({{"shadow.txt", "old"},
+                                    {"one.bin", "old"},
+                                    {"inside.bin", "old"}})));
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("short.arc"),
+      archive_writer::BuildArchive({{"one.bin", "old"}})));
+  const std::string empty =
+      "arcpack: empty: left out: an empty directory, and the archive holds "
+      "files only\n";
+  const std::string followed =
+      "arcpack: shadow.txt: a link to a file outside the directory; packed as "
+      "that file (--dereference)\n";
+  const struct {
+    std::vector<std::string> options;
+    std::string listed;
+  } cases[] = {
+      {{"--dereference"}, "inside.bin\none.bin\nshadow.txt\n"},
+      {{"--deref", "--like", "original.arc"},
+       "shadow.txt\none.bin\ninside.bin\n"},
+      {{"--like=short.arc", "--add", "--dereference"},
+       "one.bin\ninside.bin\nshadow.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options[0] + " " + c.options.back());
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"tree", "game.arc"});
+    const RunResult run = Pack(dir.path(), args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    // The walk meets them in the directory's order.
+    EXPECT_EQ(run.err.size(), empty.size() + followed.size()) << run.err;
+    EXPECT_NE(run.err.find(empty), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(followed), std::string::npos) << run.err;
+    EXPECT_EQ(Listed(dir.path(), "game.arc"), c.listed);
+    ASSERT_EQ(Pack(dir.path(), {"-x", "game.arc", "out"}).exitStatus, 0);
+    EXPECT_EQ(ReadWholeFile(dir.Join("out/shadow.txt")), "secret");
+    EXPECT_EQ(ReadWholeFile(dir.Join("out/inside.bin")), "1");
+    args.insert(args.begin(), "-q");
+    const RunResult quiet = Pack(dir.path(), args);
+    EXPECT_EQ(quiet.exitStatus, 0);
+    EXPECT_EQ(quiet.err, "");
+  }
+  // Without the link that leads out, the rest packs as it always did.
+  ASSERT_EQ(unlink(dir.Join("tree/shadow.txt").c_str()), 0);
+  ASSERT_EQ(unlink(dir.Join("game.arc").c_str()), 0);
+  const RunResult inside = Pack(dir.path(), {"tree", "game.arc"});
+  EXPECT_EQ(inside.exitStatus, 0) << inside.err;
+  EXPECT_EQ(inside.err, empty);
+  EXPECT_EQ(Listed(dir.path(), "game.arc"), "inside.bin\none.bin\n");
 }
 
 }  // namespace

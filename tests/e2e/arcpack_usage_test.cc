@@ -14,7 +14,8 @@
 namespace {
 
 const char* const UsageLines =
-    "usage: arcpack [-v | -q] [--exclude=PATTERN]... DIR ARCHIVE\n"
+    "usage: arcpack [-v | -q] [--dereference] [--exclude=PATTERN]... DIR "
+    "ARCHIVE\n"
     "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
     "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
     "       arcpack --test [-v] ARCHIVE [NAME...]\n"
@@ -77,6 +78,9 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"--add", "tree", "a.arc"}, "--add goes with --like"},
       {{"--list"}, "--list takes one archive"},
       {{"--list", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
+      {{"-t", "--dereference", "a.arc"}, "--list takes no other option"},
+      {{"-x", "--deref", "a.arc", "out"},
+       "--extract and --diff take no other mode"},
       {{"-Z", "tree", "a.arc"}, "unknown option: -Z"},
       {{"tree", "--verzion", "a.arc"}, "unknown option: --verzion"},
       // An option that would retitle the terminal is shown escaped: the

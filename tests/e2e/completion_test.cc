@@ -43,6 +43,7 @@ TEST(Completion, OffersOptionsArchivesDirectoriesAndEntryNames) {
     std::string offered;
   } cases[] = {
       {{"arcpack", "--ext"}, "--extract\n"},
+      {{"arcpack", "--de"}, "--dereference\n"},
       {{"arcpack", "--exclude-"}, "--exclude-backups\n--exclude-vcs\n"},
       {{"arcpack", "-x", ""}, "data01.arc\nmods\n"},  // archives, not notes
       {{"arcpack", "-xv", "data01.arc", ""}, "mods\n"},
