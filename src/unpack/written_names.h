@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/name_key.h"
 
@@ -16,22 +17,24 @@ class WrittenNames {
   ~WrittenNames();
 
   /// Notes that a file was written under `name` for the entry stored as
-  /// `stored`. When an earlier name written in this run names the same
-  /// file here, that name, good until the next call; nullptr otherwise,
-  /// also where the earlier entry's stored name is `stored` itself: the
-  /// archive names the file twice, and the later entry wins, as it says.
-  /// Without memory a name goes unnoted.
+  /// `stored`; both stay as they are while this object lives, which keeps
+  /// them and no copy. When an earlier name written in this run names the
+  /// same file here, that name; nullptr otherwise, also where the earlier
+  /// entry's stored name is `stored` itself: the archive names the file
+  /// twice, and the later entry wins, as it says. Without memory a name
+  /// goes unnoted.
   const char* NoteLandsOnEarlier(const char* name, const char* stored);
 
  private:
   struct Slot {
-    char* key;     ///< nullptr: free
-    char* name;    ///< as last written
-    char* stored;  ///< the stored name it was written for
+    const char* name;    ///< as last written; nullptr: free
+    const char* stored;  ///< the stored name it was written for
+    std::uint32_t hash;  ///< of the name's key
   };
+  /// The key of `name` in memory of its own, or nullptr.
+  char* KeyOf(const char* name) const;
   platform::NameForm form_;
-  Slot* slots_ = nullptr;  ///< open addressing, kept under half full
+  Slot* slots_ = nullptr;  ///< open addressing, kept under three quarters full
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  char* earlier_ = nullptr;  ///< the name last given back
 };

@@ -598,6 +598,9 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
                           : nullptr;
   // The save path's own levels may be links: they are the user's choice.
   if (below == nullptr) {
+    // Once the root is open, the save path and all above it are there:
+    // asking again for each new directory would cost a call a level.
+    if (save != nullptr && save->root != nullptr) return;
     if (mkdir(native, 0777) == 0 || save == nullptr) return;
     int error = errno;
     struct stat info;
