@@ -137,6 +137,12 @@ class EveryEndingSignal
 TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
   const Mode mode = std::get<0>(GetParam());
   const int signal = std::get<1>(GetParam());
+#ifdef ARCUNPACK_SANITIZED
+  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
+      signal == SIGILL) {
+    GTEST_SKIP() << "the sanitizer's own handler takes this signal";
+  }
+#endif
   TempDir dir;
   if (mode == Mode::Pack) {
     ASSERT_TRUE(MakeDir(dir.Join("in")));
