@@ -138,8 +138,7 @@ TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
   const Mode mode = std::get<0>(GetParam());
   const int signal = std::get<1>(GetParam());
 #ifdef ARCUNPACK_SANITIZED
-  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
-      signal == SIGILL) {
+  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) {
     GTEST_SKIP() << "the sanitizer's own handler takes this signal";
   }
 #endif
