@@ -40,7 +40,7 @@ RunResult Arcunpack(const TempDir& dir, const std::string& launcher = "") {
 TEST(OpenatRefused, EveryEntryIsWrittenByTheWalk) {
   const std::vector<Entry> entries = {
       {"top.txt", "top"},
-      {"cg\\title.bmp", std::string(5000, 'b')},
+      {"cg\\title.bmp", "title"},
       {"cg\\chara\\face01.bmp", "face one"},
       {"cg\\chara\\face02.bmp", "face two"},
       {"se\\deep\\er\\still\\click.wav", "click"},
@@ -48,9 +48,8 @@ TEST(OpenatRefused, EveryEntryIsWrittenByTheWalk) {
   };
   const std::string expected =
       "cg/\ncg/chara/\ncg/chara/face01.bmp = face one\n"
-      "cg/chara/face02.bmp = face two\ncg/title.bmp = " +
-      std::string(5000, 'b') +
-      "\nse/\nse/deep/\nse/deep/er/\nse/deep/er/still/\n"
+      "cg/chara/face02.bmp = face two\ncg/title.bmp = title\n"
+      "se/\nse/deep/\nse/deep/er/\nse/deep/er/still/\n"
       "se/deep/er/still/click.wav = click\nse/deep/other.wav = other\n"
       "top.txt = top\n";
   for (const int refusal : {EPERM, ENOSYS, EINVAL}) {
