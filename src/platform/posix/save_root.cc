@@ -2,11 +2,13 @@
 // devices, or outside it.
 //
 // The root is opened once, following links in its own path; every
-// directory below it is reached from that descriptor with no symbolic link
-// followed (openat2 with RESOLVE_NO_SYMLINKS where the kernel has it, else
-// a walk of O_NOFOLLOW opens), and every file is made or removed by its
-// name in its opened parent, so a link left below it, by an earlier run or
-// another user, cannot send a write or a removal elsewhere. Every file is
+// directory below it is reached from that descriptor, or from a directory
+// below it that the root keeps open from its last walk, with no symbolic
+// link followed (openat2 with RESOLVE_NO_SYMLINKS where the process may use
+// it, else a walk of O_NOFOLLOW opens; directories are made by the walk),
+// and every file is made or removed by its name in its opened parent, so a
+// link left below it, by an earlier run or another user, cannot send a
+// write or a removal elsewhere. Every file is
 // made new with O_EXCL: a name that exists is removed first, whatever it
 // holds, so no existing file, pipe or device is ever opened for writing.
 #include <fcntl.h>
@@ -244,6 +246,10 @@ int WalkTo(SaveRoot* root, const char* path, std::size_t length, bool make,
   }
   if (wanted > 0 && want[wanted - 1] == '/') --wanted;
   want[wanted] = 0;
+  if (wanted == 0) {  // the root itself: what is kept stays
+    std::free(want);
+    return root->descriptor;
+  }
 
   // The deepest kept level that the two paths share.
   std::size_t same = 0;
