@@ -13,7 +13,9 @@ namespace platform {
 // link, a FIFO, a device or a socket) is removed and a new file made in its
 // place, so nothing is written through a hard link or into a pipe. On POSIX the root is one open
 // directory and every call works from it or from an opened parent
-// (removals too); on Windows paths are joined and the system resolves them.
+// (removals too), and a root keeps a few directories of its last path open
+// so that a deep tree is walked once; on Windows paths are joined and the
+// system resolves them.
 
 // --- How the system resolves the names written -------------------------------
 
@@ -75,7 +77,9 @@ const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
 
 /// A file being written below the root.
 struct OutputFile;
-/// Creates the file at `relative` for writing raw bytes, always a new one:
+/// Creates the file at `relative` for writing raw bytes, always a new one
+/// (a `relative` that ends in a separator names no file: NotCreated, with
+/// the system's error, EISDIR on POSIX):
 /// with Existing::Replace whatever holds the name is removed first (a
 /// directory is refused); with Existing::Keep it stays, and the fault is
 /// Exists. `keep` (may be nullptr)

@@ -1,6 +1,7 @@
 // The rule for writing below a save root, with openat2 and with the walk
 // that stands in for it on older kernels: the same answers either way.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -191,6 +192,61 @@ TEST_P(SaveRootTest, DirectoriesAreNotMadeThroughALink) {
   EXPECT_EQ(platform::MakeDirectoryBelow(root_, "none/inside", &error),
             platform::SaveFault::NotCreated);
   EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(ListTree(dir_.Join("elsewhere")), "target\n");
+}
+
+// A name that ends in a separator names a directory: no file is made at
+// the name before it, as open(2) would make none.
+TEST_P(SaveRootTest, ANameEndingInASeparatorMakesNoFile) {
+  for (const char* relative : {"sub/ends/", "sub/ends//", "top/"}) {
+    SCOPED_TRACE(relative);
+    platform::SaveReport failure;
+    EXPECT_EQ(platform::CreateFileBelow(root_, relative, nullptr,
+                                        platform::Existing::Replace, &failure),
+              nullptr);
+    EXPECT_EQ(failure.fault, platform::SaveFault::NotCreated);
+    EXPECT_EQ(failure.error, EISDIR);
+  }
+  EXPECT_FALSE(PathExists(dir_.Join("root/sub/ends")));
+  EXPECT_FALSE(PathExists(dir_.Join("root/top")));
+  EXPECT_EQ(Create("sub/own/"), platform::SaveFault::NotCreated);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("root/sub/own")), "own bytes");
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 4096; ++fd) count += fcntl(fd, F_GETFD) != -1;
+  return count;
+}
+
+// A tree deeper than the descriptors a process may hold is made and
+// written through a few of them; a level that someone turns into a link
+// after the root walked it is not gone through.
+TEST_P(SaveRootTest, DeepTreesTakeFewDescriptorsAndNoLinks) {
+  std::string deep;
+  for (int level = 0; level < 1500; ++level) deep += "d/";
+  const int before = OpenDescriptors();
+  int error = 0;
+  ASSERT_EQ(platform::MakeParentsBelow(root_, (deep + "f").c_str(), &error),
+            platform::SaveFault::None)
+      << error;
+  EXPECT_EQ(Create((deep + "f").c_str()), platform::SaveFault::None);
+  EXPECT_EQ(Create((deep + "d/g").c_str()), platform::SaveFault::NotCreated);
+  ASSERT_EQ(platform::MakeParentsBelow(root_, (deep + "e/g").c_str(), &error),
+            platform::SaveFault::None);
+  EXPECT_EQ(Create((deep + "e/g").c_str()), platform::SaveFault::None);
+  EXPECT_LT(OpenDescriptors() - before, 40);
+
+  ASSERT_EQ(rename(dir_.Join("root/d/d").c_str(), dir_.Join("root/moved").c_str()),
+            0);
+  ASSERT_EQ(symlink("../../elsewhere", dir_.Join("root/d/d").c_str()), 0);
+  // The directory kept open is the one moved: what goes there stays below
+  // the root.
+  EXPECT_EQ(Create((deep + "e/again").c_str()), platform::SaveFault::None);
+  EXPECT_EQ(platform::MakeParentsBelow(root_, "d/d/d/new", &error),
+            platform::SaveFault::LinkInPath);
+  EXPECT_EQ(Create("d/d/x"), platform::SaveFault::LinkInPath);
+  EXPECT_EQ(Create((deep + "h").c_str()), platform::SaveFault::LinkInPath);
   EXPECT_EQ(ListTree(dir_.Join("elsewhere")), "target\n");
 }
 

@@ -2,11 +2,13 @@
 // devices, or outside it.
 //
 // The root is opened once, following links in its own path; every
-// directory below it is reached from that descriptor with no symbolic link
-// followed (openat2 with RESOLVE_NO_SYMLINKS where the kernel has it, else
-// a walk of O_NOFOLLOW opens), and every file is made or removed by its
-// name in its opened parent, so a link left below it, by an earlier run or
-// another user, cannot send a write or a removal elsewhere. Every file is
+// directory below it is reached from that descriptor, or from a directory
+// below it that the root keeps open from its last walk, with no symbolic
+// link followed (openat2 with RESOLVE_NO_SYMLINKS where the process may use
+// it, else a walk of O_NOFOLLOW opens; directories are made by the walk),
+// and every file is made or removed by its name in its opened parent, so a
+// link left below it, by an earlier run or another user, cannot send a
+// write or a removal elsewhere. Every file is
 // made new with O_EXCL: a name that exists is removed first, whatever it
 // holds, so no existing file, pipe or device is ever opened for writing.
 #include <fcntl.h>
@@ -37,8 +39,22 @@ namespace platform {
 // only asked for again.
 constexpr std::size_t RememberedPathSize = posix::NativePathCapacity;
 
+// How many directories of the path last walked a root keeps open. Few, so
+// that a tree thousands of levels deep does not use up the descriptors; a
+// walk deeper than this lets go of every other level above.
+constexpr int KeptLevels = 16;
+
+// One open directory of the path last walked: walked[0, end).
+struct KeptLevel {
+  std::size_t end;
+  int descriptor;
+};
+
 // Entries come grouped by directory: a root keeps the directory the last
 // file was made in open, and remembers the last one whose levels it made.
+// It keeps a few levels of the path it last walked too, so that the next
+// path is walked only below what the two share: each level of a deep tree
+// is opened once, not once for every level below it.
 struct SaveRoot {
   int descriptor = -1;
   // The root's own descriptor for a top level; -1 when none is kept.
@@ -47,6 +63,11 @@ struct SaveRoot {
   char lastDirectory[RememberedPathSize] = {};
   bool haveLast = false;
   FailedLevels failed;
+  // Its levels joined by single separators; malloc'ed, any length.
+  char* walked = nullptr;
+  std::size_t walkedLength = 0;
+  KeptLevel kept[KeptLevels] = {};  // shallowest first
+  int keptCount = 0;
 };
 
 // Made and given back with malloc and free: arcunpack uses no part of the
@@ -88,79 +109,249 @@ struct OutputFile {
 
 namespace {
 
-// Writers on other threads ask too: the first to meet ENOSYS tells them all.
-std::atomic<bool> haveOpenat2{true};
+SaveFault FaultOf(int error) {
+  return error == ELOOP ? SaveFault::LinkInPath : SaveFault::NotCreated;
+}
 
-// Opens `relative` below `root` one level at a time, never following a
-// link: a link met gives ELOOP, as openat2 would.
-int WalkBeneath(int root, const char* relative, int flags, mode_t mode) {
-  int current = root;
-  const char* cursor = relative;
-  for (;;) {
-    while (*cursor == '/') ++cursor;
-    const char* end = std::strchr(cursor, '/');
-    const char* rest = end;
-    if (rest != nullptr) {
-      while (*rest == '/') ++rest;
-    }
-    const bool last = end == nullptr || *rest == 0;
-    char level[NAME_MAX + 1];
-    const std::size_t length =
-        end == nullptr ? std::strlen(cursor) : static_cast<std::size_t>(end - cursor);
-    if (length > NAME_MAX) {
-      if (current != root) close(current);
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    std::memcpy(level, cursor, length);
-    level[length] = 0;
-    // A trailing separator asks for a directory, as a plain open would.
-    const int levelFlags =
-        last ? flags | O_NOFOLLOW | (end != nullptr ? O_DIRECTORY : 0)
-             : O_PATH | O_DIRECTORY | O_NOFOLLOW;
-    int next = openat(current, length == 0 ? "." : level, levelFlags | O_CLOEXEC,
-                      mode);
+// Whether openat2 resolves names here, asked once per process: writers
+// on other threads ask too, so the answer is an atomic that only ever goes
+// from unknown to known. Any refusal (ENOSYS on an old kernel, EPERM or
+// ENOSYS from a seccomp filter, EINVAL for a flag it lacks) means the walk.
+enum Resolver : int { Unknown, ByOpenat2, ByWalk };
+std::atomic<int> resolver{Unknown};
+
+long Openat2(int directory, const char* relative, int flags) {
+  open_how how = {};
+  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  return syscall(SYS_openat2, directory, relative, &how, sizeof how);
+}
+
+bool ResolvesByOpenat2(int directory) {
+  int known = resolver.load(std::memory_order_acquire);
+  if (known == Unknown) {
     const int error = errno;
-    if (next < 0 && error == ENOTDIR) {
-      // O_PATH opens a link itself; tell a link from a plain file.
-      struct stat info;
-      if (fstatat(current, level, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISLNK(info.st_mode)) {
-        errno = ELOOP;
+    const long probe = Openat2(directory, ".", O_PATH | O_DIRECTORY);
+    if (probe >= 0) close(static_cast<int>(probe));
+    errno = error;
+    int expected = Unknown;
+    resolver.compare_exchange_strong(expected, probe >= 0 ? ByOpenat2 : ByWalk,
+                                     std::memory_order_acq_rel);
+    known = resolver.load(std::memory_order_acquire);
+  }
+  return known == ByOpenat2;
+}
+
+// Opens the directory `level` in `current`, never following a link: a
+// link gives ELOOP, as openat2 would, and ".." is refused, as it could
+// leave the root.
+int OpenLevel(int current, const char* level) {
+  if (std::strcmp(level, "..") == 0) {
+    errno = EXDEV;
+    return -1;
+  }
+  const int next =
+      openat(current, level, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (next < 0 && errno == ENOTDIR) {
+    // O_PATH opens a link itself; tell a link from a plain file.
+    struct stat info;
+    if (fstatat(current, level, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+      errno = ELOOP;
+    } else {
+      errno = ENOTDIR;
+    }
+  }
+  return next;
+}
+
+// Makes the directory `level` in `current`: 0 when made or there already
+// as a directory, else the error (ELOOP for a link, ENOTDIR for a file).
+int MakeLevel(int current, const char* level) {
+  if (mkdirat(current, level, 0777) == 0) return 0;
+  int error = errno;
+  struct stat info;
+  if (error == EEXIST &&
+      fstatat(current, level, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(info.st_mode)) error = 0;
+    if (S_ISLNK(info.st_mode)) error = ELOOP;
+  }
+  if (error == EEXIST) error = ENOTDIR;  // a file holds the name
+  return error;
+}
+
+void LetGoBelow(SaveRoot* root, std::size_t end) {
+  while (root->keptCount > 0 && root->kept[root->keptCount - 1].end > end) {
+    close(root->kept[--root->keptCount].descriptor);
+  }
+}
+
+// Keeps the level that ends at `end`, the deepest now. When all are taken,
+// every other one of the shallower half goes: the levels near the bottom,
+// where the next path most likely parts from this one, stay.
+void KeepLevel(SaveRoot* root, std::size_t end, int descriptor) {
+  if (root->keptCount == KeptLevels) {
+    int to = 0;
+    for (int from = 0; from < KeptLevels; ++from) {
+      if (from < KeptLevels / 2 && from % 2 == 1) {
+        close(root->kept[from].descriptor);
       } else {
-        errno = error;
+        root->kept[to++] = root->kept[from];
       }
     }
-    const int kept = errno;
-    if (current != root) close(current);
-    errno = kept;
-    if (next < 0 || last) return next;
+    root->keptCount = to;
+  }
+  root->kept[root->keptCount++] = KeptLevel{end, descriptor};
+}
+
+void LetGoAll(SaveRoot* root) {
+  LetGoBelow(root, 0);
+  std::free(root->walked);
+  root->walked = nullptr;
+  root->walkedLength = 0;
+}
+
+// Where the raw path's `levels`-th level ends, separators and all.
+std::size_t RawEnd(const char* path, std::size_t length, std::size_t levels) {
+  std::size_t at = 0;
+  for (std::size_t level = 0; level < levels; ++level) {
+    while (at < length && path[at] == '/') ++at;
+    while (at < length && path[at] != '/') ++at;
+  }
+  return at;
+}
+
+// The directory `path[0, length)` below the root, opened without following
+// a link (ELOOP when one lies in the way); with `make`, its missing levels
+// are made on the way, and the first that cannot be is remembered in the
+// root's failures and given in `fault`. The root keeps the descriptor: it
+// is good until the next walk. -1 with errno when it cannot be had.
+int WalkTo(SaveRoot* root, const char* path, std::size_t length, bool make,
+           SaveFault* fault) {
+  *fault = SaveFault::None;
+  // The path with single separators, none at either end: as walked keeps it.
+  char* want = static_cast<char*>(std::malloc(length + 1));
+  if (want == nullptr) {
+    errno = ENOMEM;
+    *fault = SaveFault::NotCreated;
+    return -1;
+  }
+  std::size_t wanted = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    if (path[at] != '/') {
+      want[wanted++] = path[at];
+    } else if (wanted > 0 && want[wanted - 1] != '/') {
+      want[wanted++] = '/';
+    }
+  }
+  if (wanted > 0 && want[wanted - 1] == '/') --wanted;
+  want[wanted] = 0;
+  if (wanted == 0) {  // the root itself: what is kept stays
+    std::free(want);
+    return root->descriptor;
+  }
+
+  // The deepest kept level that the two paths share.
+  std::size_t same = 0;
+  while (same < wanted && same < root->walkedLength &&
+         want[same] == root->walked[same]) {
+    ++same;
+  }
+  int base = root->descriptor;
+  std::size_t from = 0;
+  for (int k = root->keptCount - 1; k >= 0; --k) {
+    const std::size_t end = root->kept[k].end;
+    if (end <= same && (end == wanted || want[end] == '/')) {
+      base = root->kept[k].descriptor;
+      from = end;
+      break;
+    }
+  }
+  LetGoBelow(root, from);
+  std::free(root->walked);
+  root->walked = want;
+  root->walkedLength = wanted;
+  if (from == wanted) return base;
+  if (from > 0) ++from;  // past the separator
+
+  // With `make`, a path that is there already costs one call; else the
+  // walk below finds the level to make, or the one that fails.
+  if (wanted - from < PATH_MAX && ResolvesByOpenat2(root->descriptor)) {
+    const long opened = Openat2(base, want + from, O_PATH | O_DIRECTORY);
+    if (opened < 0 && !make) {
+      const int error = errno;
+      root->walkedLength = root->keptCount > 0
+                               ? root->kept[root->keptCount - 1].end : 0;
+      errno = error;
+      *fault = FaultOf(error);
+      return -1;
+    }
+    if (opened >= 0) {
+      KeepLevel(root, wanted, static_cast<int>(opened));
+      return static_cast<int>(opened);
+    }
+  }
+
+  // One level at a time, each from the one above it.
+  std::size_t levels = 0;
+  for (std::size_t at = 0; at < from; ++at) levels += want[at] == '/';
+  int current = base;
+  bool below = false;  // below a level just made, where nothing is yet
+  while (from < wanted) {
+    const char* stop =
+        static_cast<const char*>(std::memchr(want + from, '/', wanted - from));
+    const std::size_t end =
+        stop == nullptr ? wanted : static_cast<std::size_t>(stop - want);
+    ++levels;
+    char level[NAME_MAX + 1];
+    int error = 0;
+    if (end - from > NAME_MAX) {
+      error = ENAMETOOLONG;
+    } else {
+      std::memcpy(level, want + from, end - from);
+      level[end - from] = 0;
+      if (below) error = MakeLevel(current, level);
+    }
+    int next = -1;
+    if (error == 0) {
+      next = OpenLevel(current, level);
+      error = next < 0 ? errno : 0;
+      if (next < 0 && error == ENOENT && make && !below) {
+        below = true;
+        error = MakeLevel(current, level);
+        if (error == 0) {
+          next = OpenLevel(current, level);
+          error = next < 0 ? errno : 0;
+        }
+      }
+    }
+    if (next < 0) {
+      // What was not reached is not walked.
+      root->walkedLength = from == 0 ? 0 : from - 1;
+      *fault = FaultOf(error);
+      if (make && *fault != SaveFault::LinkInPath) {
+        const std::size_t raw = RawEnd(path, length, levels);
+        char* failed = static_cast<char*>(std::malloc(raw + 1));
+        if (failed != nullptr) {
+          std::memcpy(failed, path, raw);
+          failed[raw] = 0;
+          root->failed.Add(failed, error);
+          std::free(failed);
+        }
+      }
+      errno = error;
+      return -1;
+    }
+    KeepLevel(root, end, next);
     current = next;
-    cursor = rest;
+    from = end + 1;
   }
+  return current;
 }
 
-// Opens `relative` below `root` without following any symbolic link;
-// ELOOP when one lies in the way.
-int OpenBeneath(int root, const char* relative, int flags, mode_t mode) {
-  while (*relative == '/') ++relative;
-  if (*relative == 0) relative = ".";
-  if (haveOpenat2.load(std::memory_order_relaxed)) {
-    open_how how = {};
-    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
-    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-    const long done = syscall(SYS_openat2, root, relative, &how, sizeof how);
-    if (done >= 0 || errno != ENOSYS) return static_cast<int>(done);
-    haveOpenat2.store(false, std::memory_order_relaxed);
-  }
-  return WalkBeneath(root, relative, flags, mode);
-}
-
-// The directory that holds `relative`'s last level, opened below the root
-// (the root's own descriptor for a top level: see CloseParent), and that
-// level's name. -1 with errno when it cannot be opened.
-int OpenParent(int root, const char* relative, char* name, std::size_t capacity) {
+// The last level of `relative` and the length of what lies above it;
+// -1 with errno when it has no name or too long a one.
+long SplitLast(const char* relative, char* name, std::size_t capacity) {
   const char* end = relative + std::strlen(relative);
   while (end > relative && end[-1] == '/') --end;
   const char* start = end;
@@ -172,44 +363,50 @@ int OpenParent(int root, const char* relative, char* name, std::size_t capacity)
   }
   std::memcpy(name, start, length);
   name[length] = 0;
-  const auto parentLength = static_cast<std::size_t>(start - relative);
-  if (parentLength == 0) return root;
-  char* parent = static_cast<char*>(std::malloc(parentLength + 2));
-  if (parent == nullptr) {
-    errno = ENOMEM;
-    return -1;
-  }
-  std::memcpy(parent, relative, parentLength);
-  parent[parentLength] = 0;
-  const int descriptor = OpenBeneath(root, parent, O_PATH | O_DIRECTORY, 0);
-  const int error = errno;
-  std::free(parent);
-  errno = error;
-  return descriptor;
+  return static_cast<long>(start - relative);
+}
+
+// The directory that holds `relative`'s last level, from the root's kept
+// levels (the root's own descriptor for a top level), and that level's
+// name: the root keeps it. -1 with errno when it cannot be opened.
+int OpenParent(SaveRoot* root, const char* relative, char* name,
+               std::size_t capacity) {
+  const long above = SplitLast(relative, name, capacity);
+  if (above < 0) return -1;
+  SaveFault fault;
+  return WalkTo(root, relative, static_cast<std::size_t>(above), false, &fault);
 }
 
 void CloseParent(int root, int parent) {
   if (parent != root) close(parent);
 }
 
-// OpenParent through the root's kept directory, which stays the root's;
-// `owned` says when the caller must close what it gets.
+// The directory a file at `relative` is made in, through the root's kept
+// directory, which stays the root's; `owned` says when the caller must
+// close what it gets. A name that ends in a separator names a directory,
+// never a file: it is refused as open(2) refuses it, not made at the name
+// before the separator.
 int ParentOf(SaveRoot* root, const char* relative, char* name,
              std::size_t capacity, bool* owned) {
   *owned = false;
-  const char* end = relative + std::strlen(relative);
-  while (end > relative && end[-1] == '/') --end;
-  const char* start = end;
-  while (start > relative && start[-1] != '/') --start;
-  const auto parentLength = static_cast<std::size_t>(start - relative);
-  const auto length = static_cast<std::size_t>(end - start);
-  if (root->parent >= 0 && length > 0 && length < capacity &&
-      Remembers(root->parentPath, relative, parentLength)) {
-    std::memcpy(name, start, length);
-    name[length] = 0;
+  const std::size_t total = std::strlen(relative);
+  if (total > 0 && relative[total - 1] == '/') {
+    errno = EISDIR;
+    return -1;
+  }
+  const long above = SplitLast(relative, name, capacity);
+  if (above < 0) return -1;
+  const auto parentLength = static_cast<std::size_t>(above);
+  if (root->parent >= 0 && Remembers(root->parentPath, relative, parentLength)) {
     return root->parent;
   }
-  const int parent = OpenParent(root->descriptor, relative, name, capacity);
+  SaveFault fault;
+  const int walked = WalkTo(root, relative, parentLength, false, &fault);
+  if (walked < 0) return -1;
+  // Its own descriptor: the next walk may let go of the one walked.
+  const int parent = walked == root->descriptor
+                         ? walked
+                         : fcntl(walked, F_DUPFD_CLOEXEC, 0);
   if (parent < 0) return -1;
   if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
   root->parent = -1;
@@ -220,10 +417,6 @@ int ParentOf(SaveRoot* root, const char* relative, char* name,
     *owned = parent != root->descriptor;
   }
   return parent;
-}
-
-SaveFault FaultOf(int error) {
-  return error == ELOOP ? SaveFault::LinkInPath : SaveFault::NotCreated;
 }
 
 int TakeSlot(const OutputFile& file, int descriptor) {
@@ -383,6 +576,7 @@ void CloseSaveRoot(SaveRoot* root) {
   if (root->parent >= 0 && root->parent != root->descriptor) {
     close(root->parent);
   }
+  LetGoAll(root);
   close(root->descriptor);
   root->~SaveRoot();
   std::free(root);
@@ -391,32 +585,18 @@ void CloseSaveRoot(SaveRoot* root) {
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
   char name[NAME_MAX + 1];
   *error = 0;
-  const int parent = OpenParent(root->descriptor, relative, name, sizeof name);
+  const int parent = OpenParent(root, relative, name, sizeof name);
   if (parent < 0) {
     *error = errno;
     const SaveFault fault = FaultOf(*error);
     if (fault != SaveFault::LinkInPath) root->failed.Add(relative, *error);
     return fault;
   }
-  SaveFault fault = SaveFault::None;
-  if (mkdirat(parent, name, 0777) != 0) {
-    *error = errno;
-    struct stat info;
-    if (*error == EEXIST &&
-        fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISDIR(info.st_mode)) *error = 0;
-      if (S_ISLNK(info.st_mode)) *error = ELOOP;
-    }
-    if (*error == ELOOP) {
-      fault = SaveFault::LinkInPath;
-    } else if (*error != 0) {
-      if (*error == EEXIST) *error = ENOTDIR;  // a file holds the name
-      fault = SaveFault::NotCreated;
-      root->failed.Add(relative, *error);
-    }
-  }
-  CloseParent(root->descriptor, parent);
-  return fault;
+  *error = MakeLevel(parent, name);
+  if (*error == 0) return SaveFault::None;
+  if (*error == ELOOP) return SaveFault::LinkInPath;
+  root->failed.Add(relative, *error);
+  return SaveFault::NotCreated;
 }
 
 SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
@@ -428,27 +608,13 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
     return SaveFault::None;
   }
   root->haveLast = false;
-  char* path = static_cast<char*>(std::malloc(length + 1));
-  if (path == nullptr) {
-    *error = ENOMEM;
-    return SaveFault::DirectoryNotMade;
-  }
-  std::memcpy(path, relative, length);
-  path[length] = 0;
   SaveFault made = SaveFault::None;
-  // One level at a time, each made below the one before it.
-  for (std::size_t at = 1; at <= length && made == SaveFault::None; ++at) {
-    if ((at != length && path[at] != '/') || path[at - 1] == '/') continue;
-    const char kept = path[at];
-    path[at] = 0;
-    made = MakeDirectoryBelow(root, path, error);
-    path[at] = kept;
+  if (WalkTo(root, relative, length, true, &made) < 0) {
+    *error = errno;
+    return made == SaveFault::NotCreated ? SaveFault::DirectoryNotMade : made;
   }
-  if (made == SaveFault::None) {
-    root->haveLast = Remember(root->lastDirectory, path, length);
-  }
-  std::free(path);
-  return made == SaveFault::NotCreated ? SaveFault::DirectoryNotMade : made;
+  root->haveLast = Remember(root->lastDirectory, relative, length);
+  return SaveFault::None;
 }
 
 const char* UnmadeDirectoryAbove(SaveRoot* root, const char* relative,
@@ -588,7 +754,9 @@ void CloseSaveDirectory(SaveDirectory* save) {
 
 namespace posix {
 
-void ResolveBeneathByWalk(bool walk) { haveOpenat2.store(!walk); }
+void ResolveBeneathByWalk(bool walk) {
+  resolver.store(walk ? ByWalk : Unknown, std::memory_order_release);
+}
 
 void MakeSaveLevel(SaveDirectory* save, const char* level) {
   char native[NativePathCapacity];
