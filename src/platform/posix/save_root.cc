@@ -403,10 +403,20 @@ int ParentOf(SaveRoot* root, const char* relative, char* name,
   SaveFault fault;
   const int walked = WalkTo(root, relative, parentLength, false, &fault);
   if (walked < 0) return -1;
-  // Its own descriptor: the next walk may let go of the one walked.
-  const int parent = walked == root->descriptor
-                         ? walked
-                         : fcntl(walked, F_DUPFD_CLOEXEC, 0);
+  // Its own descriptor, as the next walk may let go of the one walked: the
+  // deepest kept level is taken over rather than copied, so that a low
+  // limit of open files leaves room for the file.
+  int parent = walked;
+  if (walked != root->descriptor) {
+    if (root->keptCount > 0 &&
+        root->kept[root->keptCount - 1].descriptor == walked) {
+      --root->keptCount;
+      root->walkedLength =
+          root->keptCount > 0 ? root->kept[root->keptCount - 1].end : 0;
+    } else {
+      parent = fcntl(walked, F_DUPFD_CLOEXEC, 0);
+    }
+  }
   if (parent < 0) return -1;
   if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
   root->parent = -1;
@@ -582,10 +592,29 @@ void CloseSaveRoot(SaveRoot* root) {
   std::free(root);
 }
 
+namespace {
+
+// Under a low limit of open files, what a root keeps open for the next
+// path is what leaves no room for this one: it goes, and the call is tried
+// again. False when nothing was kept.
+bool LetGoForRoom(SaveRoot* root, int error) {
+  if (error != EMFILE && error != ENFILE) return false;
+  const bool held = root->keptCount > 0 || root->parent >= 0;
+  if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
+  root->parent = -1;
+  LetGoAll(root);
+  return held;
+}
+
+}  // namespace
+
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
   char name[NAME_MAX + 1];
   *error = 0;
-  const int parent = OpenParent(root, relative, name, sizeof name);
+  int parent = OpenParent(root, relative, name, sizeof name);
+  if (parent < 0 && LetGoForRoom(root, errno)) {
+    parent = OpenParent(root, relative, name, sizeof name);
+  }
   if (parent < 0) {
     *error = errno;
     const SaveFault fault = FaultOf(*error);
@@ -609,7 +638,11 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
   }
   root->haveLast = false;
   SaveFault made = SaveFault::None;
-  if (WalkTo(root, relative, length, true, &made) < 0) {
+  int walked = WalkTo(root, relative, length, true, &made);
+  if (walked < 0 && LetGoForRoom(root, errno)) {
+    walked = WalkTo(root, relative, length, true, &made);
+  }
+  if (walked < 0) {
     *error = errno;
     return made == SaveFault::NotCreated ? SaveFault::DirectoryNotMade : made;
   }
@@ -627,8 +660,10 @@ namespace {
 void FreeOutputFile(OutputFile* file);
 }  // namespace
 
-OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
-                            Existing existing, SaveReport* failure) {
+namespace {
+
+OutputFile* CreateFileOnce(SaveRoot* root, const char* relative, Stream* keep,
+                           Existing existing, SaveReport* failure) {
   SaveFault* fault = &failure->fault;
   int* error = &failure->error;
   posix::IgnoreFileSizeSignal();
@@ -684,6 +719,17 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
     *error = ENOMEM;
     DiscardOutputFile(file);  // what was made goes again
     return nullptr;
+  }
+  return file;
+}
+
+}  // namespace
+
+OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
+                            Existing existing, SaveReport* failure) {
+  OutputFile* file = CreateFileOnce(root, relative, keep, existing, failure);
+  if (file == nullptr && LetGoForRoom(root, failure->error)) {
+    file = CreateFileOnce(root, relative, keep, existing, failure);
   }
   return file;
 }
