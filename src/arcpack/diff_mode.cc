@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/name_keys.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
@@ -119,7 +120,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   // A path without a key stands for itself.
   const auto keyOf = [](const std::string& native) {
     std::string key;
-    return NativeNameKey(native, &key) ? key : native;
+    return NativeKeyOf(native, &key) ? key : native;
   };
   std::map<std::string, std::size_t> lastUnder;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {

@@ -11,11 +11,11 @@
 #include "archive/index_report.h"
 #include "archive/shown_name.h"
 #include "archive/stored_name.h"
+#include "common/name_keys.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
-#include "platform/name_key.h"
 #include "platform/tree.h"
 #include "unpack/unpacked_entries.h"
 
@@ -115,6 +115,19 @@ void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
 }
 
 
+// --test's word for an entry that unpacks onto entry `index`'s file, whose
+// stored name is `stored`.
+std::string OneFileWithText(int index, const std::string& stored) {
+  char shown[DisplayNameCapacity];
+  DisplayStoredName(stored.c_str(), shown, sizeof shown);
+  std::vector<char> other(std::strlen(OtherEntryFormat) + std::strlen(shown) +
+                          16);
+  std::snprintf(other.data(), other.size(), OtherEntryFormat, index + 1, shown);
+  std::vector<char> text(std::strlen(SameFileOnWindowsFormat) + other.size());
+  std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat, other.data());
+  return text.data();
+}
+
 void ReportCount(int count) {
   char line[64];
   std::snprintf(line, sizeof line, ListCountFormat, count,
@@ -177,22 +190,12 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
     const UnpackedEntry& entry = entries[i];
     if (!TakesStoredName(filter, entry.stored.c_str())) continue;
     ++checked;
-    std::vector<char> key(platform::NameKeyRoom(entry.stored.size()));
-    if (platform::StoredNameKey(entry.stored.c_str(), key.data(), key.size())) {
-      const auto first = firstUnder.emplace(key.data(), i);
+    std::string key;
+    if (StoredKeyOf(entry.stored, &key)) {
+      const auto first = firstUnder.emplace(key, i);
       if (!first.second) {
         const std::size_t k = first.first->second;
-        char shown[DisplayNameCapacity];
-        DisplayStoredName(entries[k].stored.c_str(), shown, sizeof shown);
-        std::vector<char> other(std::strlen(OtherEntryFormat) +
-                                std::strlen(shown) + 16);
-        std::snprintf(other.data(), other.size(), OtherEntryFormat,
-                      static_cast<int>(k) + 1, shown);
-        std::vector<char> text(std::strlen(SameFileOnWindowsFormat) +
-                               other.size());
-        std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat,
-                      other.data());
-        problem(i, text.data());
+        problem(i, OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
       }
     }
     const EntryFault range = RangeFault(entry, length);

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/name_key.h"
+#include "common/name_keys.h"
 
 bool StoredOrder(const PackEntry* a, const PackEntry* b) {
   // A plain byte order of whole names would not keep a directory's files
@@ -26,12 +26,8 @@ bool SameStored(const PackEntry& a, const PackEntry& b) {
 }
 
 std::string NativeKey(const char* native) {
-  std::vector<char> key(platform::NameKeyRoom(std::strlen(native)));
-  if (!platform::NameKey(native, platform::NameForm::Native, key.data(),
-                         key.size())) {
-    return native;
-  }
-  return key.data();
+  std::string key;
+  return NativeKeyOf(native, &key) ? key : native;
 }
 
 namespace {
@@ -39,9 +35,8 @@ namespace {
 // A stored name that has no key (none does: the room is enough) clashes
 // with every other such name, so that none unpacks over another unseen.
 std::string StoredKey(const char* stored) {
-  std::vector<char> key(platform::NameKeyRoom(std::strlen(stored)));
-  if (!platform::StoredNameKey(stored, key.data(), key.size())) return "";
-  return key.data();
+  std::string key;
+  return StoredKeyOf(stored, &key) ? key : "";
 }
 
 }  // namespace

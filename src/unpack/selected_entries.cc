@@ -10,6 +10,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "common/name_keys.h"
 #include "common/progress_bar.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -136,10 +137,7 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
 // The reason told for an entry whose file an earlier entry, whose native
 // path below `dir` is `earlier`, wrote first.
 std::string SameFileText(const char* dir, const char* earlier) {
-  std::string path = dir;
-  path += platform::NativeSeparator();
-  path += earlier;
-  const std::string shown = ShownNative(path);
+  const std::string shown = ShownNative(NativePathBelow(dir, earlier));
   std::vector<char> text(std::strlen(SameFileFormat) + shown.size() + 1);
   std::snprintf(text.data(), text.size(), SameFileFormat, shown.c_str());
   return text.data();
@@ -201,9 +199,7 @@ std::string ReasonNotMade(const char* dir, platform::SaveRoot* root,
   if (level == nullptr) {
     return Reason(EntryFault::NotCreated, platform::ErrorText(error));
   }
-  std::string onDisk = dir;
-  onDisk += platform::NativeSeparator();
-  onDisk += level;
+  const std::string onDisk = NativePathBelow(dir, level);
   if (first) {
     before->push_back(Note{onDisk, std::string(CannotMakeDirectoryText) + ": " +
                                        platform::ErrorText(levelError)});
@@ -240,7 +236,7 @@ void MakePlan(const WriteJob& job, Plan* plan) {
     // A name that may be one file with an earlier one is written after
     // it, in archive order, and so is one whose key cannot be had.
     std::string key;
-    if (job.jobs <= 1 || !NativeNameKey(entry.native, &key) ||
+    if (job.jobs <= 1 || !NativeKeyOf(entry.native, &key) ||
         !names.insert(key).second) {
       plan->unitOf[p] = Reporter;
       unitOpen = false;

@@ -10,7 +10,6 @@
 #include "common/control_escape.h"
 #include "common/report.h"
 #include "common/texts.h"
-#include "platform/name_key.h"
 #include "platform/path_join.h"
 #include "platform/save_root.h"
 #include "platform/tree.h"
@@ -102,13 +101,17 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
   return false;
 }
 
-std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
+std::string NativePathBelow(const char* dirPath, const std::string& native) {
   std::string path(dirPath);
   if (!platform::EndsInSeparator(dirPath, platform::IsDisplayLeadByte)) {
     path += platform::NativeSeparator();
   }
-  path += entry.native;
+  path += native;
   return path;
+}
+
+std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
+  return NativePathBelow(dirPath, entry.native);
 }
 
 void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
@@ -124,16 +127,6 @@ std::string ShownNative(const std::string& native) {
   std::vector<char> shown(EscapedCapacity(native.size()));
   EscapeControlBytes(native.c_str(), shown.data(), shown.size());
   return shown.data();
-}
-
-bool NativeNameKey(const std::string& native, std::string* key) {
-  std::vector<char> room(platform::NameKeyRoom(native.size()));
-  if (!platform::NameKey(native.c_str(), platform::NameForm::Native,
-                         room.data(), room.size())) {
-    return false;
-  }
-  key->assign(room.data());
-  return true;
 }
 
 bool TakesStoredName(NameFilter* filter, const char* stored) {

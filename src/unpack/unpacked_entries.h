@@ -46,6 +46,8 @@ EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length);
 /// `dirPath`, the native separator unless it ends in one, and
 /// `entry.native`: the path the save root joins.
 std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
+/// `dirPath`, the native separator unless it ends in one, and `native`.
+std::string NativePathBelow(const char* dirPath, const std::string& native);
 
 /// "arcpack: PATH: TEXT" on standard error, PATH the entry's path on disk
 /// below `dirPath`, or its stored name where it has none.
@@ -54,11 +56,6 @@ void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
 
 /// A native path as standard output shows it: control bytes escaped.
 std::string ShownNative(const std::string& native);
-
-/// The key of a native path below a directory (platform::NameKey): two
-/// paths name one file here exactly when their keys are equal. False when
-/// none could be had.
-bool NativeNameKey(const std::string& native, std::string* key);
 
 /// Whether `filter` takes the entry stored as `stored` (code page 932), by
 /// its stored name, whatever it unpacks to here.

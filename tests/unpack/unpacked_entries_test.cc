@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/name_filter.h"
+#include "common/name_keys.h"
 #include "platform/streams.h"
 #include "platform/tree.h"
 #include "support/fake_platform.h"
@@ -23,10 +24,10 @@ std::string Native(std::string path) {
 
 // The engine's key of a native path is the system's: spellings of one
 // path are one, different levels stay apart.
-TEST(NativeNameKey, SpellingsOfOnePathAreOneAndLevelsStayApart) {
+TEST(NativeKeyOf, SpellingsOfOnePathAreOneAndLevelsStayApart) {
   const auto keyOf = [](const std::string& native) {
     std::string key;
-    EXPECT_TRUE(NativeNameKey(native, &key)) << native;
+    EXPECT_TRUE(NativeKeyOf(native, &key)) << native;
     return key;
   };
   EXPECT_EQ(keyOf(Native("cg/title.bmp")), keyOf(Native("cg//title.bmp")));
