@@ -129,6 +129,18 @@ bool IsDirectoryLine(const std::string& line) {
          reasons.count(line.substr(at + marker.size())) != 0;
 }
 
+// An entry that replaced another spelling's file has a line of its own,
+// which counts no slot: it was extracted.
+bool IsSameFileLine(const std::string& line) {
+  const std::string format = SameFileFormat;
+  const std::size_t hole = format.find("%s");
+  const std::string head = ": " + format.substr(0, hole);
+  const std::string tail = format.substr(hole + 2) + "\n";
+  return line.size() >= tail.size() &&
+         line.compare(line.size() - tail.size(), tail.size(), tail) == 0 &&
+         line.find(head) != std::string::npos;
+}
+
 bool IsStopAlert(const fake::Alert& alert) {
   const std::string& text = alert.text;
   return alert.caption == ArchiveErrorCaption &&
@@ -195,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   // One line on standard error per slot not extracted, their count in the
   // last alert, and "Write Failed!" at most once before it; a directory
-  // that could not be made has a line of its own, which counts no slot.
+  // that could not be made has a line of its own, which counts no slot, as
+  // has an entry that replaced another spelling's file.
   // A stored name may hold a line feed, so the lines are counted by call.
   const std::string errorEvent = "err:";
   std::size_t lines = 0;
@@ -203,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (event.compare(0, errorEvent.size(), errorEvent) != 0) continue;
     const std::string line = event.substr(errorEvent.size());
     Check(line.compare(0, 11, "arcunpack: ") == 0 && line.back() == '\n');
-    if (!IsDirectoryLine(line)) ++lines;
+    if (!IsDirectoryLine(line) && !IsSameFileLine(line)) ++lines;
   }
   std::size_t writeFailures = 0;
   for (std::size_t i = 0; i < alerts.size(); ++i) {
