@@ -4,3 +4,6 @@
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686-tests.cmake
 set(ARCUNPACK_MINGW_THREADS posix)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-i686.cmake)
+
+# Wine's own crash at process exit is told apart from a failed test there.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-test.sh)
