@@ -337,9 +337,10 @@ bool ReadNameLists(Arguments* arguments) {
          (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
       list.append(buffer, got);
     }
-    error = std::ferror(stream) != 0 ? platform::LastError() : 0;
+    const bool failed = std::ferror(stream) != 0;
+    error = platform::LastError();
     std::fclose(stream);
-    if (error != 0) {
+    if (failed) {
       ReportFailureWithReason(IsStandardStream(file) ? StandardInputWhat : file,
                               CannotReadNamesText, error);
       return false;
