@@ -74,6 +74,9 @@ std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
   char utf8[4 * PathCapacity];
   if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
     AppendJsonString(&line, utf8);
+    // UTF-8 has no trail byte that reads as a separator.
+    line += ",\"path\":";
+    AppendJsonString(&line, WithSlashes(utf8, nullptr).c_str());
   } else {
     static const char digits[] = "0123456789abcdef";
     line += "null,\"stored_hex\":\"";
@@ -82,7 +85,7 @@ std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
       line.push_back(digits[byte >> 4]);
       line.push_back(digits[byte & 0xF]);
     }
-    line.push_back('"');
+    line += "\",\"path\":null";
   }
   if (pastEnd) line += ",\"past_end\":true";
   line += "}\n";
@@ -90,11 +93,16 @@ std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
 }
 
 void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
-                      bool pastEnd) {
+                      bool slashes, bool pastEnd) {
+  // With --slashes, the stored name with '/' between levels, as -x writes
+  // the path; shown as the form shows names.
+  const std::string withSlashes =
+      slashes ? WithSlashes(entry.stored, platform::IsLeadByte) : "";
+  const char* stored = slashes ? withSlashes.c_str() : entry.stored;
   switch (form) {
     case ListForm::Lines: {
       char shown[DisplayNameCapacity];
-      ListedStoredName(entry.stored, shown, sizeof shown);
+      ListedStoredName(stored, shown, sizeof shown);
       char line[sizeof shown + 64];
       std::snprintf(line, sizeof line, ListLineFormat, index + 1,
                     static_cast<unsigned long>(entry.originalOffset),
@@ -104,7 +112,7 @@ void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
     }
     case ListForm::NullEnded: {
       char shown[DisplayNameCapacity];
-      NullListedStoredName(entry.stored, shown, sizeof shown);
+      NullListedStoredName(stored, shown, sizeof shown);
       platform::WriteOutputBytes(shown, std::strlen(shown) + 1);
       return;
     }
@@ -137,8 +145,8 @@ void ReportCount(int count) {
 
 }  // namespace
 
-bool ListArchive(const char* archive, ListForm form, bool verbose,
-                 NameFilter* filter) {
+bool ListArchive(const char* archive, ListForm form, bool slashes,
+                 bool verbose, NameFilter* filter) {
   std::uint64_t length = 0;
   if (!ArchiveFileLength(archive, &length)) return false;
   const PackTableGuard table(ObtainPackTable());
@@ -159,7 +167,7 @@ bool ListArchive(const char* archive, ListForm form, bool verbose,
     if (!TakesStoredName(filter, entry.stored)) continue;
     ++listed;
     const bool pastEnd = entry.originalOffset + entry.size > length;
-    WriteListedEntry(i, entry, form, pastEnd);
+    WriteListedEntry(i, entry, form, slashes, pastEnd);
     if (!pastEnd) continue;
     ReportFailure(DescribeArchiveEntry(archive, i, entry.stored).c_str(),
                   PastArchiveEndText);

@@ -11,13 +11,15 @@ enum class ListForm {
 };
 
 /// Lists the entries of `archive` on standard output in `form`; with
-/// `verbose`, their count follows on standard error. An entry whose bytes
+/// `slashes`, each (in the Lines and NullEnded forms) by the path --extract
+/// writes it to, '/' between levels (Json always gives that as "path");
+/// with `verbose`, their count follows on standard error. An entry whose bytes
 /// run past the end of the file is listed and told on standard error, and
 /// makes the result false.
 /// Only the entries `filter` takes are listed; a NAME that takes none is
 /// told, and makes the result false.
-bool ListArchive(const char* archive, ListForm form, bool verbose,
-                 NameFilter* filter);
+bool ListArchive(const char* archive, ListForm form, bool slashes,
+                 bool verbose, NameFilter* filter);
 
 /// Checks `archive` without writing anything: the index, each entry's byte
 /// range (past the end, reversed, inside the index) and its stored name

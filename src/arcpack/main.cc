@@ -19,6 +19,7 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/console.h"
+#include "platform/streams.h"
 #include "platform/tree.h"
 #include "platform/workers.h"
 #include "unpack/selected_entries.h"
@@ -59,6 +60,9 @@ enum class Flag {
   ToStandardOutput,  // -O
   OldFilesGiven,     // -k or --skip-old-files
   Dereference,
+  // Names taken as they are, and paths as -x writes them.
+  NoWildcards,
+  Slashes,
 };
 
 struct Arguments {
@@ -71,6 +75,7 @@ struct Arguments {
   const char* like = nullptr;
   const char* directory = nullptr;  // -C
   std::vector<const char*> positional;
+  std::vector<const char*> filesFrom;  // -T, in the order given
 
   bool Has(Flag flag) const {
     return (flags & (1u << static_cast<unsigned>(flag))) != 0;
@@ -81,7 +86,8 @@ struct Arguments {
 // Long options without a short form.
 enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
                 OptionJson, OptionPrune, OptionExclude, OptionExcludeVcs,
-                OptionExcludeBackups, OptionSkipOldFiles, OptionDereference };
+                OptionExcludeBackups, OptionSkipOldFiles, OptionDereference,
+                OptionNoWildcards, OptionSlashes };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -107,11 +113,15 @@ const option LongOptions[] = {
     {"skip-old-files", no_argument, nullptr, OptionSkipOldFiles},
     // tar's -h too, but here -h has always been --help.
     {"dereference", no_argument, nullptr, OptionDereference},
+    // Names as they are; --null also separates the names -T reads.
+    {"files-from", required_argument, nullptr, 'T'},
+    {"no-wildcards", no_argument, nullptr, OptionNoWildcards},
+    {"slashes", no_argument, nullptr, OptionSlashes},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument told apart from an unknown option,
 // and keeps getopt's own messages, which show bytes raw, off the terminal.
-const char ShortOptions[] = ":htxdC:j:vq0Ok";
+const char ShortOptions[] = ":htxdC:j:vq0OkT:";
 
 std::string Escaped(const char* text) {
   std::vector<char> shown(EscapedCapacity(std::strlen(text)));
@@ -161,6 +171,7 @@ int OptionError(int result, const char* word) {
     if (optopt == OptionLike) return UsageError(LikeNeedsOriginalText);
     if (optopt == OptionExclude) return UsageError(ExcludeNeedsPatternText);
     if (optopt == 'j') return UsageError(JobsNumberText);
+    if (optopt == 'T') return UsageError(FilesFromNeedsFileText);
     return UsageError(DirectoryNeedsNameText);
   }
   if (isLong) {
@@ -243,6 +254,12 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case OptionExcludeBackups:
         arguments->filter.ExcludeBackups();
         break;
+      case 'T':
+        if (optarg[0] == 0) return UsageError(FilesFromNeedsFileText);
+        arguments->filesFrom.push_back(optarg);
+        break;
+      case OptionNoWildcards: arguments->Set(Flag::NoWildcards); break;
+      case OptionSlashes: arguments->Set(Flag::Slashes); break;
       case OptionLike:
         if (arguments->like != nullptr) return UsageError(LikeTwiceText);
         if (optarg[0] == 0) return UsageError(LikeNeedsOriginalText);
@@ -259,6 +276,81 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
   for (int i = optind; i < argc; ++i) arguments->positional.push_back(argv[i]);
   return ExitDone;
 }
+
+// --- Names taken as they are: -T, --no-wildcards; and --slashes ---------------
+
+bool IsStandardStream(const char* word);
+
+// The checks of -T, --no-wildcards and --slashes against the mode and the
+// other words.
+int CheckNameOptions(const Arguments& arguments) {
+  const bool packing = arguments.mode == Mode::Pack;
+  if (packing && (!arguments.filesFrom.empty() ||
+                  arguments.Has(Flag::NoWildcards))) {
+    return UsageError(NamesGoWithModesText);
+  }
+  if (arguments.Has(Flag::Slashes) &&
+      (arguments.mode != Mode::List || arguments.Has(Flag::Json))) {
+    return UsageError(SlashesGoWithListText);
+  }
+  // Standard input can be read once.
+  int readers = !arguments.positional.empty() && !packing &&
+                IsStandardStream(arguments.positional[0]);
+  for (const char* file : arguments.filesFrom) {
+    readers += IsStandardStream(file);
+  }
+  if (readers > 1) return UsageError(StandardInputOnceText);
+  return ExitDone;
+}
+
+// A NAME word: a pattern, or with --no-wildcards a name.
+void SelectWord(Arguments* arguments, const char* word) {
+  if (arguments->Has(Flag::NoWildcards)) {
+    arguments->filter.SelectName(word);
+  } else {
+    arguments->filter.Select(word);
+  }
+}
+
+// The names of each -T file, into the filter; false, told, when one could
+// not be read. "-" is standard input, copied first as an archive is.
+bool ReadNameLists(Arguments* arguments) {
+  for (const char* file : arguments->filesFrom) {
+    char spooled[platform::NativePathLimit];
+    const char* path = file;
+    int error = 0;
+    if (IsStandardStream(file)) {
+      if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
+        ReportFailureWithReason(StandardInputWhat, CannotCopyInputText, error);
+        return false;
+      }
+      path = spooled;
+    }
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) {
+      ReportFailureWithReason(file, CannotReadNamesText, platform::LastError());
+      return false;
+    }
+    std::string list;
+    char buffer[65536];
+    for (std::size_t got;
+         (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+      list.append(buffer, got);
+    }
+    const bool failed = std::ferror(stream) != 0;
+    error = platform::LastError();
+    std::fclose(stream);
+    if (failed) {
+      ReportFailureWithReason(IsStandardStream(file) ? StandardInputWhat : file,
+                              CannotReadNamesText, error);
+      return false;
+    }
+    arguments->filter.SelectNameList(list, arguments->Has(Flag::NullEnded));
+  }
+  return true;
+}
+
+// --------------------------------------------------------------------------------
 
 // Returns ExitDone when the words fit the mode, else the usage error.
 int CheckArguments(Arguments* arguments) {
@@ -303,13 +395,19 @@ int CheckArguments(Arguments* arguments) {
   if (arguments->Has(Flag::Verbose) && mode == Mode::Diff) {
     return UsageError(VerboseWithDiffText);
   }
-  if ((arguments->Has(Flag::NullEnded) || arguments->Has(Flag::Json)) &&
+  // With -T, --null also (or, beside --json, only) separates its names.
+  const bool readsNames = !arguments->filesFrom.empty();
+  if (((arguments->Has(Flag::NullEnded) && !readsNames) ||
+       arguments->Has(Flag::Json)) &&
       !listing) {
     return UsageError(ListFormsGoWithListText);
   }
-  if (arguments->Has(Flag::NullEnded) && arguments->Has(Flag::Json)) {
+  if (arguments->Has(Flag::NullEnded) && arguments->Has(Flag::Json) &&
+      !readsNames) {
     return UsageError(NullOrJsonText);
   }
+  const int names = CheckNameOptions(*arguments);
+  if (names != ExitDone) return names;
   if (arguments->directory != nullptr && !unpacking) {
     return UsageError(DirectoryGoesWithExtractText);
   }
@@ -328,7 +426,7 @@ int CheckArguments(Arguments* arguments) {
                                            : ListOneArchiveText);
     }
     for (std::size_t i = 1; i < count; ++i) {
-      arguments->filter.Select(arguments->positional[i]);
+      SelectWord(arguments, arguments->positional[i]);
     }
     return ExitDone;
   }
@@ -338,9 +436,6 @@ int CheckArguments(Arguments* arguments) {
   }
   if (arguments->Has(Flag::Prune) && arguments->like == nullptr) {
     return UsageError(PruneWithLikeText);
-  }
-  if (arguments->Has(Flag::Prune) && arguments->Has(Flag::Add)) {
-    return UsageError(AddOrPruneText);
   }
   if (count != 2) return UsageError(GiveDirectoryAndArchiveText);
   return ExitDone;
@@ -382,7 +477,7 @@ std::size_t TakeDirectory(Arguments* arguments, const char** dir) {
     *dir = ".";
   }
   for (std::size_t i = firstName; i < words.size(); ++i) {
-    arguments->filter.Select(words[i]);
+    SelectWord(arguments, words[i]);
   }
   return firstName;
 }
@@ -451,6 +546,10 @@ int Run(Arguments& arguments) {
     return ExitDone;
   }
   if (arguments.mode == Mode::Pack) return RunPack(arguments);
+  if (!ReadNameLists(&arguments)) {
+    // -d's status for trouble is 2.
+    return arguments.mode == Mode::Diff ? ExitUsage : ExitFailed;
+  }
   std::string archive;
   if (!ArchiveToRead(arguments.positional[0], &archive)) return ExitFailed;
   switch (arguments.mode) {
@@ -462,8 +561,8 @@ int Run(Arguments& arguments) {
       ListForm form = ListForm::Lines;
       if (arguments.Has(Flag::NullEnded)) form = ListForm::NullEnded;
       if (arguments.Has(Flag::Json)) form = ListForm::Json;
-      return ListArchive(archive.c_str(), form, arguments.Has(Flag::Verbose),
-                         &arguments.filter)
+      return ListArchive(archive.c_str(), form, arguments.Has(Flag::Slashes),
+                         arguments.Has(Flag::Verbose), &arguments.filter)
                  ? ExitDone
                  : ExitFailed;
     }

@@ -45,15 +45,22 @@ bool HoldsSeparator(const std::string& pattern, PatternLeadByteTest isLeadByte) 
   return found;
 }
 
+bool Matches(const std::string& pattern, bool literal, const char* text,
+             PatternLeadByteTest isLeadByte) {
+  return literal ? NameMatches(pattern.c_str(), text, isLeadByte)
+                 : PatternMatches(pattern.c_str(), text, isLeadByte);
+}
+
 // The whole path, or a directory that holds it, matches.
-bool MatchesFromTheTop(const std::string& pattern, const std::string& path,
+bool MatchesFromTheTop(const std::string& pattern, bool literal,
+                       const std::string& path,
                        PatternLeadByteTest isLeadByte) {
   bool matched = false;
   EachSeparator(path, isLeadByte, [&](std::size_t end) {
-    return matched = PatternMatches(pattern.c_str(), path.substr(0, end).c_str(),
-                                    isLeadByte);
+    return matched = Matches(pattern, literal, path.substr(0, end).c_str(),
+                             isLeadByte);
   });
-  return matched || PatternMatches(pattern.c_str(), path.c_str(), isLeadByte);
+  return matched || Matches(pattern, literal, path.c_str(), isLeadByte);
 }
 
 // Some level of the path matches.
@@ -91,11 +98,101 @@ NameFilter::Pattern NameFilter::Prepared(const std::string& given) {
   return pattern;
 }
 
-void NameFilter::Select(const std::string& pattern) {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A name as --list and -0 show it, read back: its native text, and its
+// stored form, false when a character has none. An escaped byte is a
+// stored byte as it is, which may be no character of the code page.
+bool ReadBack(const std::string& shown, std::string* native,
+              std::string* stored) {
+  bool storable = true;
+  std::string text;  // native text since the last escape
+  const auto flush = [&] {
+    std::vector<char> room(text.size() + 2);
+    if (platform::NativePatternToStored(text.c_str(), room.data(),
+                                        room.size())) {
+      stored->append(room.data());
+    } else {
+      storable = false;
+    }
+    text.clear();
+  };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(shown[i]);
+    if (platform::IsDisplayLeadByte(byte) && i + 1 < shown.size()) {
+      text.append(shown, i, 2);
+      native->append(shown, i++, 2);
+      continue;
+    }
+    if (byte == '\\' && i + 1 < shown.size() && shown[i + 1] == '\\') {
+      text.push_back('\\');
+      native->push_back('\\');
+      ++i;
+      continue;
+    }
+    if (byte == '\\' && i + 3 < shown.size() && shown[i + 1] == 'x' &&
+        HexValue(shown[i + 2]) >= 0 && HexValue(shown[i + 3]) >= 0) {
+      const char escaped =
+          static_cast<char>(HexValue(shown[i + 2]) * 16 + HexValue(shown[i + 3]));
+      flush();
+      stored->push_back(escaped);
+      native->push_back(escaped);
+      i += 3;
+      continue;
+    }
+    text.push_back(shown[i]);
+    native->push_back(shown[i]);
+  }
+  flush();
+  return storable;
+}
+
+}  // namespace
+
+NameFilter::Pattern NameFilter::PreparedName(const std::string& given) {
+  Pattern pattern;
+  std::string native;
+  std::string stored;
+  pattern.storable = ReadBack(given, &native, &stored);
+  pattern.native = Trimmed(native, platform::IsDisplayLeadByte);
+  if (pattern.storable) pattern.stored = Trimmed(stored, platform::IsLeadByte);
+  pattern.anchored = true;
+  pattern.literal = true;
+  return pattern;
+}
+
+void NameFilter::AddSelected(const Pattern& pattern, const std::string& given) {
   Selected selected;
-  selected.pattern = Prepared(pattern);
-  selected.given = pattern;
+  selected.pattern = pattern;
+  selected.given = given;
   selected_.push_back(selected);
+}
+
+void NameFilter::Select(const std::string& pattern) {
+  AddSelected(Prepared(pattern), pattern);
+}
+
+void NameFilter::SelectName(const std::string& name) {
+  AddSelected(PreparedName(name), name);
+}
+
+void NameFilter::SelectNameList(const std::string& list, bool nulSeparated) {
+  const char end = nulSeparated ? '\0' : '\n';
+  for (std::size_t start = 0; start < list.size();) {
+    std::size_t stop = list.find(end, start);
+    if (stop == std::string::npos) stop = list.size();
+    std::size_t length = stop - start;
+    if (!nulSeparated && length > 0 && list[stop - 1] == '\r') --length;
+    if (length > 0) SelectName(list.substr(start, length));
+    start = stop + 1;
+  }
 }
 
 void NameFilter::Exclude(const std::string& pattern) {
@@ -131,7 +228,7 @@ bool NameFilter::ExcludesIn(const std::string& path, bool native) const {
   for (const Pattern& pattern : excluded_) {
     if (!native && !pattern.storable) continue;
     const std::string& text = native ? pattern.native : pattern.stored;
-    if (pattern.anchored ? MatchesFromTheTop(text, path, isLeadByte)
+    if (pattern.anchored ? MatchesFromTheTop(text, false, path, isLeadByte)
                          : MatchesALevel(text, path, isLeadByte)) {
       return true;
     }
@@ -148,8 +245,8 @@ bool NameFilter::TakesIn(const std::string& path, bool native) {
   for (Selected& selected : selected_) {
     const Pattern& pattern = selected.pattern;
     if (!native && !pattern.storable) continue;
-    if (MatchesFromTheTop(native ? pattern.native : pattern.stored, path,
-                          isLeadByte)) {
+    if (MatchesFromTheTop(native ? pattern.native : pattern.stored,
+                          pattern.literal, path, isLeadByte)) {
       selected.used = true;
       taken = true;
     }

@@ -1,6 +1,7 @@
 // Which paths below a directory a run takes: the NAME words (shell
-// patterns, each also taking what lies below a directory it matches) and
-// the --exclude patterns, in the manner of tar. Patterns are given as the
+// patterns, each also taking what lies below a directory it matches), the
+// names of -T and --no-wildcards (taken as they are, likewise) and the
+// --exclude patterns, in the manner of tar. Patterns are given as the
 // user typed them (native text) and matched, by common/name_pattern.h,
 // against stored names: code page 932, '\' or '/' between levels.
 #pragma once
@@ -16,6 +17,14 @@ class NameFilter {
   /// separators too. Without any, every path is selected. One with a
   /// character that has no code page 932 form selects nothing.
   void Select(const std::string& pattern);
+  /// A name (-T, --no-wildcards): as Select, but every character stands
+  /// for itself. It is read as --list and -0 show names: "\\" is one
+  /// backslash, "\xHH" the stored byte HH, any other backslash itself.
+  void SelectName(const std::string& name);
+  /// A list of names, each taken by SelectName: one a line (a CR before
+  /// the line feed is no part of it), or with `nulSeparated` ended by NUL
+  /// bytes. Empty ones are no names.
+  void SelectNameList(const std::string& list, bool nulSeparated);
   /// An --exclude pattern. One without '/' is matched against each level
   /// of a path (so "*.swp" leaves out a/.x.swp, ".git" all of a/.git/);
   /// one with '/' as Select matches.
@@ -46,6 +55,7 @@ class NameFilter {
     bool storable = true;  // false: it has none and matches no stored name
     std::string native;  // as given, trimmed
     bool anchored = false;  // holds a separator
+    bool literal = false;  // a name, not a pattern
   };
   struct Selected {
     Pattern pattern;
@@ -53,6 +63,8 @@ class NameFilter {
     bool used = false;
   };
   static Pattern Prepared(const std::string& given);
+  static Pattern PreparedName(const std::string& given);
+  void AddSelected(const Pattern& pattern, const std::string& given);
   bool ExcludesIn(const std::string& path, bool native) const;
   bool TakesIn(const std::string& path, bool native);
   std::vector<Selected> selected_;

@@ -101,3 +101,19 @@ bool PatternMatches(const char* pattern, const char* name,
   while (*pattern == '*') ++pattern;
   return *pattern == 0;
 }
+
+bool NameMatches(const char* literal, const char* name,
+                 PatternLeadByteTest isLeadByte) {
+  for (;;) {
+    const Character wanted = Take(literal, isLeadByte);
+    const Character here = Take(name, isLeadByte);
+    if (wanted.width == 0 || here.width == 0) {
+      return wanted.width == here.width;
+    }
+    if (wanted.width != here.width || !Same(wanted.code, here.code)) {
+      return false;
+    }
+    literal += wanted.width;
+    name += here.width;
+  }
+}

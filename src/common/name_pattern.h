@@ -1,6 +1,6 @@
-// The shell patterns of NAME and --exclude, matched over stored names:
-// characters of the code page, one or two bytes as its lead bytes tell,
-// whatever the locale.
+// The shell patterns of NAME and --exclude, and the names of -T and
+// --no-wildcards, matched over stored names: characters of the code page,
+// one or two bytes as its lead bytes tell, whatever the locale.
 #pragma once
 
 /// Tells whether `byte` begins a double-byte character (as
@@ -18,3 +18,9 @@ using PatternLeadByteTest = bool (*)(unsigned char byte);
 /// and "[...]" match separators too.
 bool PatternMatches(const char* pattern, const char* name,
                     PatternLeadByteTest isLeadByte);
+
+/// True when `literal` is all of `name` with no character taken for a
+/// pattern: the same characters, where a '/' or '\\' of its own matches
+/// either (a 0x5C trail byte is never one). Text as PatternMatches takes it.
+bool NameMatches(const char* literal, const char* name,
+                 PatternLeadByteTest isLeadByte);

@@ -118,7 +118,7 @@ constexpr const char* UnpackArgumentsIgnoredText =
 constexpr const char* PackUsageText =
     "usage: arcpack [-v | -q] [--dereference] [--exclude=PATTERN]... DIR "
     "ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add] [--prune] DIR ARCHIVE\n"
     "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
     "       arcpack --test [-v] ARCHIVE [NAME...]\n"
     "       arcpack -x | --extract [-v] [-j N] [-k] ARCHIVE [DIR] [NAME...]\n"
@@ -176,6 +176,20 @@ constexpr const char* PackHelpText =
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
     "                     2 trouble\n"
+      // Names taken as they are, and paths as -x writes them.
+    "  -T, --files-from=FILE\n"
+    "                     with --list, --test, -x or -d: the names in FILE\n"
+    "                     (- standard input), one a line, taken as they are,\n"
+    "                     not as patterns, read as --list and -0 show them\n"
+    "                     (\\\\ one backslash, \\xHH the byte HH); a FILE\n"
+    "                     without a name takes every entry, as no NAME does;\n"
+    "                     may be repeated\n"
+    "  --null             with -T: the names are NUL-separated, as -0 writes\n"
+    "                     them: arcpack -t -0 A | arcpack -x A D --null -T -\n"
+    "  --no-wildcards     NAMEs on the command line are taken as -T takes\n"
+    "                     its names; --exclude stays a pattern\n"
+    "  --slashes          with --list: each entry as the path -x writes,\n"
+    "                     with / between levels (--json: its \"path\")\n"
     "  -C, --directory=DIR\n"
     "                     with -x or -d: the directory; every word after\n"
     "                     ARCHIVE is then a NAME\n"
@@ -258,15 +272,24 @@ constexpr const char* OneModeText =
     "give one mode: --list, --test, --extract or --diff";
 constexpr const char* TestOneArchiveText = "--test takes one archive";
 constexpr const char* GiveArchiveText = "give the archive";
-constexpr const char* ListFormsGoWithListText = "-0 and --json go with --list";
+constexpr const char* ListFormsGoWithListText =
+    "-0 and --json go with --list (--null with -T too)";
 constexpr const char* NullOrJsonText = "-0 and --json go alone";
 constexpr const char* DirectoryGoesWithExtractText =
     "-C goes with --extract or --diff";
 constexpr const char* DirectoryNeedsNameText = "-C needs a directory";
 constexpr const char* ExcludeNeedsPatternText = "--exclude needs a pattern";
 constexpr const char* PruneWithLikeText = "--prune goes with --like";
-constexpr const char* AddOrPruneText = "--add and --prune go alone";
 constexpr const char* DirectoryTwiceText = "-C given twice";
+// Names taken as they are, and paths as -x writes them.
+constexpr const char* FilesFromNeedsFileText = "-T needs a file of names";
+constexpr const char* NamesGoWithModesText =
+    "-T and --no-wildcards go with --list, --test, --extract or --diff";
+constexpr const char* SlashesGoWithListText =
+    "--slashes goes with --list, without --json (which has \"path\")";
+constexpr const char* StandardInputOnceText =
+    "standard input is read once: give - as ARCHIVE or to one -T";
+constexpr const char* CannotReadNamesText = "cannot read the names";
 constexpr const char* AmbiguousOptionText = "ambiguous option";
 constexpr const char* OptionTakesNoArgumentText = "the option takes no argument";
 constexpr const char* OptionNeedsArgumentText = "the option needs an argument";
@@ -336,6 +359,8 @@ constexpr const char* EmptyDirectoryText =
     "left out: an empty directory, and the archive holds files only";
 constexpr const char* PrunedEntryText =
     "dropped: no file under the directory gives it (--prune)";
+constexpr const char* AppendedFileText =
+    "added at the end: the original does not hold it (--add)";
 constexpr const char* LinkLeadsOutsideText =
     "a link to a file outside the directory; packed as that file "
     "(--dereference)";

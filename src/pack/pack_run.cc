@@ -93,7 +93,17 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
       refused = true;
       continue;
     }
-    table->entries[table->count++] = *order[i];
+    PackEntry& placed = table->entries[table->count];
+    // Where --prune dropped every entry, the first place's longer lead
+    // still stays with the place.
+    unsigned char lead[FirstLeadLength];
+    std::memcpy(lead, placed.lead, sizeof lead);
+    placed = *order[i];
+    if (table->count == 0) {
+      std::memcpy(placed.lead + LeadLengthOf(1), lead + LeadLengthOf(1),
+                  FirstLeadLength - LeadLengthOf(1));
+    }
+    ++table->count;
   }
   return !refused;
 }
@@ -276,6 +286,7 @@ bool RepackTables(const Tables& tables, const char* original,
   } else {
     NoteEntriesInsideIndex(table, original);
   }
+  const int firstAppended = table->count;
   if (options.newFiles == NewFiles::Append) {
     refused = !AppendInOrder(files, UntakenFile, table) || refused;
   } else {
@@ -286,6 +297,10 @@ bool RepackTables(const Tables& tables, const char* original,
     }
   }
   if (refused || !CheckOriginalRanges(table, original)) return false;
+  // Told only once the job goes on: a refused one adds nothing.
+  for (int i = firstAppended; i < table->count; ++i) {
+    ReportNote(table->entries[i].native, AppendedFileText);
+  }
   return PlaceEntries(table) &&
          WriteArchive(table, root, original, target, options);
 }

@@ -132,6 +132,54 @@ TEST(NameFilter, VersionControlAndBackupsAreLeftOut) {
                         {"readme.txt", true}});
 }
 
+// A name takes the path it names and what lies below it, each character
+// as itself; it reads back as --list and -0 show names.
+TEST(NameFilter, NamesTakeWhatTheyNameAsItIs) {
+  NameFilter filter;
+  filter.SelectName("a[1].bmp");
+  filter.SelectName("star*");
+  filter.SelectName("cg/");
+  filter.SelectName("se\\\\x41.wav");  // -t's "se\\x41.wav": se\x41.wav
+  filter.SelectName("bgm\\x41.ogg");     // \x41 is the byte 'A'
+  filter.SelectName("new\\x0aline");
+  filter.SelectName("odd\\x80\\z");      // a byte with no character; "\z" stays
+  ExpectTakes(&filter, {{"a[1].bmp", true},
+                        {"a1.bmp", false},
+                        {"star*", true},
+                        {"starry", false},
+                        {"star*\\deep.bmp", true},
+                        {"cg\\a.bmp", true},
+                        {"cg", true},
+                        {"cgx.bmp", false},
+                        {"se\\x41.wav", true},
+                        {"seA.wav", false},
+                        {"bgmA.ogg", true},
+                        {"bgm\\x41.ogg", false},
+                        {"new\nline", true},
+                        {"odd\x80\\z", true}});
+  EXPECT_TRUE(filter.Unused().empty());
+  NameFilter unused;
+  unused.SelectName("cg\\\\*.bmp");
+  EXPECT_FALSE(unused.Takes("cg\\a.bmp"));
+  EXPECT_EQ(unused.Unused(), std::vector<std::string>{"cg\\\\*.bmp"});
+}
+
+TEST(NameFilter, ANameListGivesANameALineOrBetweenNuls) {
+  NameFilter lines;
+  lines.SelectNameList("a.txt\r\n\n\nb c.txt\nlast", false);
+  NameFilter nuls;
+  nuls.SelectNameList(std::string("a\nb\0c\r\0\0", 8), true);
+  ExpectTakes(&lines, {{"a.txt", true},
+                       {"a.txt\r", false},
+                       {"b c.txt", true},
+                       {"last", true}});
+  ExpectTakes(&nuls, {{"a\nb", true}, {"a", false}, {"c\r", true}});
+  EXPECT_TRUE(lines.Unused().empty());
+  NameFilter none;
+  none.SelectNameList("\n\r\n", false);  // no name: every path, as no NAME
+  EXPECT_FALSE(none.Selects());
+}
+
 TEST(WithSlashes, TurnsSeparatorsButNotTrailBytes) {
   EXPECT_EQ(WithSlashes("a\\b\\c", nullptr), "a/b/c");
   // 0x95 0x5C is one character of code page 932.

@@ -67,6 +67,38 @@ TEST(PatternMatches, WithoutLeadBytesGoesByteByByte) {
   EXPECT_TRUE(PatternMatches("\x95/", "\x95\x5c", nullptr));
 }
 
+// A name is no pattern: "*", "?" and "[" are themselves; separators are
+// still alike, and still only where they are characters of their own.
+TEST(NameMatches, TakesEveryCharacterAsItself) {
+  const struct {
+    const char* literal;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"a[1].bmp", "a[1].bmp", true},
+      {"a[1].bmp", "a1.bmp", false},
+      {"*.bmp", "a.bmp", false},
+      {"*.bmp", "*.bmp", true},
+      {"q?", "qx", false},
+      {"cg/a", "cg\\a", true},
+      {"cg\\a", "cg/a", true},
+      {"cg/a", "cg\\\\a", false},             // two separators are not one
+      {"cg", "cg\\a", false},                 // all of the name
+      {"cg\\a", "cg", false},
+      {"\x95/", "\x95\x5c", false},            // 表's trail byte is no separator
+      {"\x95\x5c", "\x95\x5c", true},
+      {"\x95\x5c/", "\x95\x5c\\", true},
+      {"\x95", "\x95\x5c", false},             // a lead byte is no character
+      {"README.txt", "readme.txt", false},      // case counts
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.literal << " / " << c.name);
+    EXPECT_EQ(NameMatches(c.literal, c.name, Cp932Lead), c.matches);
+  }
+  EXPECT_TRUE(NameMatches("\x95/", "\x95\x5c", nullptr));
+}
+
 // Through the filter and the back end's lead bytes (code page 932 here and
 // under wine's Japanese locale): a NAME typed in the command line's
 // encoding meets the stored name, whatever the locale.

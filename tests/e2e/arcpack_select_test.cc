@@ -193,8 +193,6 @@ TEST(ArcpackSelect, UsageErrors) {
     std::string why;
   } cases[] = {
       {{"--prune", "tree", "a.arc"}, "--prune goes with --like"},
-      {{"--like=o.arc", "--add", "--prune", "tree", "a.arc"},
-       "--add and --prune go alone"},
       {{"--exclude=", "tree", "a.arc"}, "--exclude needs a pattern"},
       {{"-t", "--prune", "game.arc"}, "--list takes no other option"},
   };

@@ -374,15 +374,21 @@ TEST(ArcpackTarget, NotesAnEmptyDirectoryAndALinkLeadingOutside) {
   const std::string followed =
       "arcpack: shadow.txt: a link to a file outside the directory; packed as "
       "that file (--dereference)\n";
+  const std::string added =
+      "arcpack: inside.bin: added at the end: the original does not hold it "
+      "(--add)\n"
+      "arcpack: shadow.txt: added at the end: the original does not hold it "
+      "(--add)\n";
   const struct {
     std::vector<std::string> options;
     std::string listed;
+    std::string notes;  // after the walk's
   } cases[] = {
-      {{"--dereference"}, "inside.bin\none.bin\nshadow.txt\n"},
+      {{"--dereference"}, "inside.bin\none.bin\nshadow.txt\n", ""},
       {{"--deref", "--like", "original.arc"},
-       "shadow.txt\none.bin\ninside.bin\n"},
+       "shadow.txt\none.bin\ninside.bin\n", ""},
       {{"--like=short.arc", "--add", "--dereference"},
-       "one.bin\ninside.bin\nshadow.txt\n"},
+       "one.bin\ninside.bin\nshadow.txt\n", added},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options[0] + " " + c.options.back());
@@ -391,7 +397,9 @@ TEST(ArcpackTarget, NotesAnEmptyDirectoryAndALinkLeadingOutside) {
     const RunResult run = Pack(dir.path(), args);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     // The walk meets them in the directory's order.
-    EXPECT_EQ(run.err.size(), empty.size() + followed.size()) << run.err;
+    EXPECT_EQ(run.err.size(), empty.size() + followed.size() + c.notes.size())
+        << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - c.notes.size()), c.notes);
     EXPECT_NE(run.err.find(empty), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(followed), std::string::npos) << run.err;
     EXPECT_EQ(Listed(dir.path(), "game.arc"), c.listed);

@@ -16,7 +16,7 @@ namespace {
 const char* const UsageLines =
     "usage: arcpack [-v | -q] [--dereference] [--exclude=PATTERN]... DIR "
     "ARCHIVE\n"
-    "       arcpack --like ORIGINAL [--add | --prune] DIR ARCHIVE\n"
+    "       arcpack --like ORIGINAL [--add] [--prune] DIR ARCHIVE\n"
     "       arcpack -t | --list [-v] [-0 | --json] ARCHIVE [NAME...]\n"
     "       arcpack --test [-v] ARCHIVE [NAME...]\n"
     "       arcpack -x | --extract [-v] [-j N] [-k] ARCHIVE [DIR] [NAME...]\n"
