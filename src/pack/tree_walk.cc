@@ -95,10 +95,13 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
 void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
                PackFault inherited) {
   walk->full[fullLength] = 0;
+  int error = 0;
   const platform::ListingGuard listing(
-      platform::OpenDirectoryListing(walk->full));
+      platform::OpenDirectoryListing(walk->full, &error));
   if (listing == nullptr) {
-    ReportPackFault(ShownWalkPath(walk), PackFault::DirectoryUnreadable);
+    ReportFailureWithReason(ShownWalkPath(walk),
+                            PackFaultText(PackFault::DirectoryUnreadable),
+                            error);
     walk->refused = true;
     return;
   }
