@@ -159,7 +159,12 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
         WalkLevel(walk, childFull, childStored, fault);
         break;
       case platform::ItemKind::Other:
-        ReportPackFault(ShownWalkPath(walk), PackFault::NotRegularFile);
+        if (walk->item.error != 0) {
+          ReportFailureWithReason(ShownWalkPath(walk), CannotTellKindText,
+                                  walk->item.error);
+        } else {
+          ReportPackFault(ShownWalkPath(walk), PackFault::NotRegularFile);
+        }
         walk->refused = true;
         break;
     }

@@ -64,6 +64,9 @@ struct DirectoryItem {
   char name[NativePathLimit];  ///< one level, no separator
   ItemKind kind;  ///< links to files count as files; to directories, Other
   std::uint64_t size;  ///< bytes, for a File
+  /// For Other: the system's reason its kind could not be learnt (a
+  /// directory that may be read but not searched, a link to nothing), or 0.
+  int error;
 };
 
 struct DirectoryListing;

@@ -42,6 +42,8 @@ class Place {
     std::vector<File> many;
     for (int i = 10; i < 40; ++i) many.push_back({"file" + std::to_string(i), ""});
     Write("many", many);
+    Write("dangling", {{"ok.txt", "o"}});
+    EXPECT_EQ(symlink("nothing", dir_.Join("dangling/gone.txt").c_str()), 0);
     EXPECT_TRUE(archive_writer::WriteFile(dir_.Join("afile"), "a file"));
     EXPECT_TRUE(archive_writer::WriteFile(
         dir_.Join("game.arc"),
@@ -93,6 +95,10 @@ TEST(ArcpackReasons, EachFailedCallEndsWithTheSystemsReason) {
        1},
       {"the directory to pack is a file", {"afile", "new.arc"},
        "arcpack: afile: cannot read the directory: Not a directory\n", 1},
+      {"a link to nothing", {"dangling", "new.arc"},
+       "arcpack: gone.txt: cannot tell what kind of file it is: No such file "
+       "or directory\n",
+       1},
       {"the archive's directory is missing", {"tree", "nowhere/new.arc"},
        "arcpack: nowhere/new.arc: cannot create a new file beside it: No "
        "such file or directory\n",
@@ -134,6 +140,8 @@ TEST(ArcpackReasons, ARefusalOfTheSystemIsNamed) {
   place.Mode("secret/s.txt", 0);
   place.Write("secret_large", {{"large.bin", Large}});
   place.Mode("secret_large/large.bin", 0);
+  place.Write("unsearchable", Tree);
+  place.Mode("unsearchable/se", 0444);
   place.Write("readonly", {});
   place.Mode("readonly", 0555);
   place.Write("diff_file", Tree);
@@ -150,6 +158,11 @@ TEST(ArcpackReasons, ARefusalOfTheSystemIsNamed) {
        "arcpack: s.txt: cannot read its bytes: Permission denied\n", 1},
       {"a large file that may not be read", {"secret_large", "new.arc"},
        "arcpack: large.bin: cannot read its bytes: Permission denied\n", 1},
+      {"a directory that may be read but not searched",
+       {"unsearchable", "new.arc"},
+       "arcpack: se/b.wav: cannot tell what kind of file it is: Permission "
+       "denied\n",
+       1},
       {"a directory that may not be written", {"tree", "readonly/new.arc"},
        "arcpack: readonly/new.arc: cannot create a new file beside it: "
        "Permission denied\n",

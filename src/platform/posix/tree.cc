@@ -182,15 +182,20 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     item->name[NativePathLimit - 1] = 0;
     item->kind = ItemKind::Other;
     item->size = 0;
+    item->error = 0;
     // Links are followed to files only: a link to a directory could loop.
     // Asked beside the listing, the path's levels are not looked up again.
     const int directory = dirfd(listing->dir);
     struct stat own;
     struct stat target;
-    if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+      item->error = errno;
+      return true;
+    }
     if (!S_ISLNK(own.st_mode)) {
       target = own;
     } else if (fstatat(directory, name, &target, 0) != 0) {
+      item->error = errno;
       return true;
     }
     if (S_ISREG(target.st_mode)) {

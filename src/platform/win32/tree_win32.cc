@@ -131,6 +131,7 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     std::strncpy(item->name, data.cFileName, NativePathLimit - 1);
     item->name[NativePathLimit - 1] = 0;
     item->size = 0;
+    item->error = 0;
     const DWORD attributes = data.dwFileAttributes;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       // A junction or a directory link could loop.
