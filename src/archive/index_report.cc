@@ -14,9 +14,7 @@ void ReportIndexRead(const char* archive, IndexRead result,
     case IndexRead::Read:
       return;
     case IndexRead::NotOpened:
-      // Called right after the open failed: its reason is still the last.
-      ReportFailureWithReason(archive, CannotOpenArchiveText,
-                              platform::LastError());
+      ReportFailureWithReason(archive, CannotOpenArchiveText, stop.openError);
       return;
     case IndexRead::Broken:
       std::snprintf(text, sizeof text,

@@ -18,10 +18,12 @@ enum class IndexRead {
 struct WalkStop {
   WalkFault fault = WalkFault::None;
   std::uint64_t offset = 0;
+  /// For NotOpened: the system's reason.
+  int openError = 0;
 };
 
 /// Writes "arcpack: ARCHIVE: reason" to standard error, with the byte
-/// offset where the index is broken. NotOpened takes the reason of the
-/// last failed call: report it right after the open.
+/// offset where the index is broken, or for NotOpened the system's
+/// reason.
 void ReportIndexRead(const char* archive, IndexRead result,
                      const WalkStop& stop);

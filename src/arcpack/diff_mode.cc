@@ -1,6 +1,7 @@
 #include "arcpack/diff_mode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -31,19 +32,29 @@ struct Comparer {
   std::vector<unsigned char> fromFile;
 };
 
+// `error` gets the system's reason for Unreadable (0 when the archive
+// ended inside the entry).
 Comparison CompareBytes(Comparer* comparer, const UnpackedEntry& entry,
-                        platform::Stream* file) {
+                        platform::Stream* file, int* error) {
   std::uint64_t position = entry.offset;
-  std::uint64_t left = entry.size;
-  while (left > 0) {
+  std::uint64_t done = 0;
+  while (done < entry.size) {
+    const std::uint64_t left = entry.size - done;
     const std::size_t chunk =
         left < CompareChunk ? static_cast<std::size_t>(left) : CompareChunk;
-    if (!platform::SeekTo(comparer->archive, position) ||
-        platform::ReadBytes(comparer->archive, comparer->fromArchive.data(),
-                            chunk) != chunk) {
+    const platform::Transfer fromArchive = platform::ReadBytesAt(
+        comparer->archive, position, comparer->fromArchive.data(), chunk);
+    if (fromArchive.bytes != chunk) {
+      *error = fromArchive.error;
       return Comparison::Unreadable;
     }
-    if (platform::ReadBytes(file, comparer->fromFile.data(), chunk) != chunk) {
+    const platform::Transfer fromFile =
+        platform::ReadBytesAt(file, done, comparer->fromFile.data(), chunk);
+    if (fromFile.error != 0) {
+      *error = fromFile.error;
+      return Comparison::Unreadable;
+    }
+    if (fromFile.bytes != chunk) {
       return Comparison::Changed;  // it shrank meanwhile
     }
     if (std::memcmp(comparer->fromArchive.data(), comparer->fromFile.data(),
@@ -51,38 +62,52 @@ Comparison CompareBytes(Comparer* comparer, const UnpackedEntry& entry,
       return Comparison::Changed;
     }
     position += chunk;
-    left -= chunk;
+    done += chunk;
   }
   return Comparison::Same;
 }
 
+// `error` gets the system's reason for Unreadable, where it gave one.
 Comparison Compare(Comparer* comparer, const char* dir,
-                   const UnpackedEntry& entry) {
+                   const UnpackedEntry& entry, int* error) {
+  *error = 0;
   const std::string path = OutputPathOf(dir, entry);
   std::uint64_t size = 0;
-  if (!platform::NativeFileSize(path.c_str(), &size)) {
-    return Comparison::Missing;
+  if (!platform::NativeFileSize(path.c_str(), &size, error)) {
+    // A file that a directory hides from this user is not missing.
+    if (*error == 0 || *error == ENOENT || *error == ENOTDIR) {
+      *error = 0;
+      return Comparison::Missing;
+    }
+    return Comparison::Unreadable;
   }
   if (size != entry.size) return Comparison::Changed;
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(path.c_str()));
-  if (file == nullptr) return Comparison::Unreadable;
-  return CompareBytes(comparer, entry, file.get());
+  if (file == nullptr) {
+    *error = platform::LastError();
+    return Comparison::Unreadable;
+  }
+  return CompareBytes(comparer, entry, file.get(), error);
 }
 
 void ShowDifference(const char* label, const std::string& native) {
   platform::WriteOutputText((label + ShownNative(native) + "\n").c_str());
 }
 
-// Every file below `dir`, as native paths relative to it; false when a
-// directory could not be read.
+// Every file below `dir`, as native paths relative to it; false, after
+// reporting each directory that could not be read, when there was one.
 bool ListFiles(const std::string& dir, const std::string& relative,
                std::vector<std::string>* files) {
   const std::string here =
-      relative.empty() ? dir : dir + platform::NativeSeparator() + relative;
+      relative.empty() ? dir : NativePathBelow(dir.c_str(), relative);
+  int error = 0;
   const platform::ListingGuard listing(
-      platform::OpenDirectoryListing(here.c_str()));
-  if (listing == nullptr) return false;
+      platform::OpenDirectoryListing(here.c_str(), &error));
+  if (listing == nullptr) {
+    ReportFailureWithReason(here.c_str(), DirectoryUnreadableText, error);
+    return false;
+  }
   bool read = true;
   platform::DirectoryItem item;
   while (platform::NextDirectoryItem(listing.get(), &item)) {
@@ -109,10 +134,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
   }
   bool uncompared = !ReportUnusedNames(*filter);
   std::vector<std::string> files;
-  if (!ListFiles(dir, "", &files)) {
-    ReportFailure(dir, DirectoryUnreadableText);
-    return ExitNotCompared;
-  }
+  if (!ListFiles(dir, "", &files)) return ExitNotCompared;
 
   // An entry that cannot be compared leaves the answer open: stop, not
   // "no difference".
@@ -147,7 +169,8 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
       uncompared = true;
       continue;
     }
-    switch (Compare(&comparer, dir, entry)) {
+    int error = 0;
+    switch (Compare(&comparer, dir, entry, &error)) {
       case Comparison::Same:
         break;
       case Comparison::Changed:
@@ -159,7 +182,12 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
         if (result == ExitSame) result = ExitDiffers;
         break;
       case Comparison::Unreadable:
-        ReportEntryFailure(dir, entry, CannotCompareText);
+        ReportEntryFailure(
+            dir, entry,
+            error == 0 ? CannotCompareText
+                       : (std::string(CannotCompareText) + ": " +
+                          platform::ErrorText(error))
+                             .c_str());
         result = ExitNotCompared;
         break;
     }

@@ -56,8 +56,12 @@ bool ExtractToOutput(const UnpackedArchive& archive,
   const platform::StreamGuard output(platform::OpenStandardOutputBytes());
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
                                               unsigned char[OutputBufferBytes]);
-  if (output == nullptr || buffer == nullptr) {
-    platform::RecordOutputFailure();
+  if (output == nullptr) {
+    platform::RecordOutputFailure(platform::LastError());
+    return false;
+  }
+  if (buffer == nullptr) {
+    ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
   bool all = true;
@@ -74,10 +78,18 @@ bool ExtractToOutput(const UnpackedArchive& archive,
         platform::MoveBytes(archive.stream.get(), {entry.offset, entry.size},
                             output.get(), {buffer.get(), OutputBufferBytes});
     if (moved.writeError != 0) {
-      platform::RecordOutputFailure();
+      platform::RecordOutputFailure(moved.writeError);
       return false;
     }
-    if (moved.ended) {
+    if (moved.ended && moved.readError != 0) {
+      // The reason ends in ": ", for the system's words.
+      ReportStoredFailure(
+          entry.stored.c_str(),
+          (std::string(EntryFaultText(EntryFault::ArchiveUnreadable)) +
+           platform::ErrorText(moved.readError))
+              .c_str());
+      all = false;
+    } else if (moved.ended) {
       ReportStoredFailure(entry.stored.c_str(),
                           EntryFaultText(EntryFault::ArchiveShort));
       all = false;

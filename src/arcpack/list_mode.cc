@@ -38,8 +38,8 @@ bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
     case platform::PathKind::Regular:
       break;
   }
-  if (!platform::NativeFileSize(archive, length)) {
-    ReportFailure(archive, CannotTellSizeText);
+  if (!platform::NativeFileSize(archive, length, &error)) {
+    ReportFailureWithReason(archive, CannotTellSizeText, error);
     return false;
   }
   return true;

@@ -40,6 +40,10 @@ void ReportFailure(const char* what, const char* text) {
 }
 
 void ReportFailureWithReason(const char* what, const char* text, int error) {
+  if (error == 0) {
+    ReportFailure(what, text);
+    return;
+  }
   char line[512];
   std::snprintf(line, sizeof line, ReasonFormat, text,
                 platform::ErrorText(error));

@@ -11,7 +11,7 @@ void ReportFailure(const char* what, const char* text);
 /// "-" to the user.
 void ShowPathAs(const char* path, const char* shown);
 /// ReportFailure with the system's words for `error` after TEXT:
-/// "arcpack: WHAT: TEXT: reason".
+/// "arcpack: WHAT: TEXT: reason"; an `error` of 0 adds none.
 void ReportFailureWithReason(const char* what, const char* text, int error);
 /// A note, not a failure: as ReportFailure, unless notes are silenced.
 void ReportNote(const char* what, const char* text);

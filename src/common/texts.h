@@ -440,6 +440,9 @@ constexpr const char* DriveWithoutDirectoryText =
 constexpr const char* CannotCompareText = "cannot be read to compare";
 /// A system's reason after a failure's own words.
 constexpr const char* ReasonFormat = "%s: %s";
+/// A file the walk lists but cannot look at, before the system's reason.
+constexpr const char* CannotTellKindText =
+    "cannot tell what kind of file it is";
 /// --diff's lines on standard output, before a name below the directory.
 constexpr const char* DiffChangedLabel = "changed: ";
 constexpr const char* DiffMissingLabel = "missing: ";

@@ -1,9 +1,11 @@
 #include "pack/archive_output.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "archive/index_encoder.h"
@@ -24,21 +26,30 @@ std::uint64_t IndexLengthOf(const PackTable* table) {
   return IndexLength(table->count, nameBytes);
 }
 
+// TEXT, and the system's reason after it where there is one.
+std::string WithReason(const char* text, int error) {
+  if (error == 0) return text;
+  return std::string(text) + ": " + platform::ErrorText(error);
+}
+
 // Reports a failure of `entry`, under its file's name or its stored name.
-void ReportPackEntryFailure(const PackEntry& entry, const char* text) {
+void ReportPackEntryFailure(const PackEntry& entry, const char* text,
+                            int error) {
+  const std::string line = WithReason(text, error);
   if (entry.source == Source::File) {
-    ReportFailure(entry.native, text);
+    ReportFailure(entry.native, line.c_str());
   } else {
-    ReportStoredFailure(entry.stored, text);
+    ReportStoredFailure(entry.stored, line.c_str());
   }
 }
 
-bool WriteAll(platform::Stream* out, const void* bytes, std::size_t count) {
-  return platform::WriteBytes(out, bytes, count) == count;
+// 0, or the system's reason the bytes did not all go out.
+int WriteAll(platform::Stream* out, const void* bytes, std::size_t count) {
+  return platform::WriteAllBytes(out, bytes, count).error;
 }
 
-// The header and the index in one write.
-bool WriteIndex(const PackTable* table, platform::Stream* out) {
+// The header and the index in one write; 0 or the write's error.
+int WriteIndex(const PackTable* table, platform::Stream* out) {
   std::vector<unsigned char> index(
       static_cast<std::size_t>(IndexLengthOf(table)));
   std::size_t at = EncodeHeader(table->header, index.data());
@@ -52,7 +63,8 @@ bool WriteIndex(const PackTable* table, platform::Stream* out) {
   return WriteAll(out, index.data(), index.size());
 }
 
-enum class CopyFault { None, SourceMissing, SourceChanged, WriteFailed };
+// A fault's reason, where the system gave one, is in Output::error.
+enum class CopyFault { None, SourceUnread, SourceChanged, WriteFailed };
 
 // A read into memory that begins a little past a page boundary runs at
 // about half speed: the kernel's copy from the page cache stalls on loads it
@@ -77,13 +89,15 @@ struct Output {
   std::size_t held;            // bytes gathered, not yet written
   std::uint64_t written;       // bytes written
   std::uint64_t writtenOut;    // of those, started to the disk
+  int error;                   // the system's reason for the last fault
 };
 
 bool WriteHeld(Output* out) {
   const std::size_t held = out->held;
   out->held = 0;
   if (held == 0) return true;
-  if (!WriteAll(out->stream, out->buffer, held)) return false;
+  out->error = WriteAll(out->stream, out->buffer, held);
+  if (out->error != 0) return false;
   out->written += held;
   if (out->written - out->writtenOut >= WriteOutStep) {
     platform::StartFlushToDisk(out->stream, out->writtenOut,
@@ -109,16 +123,24 @@ bool RoomFor(Output* out, std::uint64_t length, CopyFault* copy) {
 // which must hold no byte more.
 enum class Extent { Stretch, WholeFile };
 
-// Exactly `size` bytes, and of a whole file no byte more: a file that
-// changed since it was measured would leave the index wrong.
+// A read that fell short: the file ended early, or the system says why not.
+CopyFault ShortRead(const platform::Transfer& read, Output* out) {
+  out->error = read.error;
+  return read.error != 0 ? CopyFault::SourceUnread : CopyFault::SourceChanged;
+}
+
+// Exactly `size` bytes from byte `offset` on, and of a whole file no byte
+// more: a file that changed since it was measured would leave the index
+// wrong.
 CopyFault CopySourceBytes(platform::Stream* from, Extent extent,
-                          std::uint64_t size, Output* out) {
+                          std::uint64_t offset, std::uint64_t size,
+                          Output* out) {
   CopyFault copy = CopyFault::None;
   if (extent == Extent::Stretch && RoomFor(out, size, &copy)) {
     const auto whole = static_cast<std::size_t>(size);
-    if (platform::ReadBytes(from, out->buffer + out->held, whole) != whole) {
-      return CopyFault::SourceChanged;
-    }
+    const platform::Transfer read =
+        platform::ReadBytesAt(from, offset, out->buffer + out->held, whole);
+    if (read.bytes != whole) return ShortRead(read, out);
     out->held += whole;
     return CopyFault::None;
   }
@@ -128,17 +150,19 @@ CopyFault CopySourceBytes(platform::Stream* from, Extent extent,
   while (left > 0) {
     const std::size_t chunk =
         left < PackBufferSize ? static_cast<std::size_t>(left) : PackBufferSize;
-    if (platform::ReadBytes(from, out->buffer, chunk) != chunk) {
-      return CopyFault::SourceChanged;
-    }
+    const platform::Transfer read =
+        platform::ReadBytesAt(from, offset, out->buffer, chunk);
+    if (read.bytes != chunk) return ShortRead(read, out);
     out->held = chunk;
     if (!WriteHeld(out)) return CopyFault::WriteFailed;
+    offset += chunk;
     left -= chunk;
   }
   unsigned char more = 0;
-  if (extent == Extent::WholeFile &&
-      platform::ReadBytes(from, &more, 1) != 0) {
-    return CopyFault::SourceChanged;
+  if (extent == Extent::WholeFile) {
+    const platform::Transfer read = platform::ReadBytesAt(from, offset, &more, 1);
+    if (read.bytes != 0) return CopyFault::SourceChanged;
+    if (read.error != 0) return ShortRead(read, out);
   }
   return CopyFault::None;
 }
@@ -160,18 +184,20 @@ using ReaderGuard = std::unique_ptr<platform::WholeFileReader, ReaderEnder>;
 CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
                           Output* out) {
   if (entry.source == Source::Original) {
-    if (sources->original == nullptr ||
-        !platform::SeekTo(sources->original, entry.originalOffset)) {
-      return CopyFault::SourceMissing;
+    if (sources->original == nullptr) {
+      out->error = 0;
+      return CopyFault::SourceUnread;
     }
-    return CopySourceBytes(sources->original, Extent::Stretch, entry.size, out);
+    return CopySourceBytes(sources->original, Extent::Stretch,
+                           entry.originalOffset, entry.size, out);
   }
   const int written =
       std::snprintf(sources->path, sizeof sources->path, "%s%c%s",
                     sources->root, platform::NativeSeparator(), entry.native);
   if (written < 0 ||
       static_cast<std::size_t>(written) >= sizeof sources->path) {
-    return CopyFault::SourceMissing;
+    out->error = ENAMETOOLONG;
+    return CopyFault::SourceUnread;
   }
   // A file that fits the buffer, with a byte to spare that shows whether
   // it grew, is read in one go.
@@ -179,12 +205,13 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
   if (RoomFor(out, entry.size + 1, &copy)) {
     const auto whole = static_cast<std::size_t>(entry.size);
     switch (platform::ReadWholeFile(sources->reader, sources->path,
-                                    out->buffer + out->held, whole)) {
+                                    out->buffer + out->held, whole,
+                                    &out->error)) {
       case platform::WholeRead::Read:
         out->held += whole;
         return CopyFault::None;
       case platform::WholeRead::NotOpened:
-        return CopyFault::SourceMissing;
+        return CopyFault::SourceUnread;
       case platform::WholeRead::OtherSize:
         return CopyFault::SourceChanged;
     }
@@ -192,8 +219,11 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
   if (copy != CopyFault::None) return copy;
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(sources->path));
-  if (file == nullptr) return CopyFault::SourceMissing;
-  return CopySourceBytes(file.get(), Extent::WholeFile, entry.size, out);
+  if (file == nullptr) {
+    out->error = platform::LastError();
+    return CopyFault::SourceUnread;
+  }
+  return CopySourceBytes(file.get(), Extent::WholeFile, 0, entry.size, out);
 }
 
 // One line per entry, which the console shows in its own encoding, as it
@@ -214,11 +244,11 @@ void ShowEntry(int index, int count, const PackEntry& entry,
 }
 
 // Standard output's failures end the run with its own message and status.
-void ReportWriteFailure(const char* target) {
+void ReportWriteFailure(const char* target, int error) {
   if (target == nullptr) {
-    platform::RecordOutputFailure();
+    platform::RecordOutputFailure(error);
   } else {
-    ReportFailure(target, CannotWriteText);
+    ReportFailureWithReason(target, CannotWriteText, error);
   }
 }
 
@@ -226,8 +256,9 @@ void ReportWriteFailure(const char* target) {
 bool WriteContents(const PackTable* table, Sources* sources,
                    platform::Stream* out, const char* target,
                    const PackOptions& options) {
-  if (!WriteIndex(table, out)) {
-    ReportWriteFailure(target);
+  const int indexError = WriteIndex(table, out);
+  if (indexError != 0) {
+    ReportWriteFailure(target, indexError);
     return false;
   }
   const platform::LocalBlockGuard<unsigned char> block(
@@ -242,7 +273,7 @@ bool WriteContents(const PackTable* table, Sources* sources,
   ProgressBar bar(options.progress, totalBytes, table->count);
   // The index went out first, in a write of its own.
   const std::uint64_t indexLength = IndexLengthOf(table);
-  Output output{out, PageStart(block.get()), 0, indexLength, 0};
+  Output output{out, PageStart(block.get()), 0, indexLength, 0, 0};
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     const CopyFault copied = WriteEntryBytes(entry, sources, &output);
@@ -257,21 +288,23 @@ bool WriteContents(const PackTable* table, Sources* sources,
     switch (copied) {
       case CopyFault::None:
         break;
-      case CopyFault::SourceMissing:
-        ReportPackEntryFailure(entry, CannotReadBytesText);
+      case CopyFault::SourceUnread:
+        ReportPackEntryFailure(entry, CannotReadBytesText, output.error);
         return false;
       case CopyFault::SourceChanged:
-        ReportPackEntryFailure(entry, entry.source == Source::File
-                                      ? FileChangedText
-                                      : PastOriginalEndText);
+        ReportPackEntryFailure(entry,
+                               entry.source == Source::File
+                                   ? FileChangedText
+                                   : PastOriginalEndText,
+                               0);
         return false;
       case CopyFault::WriteFailed:
-        ReportWriteFailure(target);
+        ReportWriteFailure(target, output.error);
         return false;
     }
   }
   if (!WriteHeld(&output)) {
-    ReportWriteFailure(target);
+    ReportWriteFailure(target, output.error);
     return false;
   }
   return true;
@@ -281,7 +314,8 @@ bool WriteContents(const PackTable* table, Sources* sources,
 class Temporary {
  public:
   explicit Temporary(const char* beside)
-      : stream_(platform::CreateTemporaryBeside(beside, path_, sizeof path_)) {}
+      : stream_(platform::CreateTemporaryBeside(beside, path_, sizeof path_,
+                                                &error_)) {}
   ~Temporary() {
     if (stream_ != nullptr) platform::CloseStream(stream_);
     if (created_ && !placed_) platform::RemoveNativeFile(path_);
@@ -290,24 +324,32 @@ class Temporary {
   Temporary& operator=(const Temporary&) = delete;
 
   platform::Stream* stream() const { return stream_; }
+  /// Why there is no stream.
+  int error() const { return error_; }
   /// Flushes the bytes to the disk, closes the file and puts it in place of
   /// `target`; false, with the file still to be removed, on any failure.
   bool Place(const char* target, const char* shownTarget,
              const platform::FileIdentity* replacing) {
-    const bool flushed = platform::FlushToDisk(stream_);
+    int error = 0;
+    const bool flushed = platform::FlushToDisk(stream_, &error);
     const bool closed = platform::CloseStream(stream_);
+    if (flushed && !closed) error = platform::LastError();
     stream_ = nullptr;
     if (!flushed || !closed) {
-      ReportFailure(shownTarget, CannotWriteText);
+      ReportFailureWithReason(shownTarget, CannotWriteText, error);
       return false;
     }
-    if (!platform::MoveIntoPlace(path_, target, replacing)) {
+    if (!platform::MoveIntoPlace(path_, target, replacing, &error)) {
       platform::FileIdentity now;
       const bool replaced = replacing != nullptr &&
                             !(platform::IdentifyFile(target, &now) &&
                               platform::SameFile(now, *replacing));
-      ReportFailure(shownTarget,
-                    replaced ? TargetReplacedText : CannotPutInPlaceText);
+      if (replaced) {
+        ReportFailure(shownTarget, TargetReplacedText);
+      } else {
+        ReportFailure(shownTarget,
+                      WithReason(CannotPutInPlaceText, error).c_str());
+      }
       return false;
     }
     placed_ = true;
@@ -316,6 +358,7 @@ class Temporary {
 
  private:
   char path_[platform::NativePathLimit] = {};
+  int error_ = 0;
   platform::Stream* stream_;
   const bool created_ = stream_ != nullptr;
   bool placed_ = false;
@@ -351,12 +394,13 @@ bool WriteToStandardOutput(const PackTable* table, Sources* sources,
                            const PackOptions& options) {
   platform::Stream* out = platform::OpenStandardOutputBytes();
   if (out == nullptr) {
-    ReportFailure(StandardOutputWhat, CannotWriteText);
+    ReportFailureWithReason(StandardOutputWhat, CannotWriteText,
+                            platform::LastError());
     return false;
   }
   const bool written = WriteContents(table, sources, out, nullptr, options);
   const bool closed = platform::CloseStream(out);
-  if (written && !closed) platform::RecordOutputFailure();
+  if (written && !closed) platform::RecordOutputFailure(platform::LastError());
   return written && closed;
 }
 
@@ -367,7 +411,8 @@ bool WriteArchive(const PackTable* table, const char* root,
   if (original != nullptr) {
     originalStream.reset(platform::OpenNativeBytesForReading(original));
     if (originalStream == nullptr) {
-      ReportFailure(original, CannotOpenArchiveText);
+      ReportFailureWithReason(original, CannotOpenArchiveText,
+                              platform::LastError());
       return false;
     }
   }
@@ -406,7 +451,8 @@ bool WriteArchive(const PackTable* table, const char* root,
   }
   Temporary temporary(resolved);
   if (temporary.stream() == nullptr) {
-    ReportFailure(target, CannotCreateBesideText);
+    ReportFailure(target,
+                  WithReason(CannotCreateBesideText, temporary.error()).c_str());
     return false;
   }
   const bool written =

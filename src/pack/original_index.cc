@@ -47,7 +47,10 @@ IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
   WalkStop ignored;
   if (stop == nullptr) stop = &ignored;
   platform::Stream* archive = platform::OpenNativeBytesForReading(nativePath);
-  if (archive == nullptr) return IndexRead::NotOpened;
+  if (archive == nullptr) {
+    stop->openError = platform::LastError();
+    return IndexRead::NotOpened;
+  }
   const IndexRead result = WalkInto(archive, table, stop);
   platform::CloseStream(archive);
   return result;

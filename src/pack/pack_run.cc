@@ -218,8 +218,9 @@ void NoteEntriesInsideIndex(const PackTable* table, const char* original) {
 // An entry kept from the original must have all its bytes there.
 bool CheckOriginalRanges(const PackTable* table, const char* original) {
   std::uint64_t length = 0;
-  if (!platform::NativeFileSize(original, &length)) {
-    ReportFailure(original, CannotTellSizeText);
+  int error = 0;
+  if (!platform::NativeFileSize(original, &length, &error)) {
+    ReportFailureWithReason(original, CannotTellSizeText, error);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {

@@ -95,10 +95,13 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
 void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
                PackFault inherited) {
   walk->full[fullLength] = 0;
+  int error = 0;
   const platform::ListingGuard listing(
-      platform::OpenDirectoryListing(walk->full));
+      platform::OpenDirectoryListing(walk->full, &error));
   if (listing == nullptr) {
-    ReportPackFault(ShownWalkPath(walk), PackFault::DirectoryUnreadable);
+    ReportFailureWithReason(ShownWalkPath(walk),
+                            PackFaultText(PackFault::DirectoryUnreadable),
+                            error);
     walk->refused = true;
     return;
   }
@@ -156,7 +159,12 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
         WalkLevel(walk, childFull, childStored, fault);
         break;
       case platform::ItemKind::Other:
-        ReportPackFault(ShownWalkPath(walk), PackFault::NotRegularFile);
+        if (walk->item.error != 0) {
+          ReportFailureWithReason(ShownWalkPath(walk), CannotTellKindText,
+                                  walk->item.error);
+        } else {
+          ReportPackFault(ShownWalkPath(walk), PackFault::NotRegularFile);
+        }
         walk->refused = true;
         break;
     }

@@ -22,7 +22,9 @@ void WriteOutputText(const char* text) {
   NoteOutputResult(std::fflush(stdout) == 0 && written);
 }
 
-void RecordOutputFailure() { NoteOutputResult(false); }
+void RecordOutputFailure(int error) {
+  if (outputError == 0) outputError = error != 0 ? error : EIO;
+}
 
 void WriteOutputBytes(const void* bytes, std::size_t count) {
   NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);

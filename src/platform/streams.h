@@ -76,12 +76,13 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch);
 bool SeekTo(Stream* stream, std::uint64_t position);
 /// The current byte position, or UINT64_MAX when it cannot be had.
 std::uint64_t CurrentPosition(Stream* stream);
-/// Closes the stream; false when buffered bytes could not be written out.
+/// Closes the stream; false when buffered bytes could not be written out,
+/// and LastError, asked next, says why.
 bool CloseStream(Stream* stream);
 /// Opens an existing file by its native path (the system's own form, as
-/// given on a command line) for reading raw bytes; nullptr when it cannot.
-/// It never waits for a writer: a pipe or device with nothing to read yet
-/// reads as ended.
+/// given on a command line) for reading raw bytes; nullptr when it cannot,
+/// and LastError, asked next, says why. It never waits for a writer: a pipe
+/// or device with nothing to read yet reads as ended.
 Stream* OpenNativeBytesForReading(const char* nativePath);
 
 /// What kind of file a stream has open.

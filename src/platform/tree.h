@@ -37,12 +37,14 @@ void EndWholeFileReads(WholeFileReader* reader);
 enum class WholeRead { Read, NotOpened, OtherSize };
 /// Reads the file at `nativePath` whole into `buffer`, which has room for
 /// `size` bytes and one more: Read when it holds exactly `size` bytes,
-/// OtherSize when more or fewer. Never waits for a writer.
+/// OtherSize when more or fewer, NotOpened when it could not be opened or
+/// read, with the system's reason in `error`. Never waits for a writer.
 WholeRead ReadWholeFile(WholeFileReader* reader, const char* nativePath,
-                        unsigned char* buffer, std::size_t size);
+                        unsigned char* buffer, std::size_t size, int* error);
 
-/// The length of an existing regular file; false when it cannot be had.
-bool NativeFileSize(const char* nativePath, std::uint64_t* size);
+/// The length of an existing regular file; false when it cannot be had,
+/// with the system's reason in `error` (0 when the file is no regular one).
+bool NativeFileSize(const char* nativePath, std::uint64_t* size, int* error);
 
 /// What tells one file from another, whatever the names and links to it.
 struct FileIdentity {
@@ -62,12 +64,16 @@ struct DirectoryItem {
   char name[NativePathLimit];  ///< one level, no separator
   ItemKind kind;  ///< links to files count as files; to directories, Other
   std::uint64_t size;  ///< bytes, for a File
+  /// For Other: the system's reason its kind could not be learnt (a
+  /// directory that may be read but not searched, a link to nothing), or 0.
+  int error;
 };
 
 struct DirectoryListing;
 
-/// Starts listing one directory; nullptr when it cannot be read.
-DirectoryListing* OpenDirectoryListing(const char* nativePath);
+/// Starts listing one directory; nullptr when it cannot be read, with the
+/// system's reason in `error`.
+DirectoryListing* OpenDirectoryListing(const char* nativePath, int* error);
 /// The next item, "." and ".." left out, in no particular order; false
 /// once there is none.
 bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item);
@@ -117,11 +123,13 @@ bool IsPackTemporaryName(const char* name);
 /// `temporaryPath`. It gets the permission bits of an existing target, or
 /// those of a new file. Until MoveIntoPlace or RemoveNativeFile, an
 /// interrupt, a termination or a hang-up removes it before the process ends
-/// as that signal would end it. nullptr when none could be made.
+/// as that signal would end it. nullptr when none could be made, with the
+/// system's reason in `error`.
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
-                              std::size_t capacity);
-/// Writes what `stream` holds through to the disk; false on failure.
-bool FlushToDisk(Stream* stream);
+                              std::size_t capacity, int* error);
+/// Writes what `stream` holds through to the disk; false on failure, with
+/// the system's reason in `error`.
+bool FlushToDisk(Stream* stream, int* error);
 /// Starts writing the `length` bytes written to `stream` from `offset` on
 /// through to the disk, without waiting for them: FlushToDisk then has
 /// less to wait for. A back end may do nothing.
@@ -129,9 +137,10 @@ void StartFlushToDisk(Stream* stream, std::uint64_t offset,
                       std::uint64_t length);
 /// Puts the file at `from` in place of `to`, replacing it, and writes the
 /// change of the directory through to the disk; false on failure, with
-/// `to` as it was. With `replacing`, `to` must still be that file.
+/// `to` as it was and the system's reason in `error` (0 when `to` is no
+/// longer `replacing`). With `replacing`, `to` must still be that file.
 bool MoveIntoPlace(const char* from, const char* to,
-                   const FileIdentity* replacing = nullptr);
+                   const FileIdentity* replacing, int* error);
 /// Removes a file; whether it went is not reported.
 void RemoveNativeFile(const char* nativePath);
 
@@ -145,7 +154,8 @@ bool MakeNativeDirectoryTree(const char* nativePath);
 const char* LastNativeErrorText();
 
 /// Standard output as a stream of raw bytes; CloseStream flushes it and
-/// gives it up. nullptr when it cannot be had.
+/// gives it up. nullptr when it cannot be had, and LastError, asked next,
+/// says why.
 Stream* OpenStandardOutputBytes();
 /// The identity of the file standard output writes to; false when it has
 /// none that a tree could hold (a pipe, a terminal).
@@ -166,9 +176,9 @@ void WriteErrorText(const char* text);
 void WriteOutputText(const char* text);
 /// Writes `count` bytes to standard output as they are (zeros too).
 void WriteOutputBytes(const void* bytes, std::size_t count);
-/// A write to a stream on standard output (OpenStandardOutputBytes) just
-/// failed: FinishStandardOutput reports it, with the system's reason.
-void RecordOutputFailure();
+/// A write to a stream on standard output (OpenStandardOutputBytes) failed
+/// with the system's `error`: FinishStandardOutput reports it.
+void RecordOutputFailure(int error);
 /// Flushes standard output; false, with `error` set, when any write to it
 /// failed during the run.
 bool FinishStandardOutput(int* error);

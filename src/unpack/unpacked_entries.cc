@@ -74,7 +74,9 @@ bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {
   archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
   if (archive->stream == nullptr) {
-    ReportIndexRead(archivePath, IndexRead::NotOpened, {});
+    WalkStop stop;
+    stop.openError = platform::LastError();
+    ReportIndexRead(archivePath, IndexRead::NotOpened, stop);
     return false;
   }
   // The entries' ranges are checked against the length, which a device or

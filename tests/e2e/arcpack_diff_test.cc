@@ -130,7 +130,9 @@ TEST(ArcpackDiff, TroubleExitsWithTwo) {
       {{"-d", "none.arc", "tree"},
        "arcpack: none.arc: cannot open the archive: No such file or "
        "directory\n"},
-      {{"-d", "game.arc", "nowhere"}, "arcpack: nowhere: cannot read the directory\n"},
+      {{"-d", "game.arc", "nowhere"},
+       "arcpack: nowhere: cannot read the directory: No such file or "
+       "directory\n"},
   };
   for (const Trouble& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args[2]);

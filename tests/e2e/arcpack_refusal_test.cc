@@ -357,7 +357,7 @@ TEST(ArcpackRefusal, AFailedWriteLeavesNothingBehind) {
       RunWithInput(ARCPACK_BINARY, dir.path(), "", {"tree", "game.arc"});
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "arcpack: game.arc: cannot write\n");
+  EXPECT_EQ(run.err, "arcpack: game.arc: cannot write: File too large\n");
   EXPECT_EQ(TargetBytes(dir.Join("game.arc")), "old");
   EXPECT_EQ(ListTree(dir.path()), before);
 }

@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -132,6 +133,12 @@ RunResult RunChild(const std::string& binary, const std::string& workingDir,
       // The POSIX tool ignores the signal itself; wine does not, and a write
       // past the limit must fail there too rather than kill the program.
       if (RunsUnderWine(binary)) signal(SIGXFSZ, SIG_IGN);
+    }
+    if (limits.userId >= 0) {
+      const auto id = static_cast<uid_t>(limits.userId);
+      if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) {
+        _exit(123);
+      }
     }
     Exec(binary, arguments);
   }

@@ -36,6 +36,9 @@ struct RunLimits {
   /// Gives the child a pseudo-terminal as its controlling terminal, as a
   /// batch loop started from one has, while standard input is a pipe.
   bool attachTerminal = false;
+  /// The user, and group of the same number, the child runs as (the
+  /// harness must be root to give it); -1: the harness's own.
+  int userId = -1;
 };
 
 /// RunWithInput under `limits`: a file-size limit (writes past it fail, as

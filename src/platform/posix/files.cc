@@ -262,8 +262,10 @@ std::uint64_t CurrentPosition(Stream* stream) {
 
 bool CloseStream(Stream* stream) {
   const bool closed = close(stream->descriptor) == 0;
+  const int error = errno;
   std::free(stream->ahead);
   std::free(stream);
+  errno = error;
   return closed;
 }
 

@@ -61,9 +61,14 @@ void DirectoryOf(const char* path, char* directory, std::size_t capacity) {
 
 char NativeSeparator() { return '/'; }
 
-bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
+bool NativeFileSize(const char* nativePath, std::uint64_t* size, int* error) {
   struct stat info;
-  if (stat(nativePath, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  *error = 0;
+  if (stat(nativePath, &info) != 0) {
+    *error = errno;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) return false;
   *size = static_cast<std::uint64_t>(info.st_size);
   return true;
 }
@@ -118,17 +123,22 @@ int OpenBesideLast(WholeFileReader* reader, const char* nativePath) {
 // file's read falls short only at its end, so no second read is needed to
 // see it. A shorter read of anything else counts as another size.
 WholeRead ReadWholeFile(WholeFileReader* reader, const char* nativePath,
-                        unsigned char* buffer, std::size_t size) {
+                        unsigned char* buffer, std::size_t size, int* error) {
+  *error = 0;
   const int descriptor = OpenBesideLast(reader, nativePath);
-  if (descriptor < 0) return WholeRead::NotOpened;
+  if (descriptor < 0) {
+    *error = errno;
+    return WholeRead::NotOpened;
+  }
   ssize_t got = 0;
   do {
     got = read(descriptor, buffer, size + 1);
   } while (got < 0 && errno == EINTR);
+  if (got < 0) *error = errno;
   close(descriptor);
-  return got >= 0 && static_cast<std::size_t>(got) == size
-             ? WholeRead::Read
-             : WholeRead::OtherSize;
+  if (got < 0) return WholeRead::NotOpened;
+  return static_cast<std::size_t>(got) == size ? WholeRead::Read
+                                               : WholeRead::OtherSize;
 }
 
 bool IdentifyFile(const char* nativePath, FileIdentity* identity) {
@@ -143,13 +153,21 @@ struct DirectoryListing {
   DIR* dir;
 };
 
-DirectoryListing* OpenDirectoryListing(const char* nativePath) {
-  if (std::strlen(nativePath) >= NativePathLimit) return nullptr;
+DirectoryListing* OpenDirectoryListing(const char* nativePath, int* error) {
+  *error = 0;
+  if (std::strlen(nativePath) >= NativePathLimit) {
+    *error = ENAMETOOLONG;
+    return nullptr;
+  }
   DIR* dir = opendir(nativePath);
-  if (dir == nullptr) return nullptr;
+  if (dir == nullptr) {
+    *error = errno;
+    return nullptr;
+  }
   auto* listing = new (std::nothrow) DirectoryListing;
   if (listing == nullptr) {
     closedir(dir);
+    *error = ENOMEM;
     return nullptr;
   }
   listing->dir = dir;
@@ -164,15 +182,20 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     item->name[NativePathLimit - 1] = 0;
     item->kind = ItemKind::Other;
     item->size = 0;
+    item->error = 0;
     // Links are followed to files only: a link to a directory could loop.
     // Asked beside the listing, the path's levels are not looked up again.
     const int directory = dirfd(listing->dir);
     struct stat own;
     struct stat target;
-    if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+      item->error = errno;
+      return true;
+    }
     if (!S_ISLNK(own.st_mode)) {
       target = own;
     } else if (fstatat(directory, name, &target, 0) != 0) {
+      item->error = errno;
       return true;
     }
     if (S_ISREG(target.st_mode)) {
@@ -390,10 +413,12 @@ bool IsPackTemporaryName(const char* name) {
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
-                              std::size_t capacity) {
+                              std::size_t capacity, int* error) {
+  *error = 0;
   const std::size_t length = std::strlen(nativeTarget);
   if (length + sizeof TemporarySuffix > capacity ||
       length + sizeof TemporarySuffix > posix::PendingPathCapacity) {
+    *error = ENAMETOOLONG;
     return nullptr;
   }
   std::memcpy(temporaryPath, nativeTarget, length);
@@ -412,8 +437,10 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
   if (fd < 0) posix::SetTemporaryPending(false);
   const int made = errno;
   posix::EndCreating(&creating);
-  errno = made;
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    *error = made;
+    return nullptr;
+  }
   std::memcpy(temporaryPath, pendingTemporary,
               length + sizeof TemporarySuffix);
   // mkstemp makes the file private; the archive keeps the bits of the one
@@ -427,12 +454,17 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
     fchmod(fd, 0666 & ~mask);
   }
   Stream* stream = posix::WrapDescriptor(fd, true);
-  if (stream == nullptr) RemoveNativeFile(temporaryPath);
+  if (stream == nullptr) {
+    *error = ENOMEM;
+    RemoveNativeFile(temporaryPath);
+  }
   return stream;
 }
 
-bool FlushToDisk(Stream* stream) {
-  return fsync(posix::DescriptorOf(stream)) == 0;
+bool FlushToDisk(Stream* stream, int* error) {
+  if (fsync(posix::DescriptorOf(stream)) == 0) return true;
+  *error = errno;
+  return false;
 }
 
 // The disk then works while the copy goes on; a system that refuses it
@@ -444,14 +476,18 @@ void StartFlushToDisk(Stream* stream, std::uint64_t offset,
 }
 
 bool MoveIntoPlace(const char* from, const char* to,
-                   const FileIdentity* replacing) {
+                   const FileIdentity* replacing, int* error) {
+  *error = 0;
   // What was checked is what goes: a file put there meanwhile stays.
   struct stat there;
   if (replacing != nullptr &&
       (lstat(to, &there) != 0 || !SameIdentity(there, *replacing))) {
     return false;
   }
-  if (std::rename(from, to) != 0) return false;
+  if (std::rename(from, to) != 0) {
+    *error = errno;
+    return false;
+  }
   ForgetTemporary(from);
   // The rename is only safe from a power loss once the directory is.
   char directory[NativePathLimit];

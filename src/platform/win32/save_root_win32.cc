@@ -61,8 +61,9 @@ void Free(T* object) {
   std::free(object);
 }
 
-// The system's error as the runtime's errno, for ErrorText.
-int ErrorNumberOf(DWORD error) {
+}  // namespace
+
+int win32::ErrorNumberOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -82,10 +83,19 @@ int ErrorNumberOf(DWORD error) {
       return ENAMETOOLONG;
     case ERROR_DIRECTORY:
       return ENOTDIR;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
     default:
       return EINVAL;
   }
 }
+
+namespace {
+
+using win32::ErrorNumberOf;
 
 bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 

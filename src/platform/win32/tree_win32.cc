@@ -35,12 +35,14 @@ using win32::AsFile;
 
 char NativeSeparator() { return '\\'; }
 
-bool NativeFileSize(const char* nativePath, std::uint64_t* size) {
+bool NativeFileSize(const char* nativePath, std::uint64_t* size, int* error) {
+  *error = 0;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(nativePath, GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (!GetFileAttributesExA(nativePath, GetFileExInfoStandard, &data)) {
+    *error = win32::ErrorNumberOf(GetLastError());
     return false;
   }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
   *size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   return true;
 }
@@ -55,11 +57,19 @@ WholeFileReader* StartWholeFileReads() {
 void EndWholeFileReads(WholeFileReader* reader) { delete reader; }
 
 WholeRead ReadWholeFile(WholeFileReader*, const char* nativePath,
-                        unsigned char* buffer, std::size_t size) {
+                        unsigned char* buffer, std::size_t size, int* error) {
+  *error = 0;
   Stream* file = OpenNativeBytesForReading(nativePath);
-  if (file == nullptr) return WholeRead::NotOpened;
+  if (file == nullptr) {
+    *error = LastError();
+    return WholeRead::NotOpened;
+  }
+  errno = 0;
   const std::size_t got = ReadBytes(file, buffer, size + 1);
+  const bool failed = std::ferror(AsFile(file)) != 0;
+  if (failed) *error = errno != 0 ? errno : EIO;
   CloseStream(file);
+  if (failed) return WholeRead::NotOpened;
   return got == size ? WholeRead::Read : WholeRead::OtherSize;
 }
 
@@ -86,17 +96,23 @@ struct DirectoryListing {
   bool pending;  // data holds an item not yet handed out
 };
 
-DirectoryListing* OpenDirectoryListing(const char* nativePath) {
+DirectoryListing* OpenDirectoryListing(const char* nativePath, int* error) {
+  *error = 0;
   char pattern[NativePathLimit + 2];
   const int written =
       std::snprintf(pattern, sizeof pattern, "%s\\*", nativePath);
   if (written < 0 || static_cast<std::size_t>(written) >= sizeof pattern) {
+    *error = ENAMETOOLONG;
     return nullptr;
   }
   auto* listing = new (std::nothrow) DirectoryListing;
-  if (listing == nullptr) return nullptr;
+  if (listing == nullptr) {
+    *error = ENOMEM;
+    return nullptr;
+  }
   listing->find = FindFirstFileA(pattern, &listing->data);
   if (listing->find == INVALID_HANDLE_VALUE) {
+    *error = win32::ErrorNumberOf(GetLastError());
     delete listing;
     return nullptr;
   }
@@ -115,6 +131,7 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     std::strncpy(item->name, data.cFileName, NativePathLimit - 1);
     item->name[NativePathLimit - 1] = 0;
     item->size = 0;
+    item->error = 0;
     const DWORD attributes = data.dwFileAttributes;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       // A junction or a directory link could loop.
@@ -212,13 +229,15 @@ bool IsPackTemporaryName(const char* name) {
 }
 
 Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
-                              std::size_t capacity) {
+                              std::size_t capacity, int* error) {
+  *error = EEXIST;
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     const int written =
         std::snprintf(temporaryPath, capacity, "%s.arcpack-%lu-%d.tmp", nativeTarget,
                       static_cast<unsigned long>(GetCurrentProcessId()),
                       attempt);
     if (written < 0 || static_cast<std::size_t>(written) >= capacity) {
+      *error = ENAMETOOLONG;
       return nullptr;
     }
     const HANDLE handle =
@@ -226,42 +245,59 @@ Stream* CreateTemporaryBeside(const char* nativeTarget, char* temporaryPath,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      const DWORD failure = GetLastError();
+      if (failure == ERROR_FILE_EXISTS) continue;
+      *error = win32::ErrorNumberOf(failure);
       return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                    _O_WRONLY | _O_BINARY);
     if (fd < 0) {
+      *error = EMFILE;
       CloseHandle(handle);
       DeleteFileA(temporaryPath);
       return nullptr;
     }
     FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) {
+      *error = errno != 0 ? errno : ENOMEM;
       _close(fd);
       DeleteFileA(temporaryPath);
       return nullptr;
     }
+    *error = 0;
     return reinterpret_cast<Stream*>(file);
   }
   return nullptr;
 }
 
-bool FlushToDisk(Stream* stream) {
+bool FlushToDisk(Stream* stream, int* error) {
   FILE* file = AsFile(stream);
-  if (std::fflush(file) != 0) return false;
+  errno = 0;
+  if (std::fflush(file) != 0) {
+    *error = errno != 0 ? errno : ENOSPC;
+    return false;
+  }
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  return FlushFileBuffers(handle) != FALSE;
+  if (FlushFileBuffers(handle) != FALSE) return true;
+  *error = win32::ErrorNumberOf(GetLastError());
+  return false;
 }
 
 // The system writes behind on its own; FlushToDisk waits for the rest.
 void StartFlushToDisk(Stream*, std::uint64_t, std::uint64_t) {}
 
 // MOVEFILE_WRITE_THROUGH returns once the move is on the disk.
-bool MoveIntoPlace(const char* from, const char* to, const FileIdentity*) {
-  return MoveFileExA(from, to,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-         FALSE;
+bool MoveIntoPlace(const char* from, const char* to, const FileIdentity*,
+                   int* error) {
+  *error = 0;
+  if (MoveFileExA(from, to,
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+      FALSE) {
+    return true;
+  }
+  *error = win32::ErrorNumberOf(GetLastError());
+  return false;
 }
 
 void RemoveNativeFile(const char* nativePath) { DeleteFileA(nativePath); }

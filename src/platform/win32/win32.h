@@ -21,6 +21,9 @@ inline bool IsDirectoryPath(const char* path) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+/// The system's error (GetLastError) as the runtime's errno, for ErrorText.
+int ErrorNumberOf(DWORD error);
+
 /// MakeOutputDirectory's rule: the level as it is, its failure remembered.
 void MakeSaveLevel(SaveDirectory* save, const char* level);
 

@@ -4,6 +4,8 @@
 // told once, and a move into place replaces.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -168,17 +170,66 @@ TEST(TreeSeam, AMoveIntoPlaceReplacesTheTarget) {
   const std::string target = dir.Join("game.arc");
   ASSERT_TRUE(WriteFile(target, "the old archive"));
   char temporary[platform::NativePathLimit];
-  platform::Stream* stream =
-      platform::CreateTemporaryBeside(target.c_str(), temporary, sizeof temporary);
+  int made = -1;
+  platform::Stream* stream = platform::CreateTemporaryBeside(
+      target.c_str(), temporary, sizeof temporary, &made);
   ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(made, 0);
   EXPECT_EQ(DirectoryNames(dir.path()).size(), 2u);
   const std::string bytes = "the new archive";
   EXPECT_EQ(platform::WriteAllBytes(stream, bytes.data(), bytes.size()).bytes,
             bytes.size());
   ASSERT_TRUE(platform::CloseStream(stream));
-  ASSERT_TRUE(platform::MoveIntoPlace(temporary, target.c_str()));
+  int error = -1;
+  ASSERT_TRUE(platform::MoveIntoPlace(temporary, target.c_str(), nullptr, &error));
+  EXPECT_EQ(error, 0);
   EXPECT_EQ(ReadWholeFile(target), bytes);
   EXPECT_EQ(DirectoryNames(dir.path()), std::vector<std::string>{"game.arc"});
+}
+
+// The packing calls that fail give the system's own reason, taken where
+// they failed, which the packer's messages end with.
+TEST(TreeSeam, FailedPackingCallsGiveTheSystemsReason) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir.Join("file"), "a file"));
+  const std::string missing = dir.Join("missing");
+  char temporary[platform::NativePathLimit];
+  int error = 0;
+  EXPECT_EQ(platform::CreateTemporaryBeside(Native(missing + "/t.arc").c_str(),
+                                            temporary, sizeof temporary,
+                                            &error),
+            nullptr);
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(platform::OpenDirectoryListing(missing.c_str(), &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  // Windows tells a file taken for a directory in words of its own.
+  error = 0;
+  EXPECT_EQ(platform::OpenDirectoryListing(dir.Join("file").c_str(), &error),
+            nullptr);
+  EXPECT_NE(error, 0);
+  error = 0;
+  EXPECT_FALSE(platform::MoveIntoPlace(missing.c_str(),
+                                       dir.Join("file").c_str(), nullptr,
+                                       &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(ReadWholeFile(dir.Join("file")), "a file");
+  std::uint64_t size = 0;
+  error = 0;
+  EXPECT_FALSE(platform::NativeFileSize(missing.c_str(), &size, &error));
+  EXPECT_EQ(error, ENOENT);
+  // A directory has no size to tell, and no failed call to tell of.
+  error = -1;
+  EXPECT_FALSE(platform::NativeFileSize(dir.path().c_str(), &size, &error));
+  EXPECT_EQ(error, 0);
+  unsigned char buffer[8];
+  error = 0;
+  EXPECT_EQ(platform::ReadWholeFile(nullptr, missing.c_str(), buffer, 6, &error),
+            platform::WholeRead::NotOpened);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(platform::ReadWholeFile(nullptr, dir.Join("file").c_str(), buffer,
+                                    6, &error),
+            platform::WholeRead::Read);
 }
 
 }  // namespace
