@@ -31,6 +31,7 @@ std::string Offered(const TempDir& dir, const std::string& tool,
 }
 
 TEST(Completion, OffersOptionsArchivesDirectoriesAndEntryNames) {
+  if (!PathExists("/bin/bash")) GTEST_SKIP() << "no /bin/bash to source it in";
   TempDir dir;
   ASSERT_TRUE(MakeDir(dir.Join("mods")));
   ASSERT_TRUE(archive_writer::WriteFile(
@@ -88,6 +89,7 @@ TEST(Completion, OffersOptionsArchivesDirectoriesAndEntryNames) {
 // an open quote, which it then closes), is read back by the shell as one
 // word that selects that entry alone.
 TEST(Completion, QuotesEntryNamesSoTheyComeBackAsThemselves) {
+  if (!PathExists("/bin/bash")) GTEST_SKIP() << "no /bin/bash to source it in";
   TempDir dir;
   const std::vector<std::string> names = {
       "se\\sound 00.wav", "se\\sound 01.wav", "a[1].bmp", "it's.txt",
