@@ -29,7 +29,7 @@ if(WIN32)
                 ${PROJECT_BINARY_DIR}/WINDOWS.txt DESTINATION .)
 else()
   install(TARGETS arcunpack arcpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md AUTHORS LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The pages' date is the source's: SOURCE_DATE_EPOCH, else the last
   # commit's, else the date they were last written by hand; never the
   # day of the build, so that two builds make the same package.
@@ -74,6 +74,10 @@ else()
   string(STRIP "${license_body}" license_body)
   string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
   string(REPLACE "\n" "\n " LICENSE_BODY " ${license_body}")
+  set(ARCUNPACK_MAINTAINER "arcunpack maintainers <maintainers@arcunpack.invalid>"
+      CACHE STRING "The Debian package's Maintainer field")
+  set(ARCUNPACK_SOURCE "https://arcunpack.invalid/arcunpack/arcpack"
+      CACHE STRING "Where the copyright file says the source is to be had")
   configure_file(packaging/copyright.in packaging/copyright @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
   install(FILES packaging/bash-completion/arcpack
@@ -117,8 +121,6 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(ARCUNPACK_MAINTAINER "arcunpack maintainers <maintainers@arcunpack.invalid>"
-      CACHE STRING "The Debian package's Maintainer field")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ARCUNPACK_MAINTAINER}")
   set(CPACK_ARCUNPACK_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_deb.cmake)
