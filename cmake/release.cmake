@@ -102,6 +102,15 @@ archive, repacks edited files like an original archive (--like), lists an\n\
 archive's entries (--list), extracts all or chosen entries (--extract) and\n\
 shows what differs between an archive and a directory (--diff).")
 
+# cpack builds the programs the package holds and nothing else: the test
+# programs took minutes, built one at a time, for every package.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(package_targets arcunpack arcpack)
+list(JOIN package_targets " " package_targets)
+configure_file(cmake/package_build.cmake.in package_build.cmake @ONLY)
+set(CPACK_INSTALL_COMMANDS
+    "${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/package_build.cmake")
+
 # The staged tree is finished by package_tree.cmake: programs stripped of
 # symbols and of the compiler's notes, one file time for everything.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_tree.cmake)
