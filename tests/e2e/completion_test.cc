@@ -122,6 +122,7 @@ TEST(Completion, QuotesEntryNamesSoTheyComeBackAsThemselves) {
       {{"--"}, "-", {"-dash.txt"}, "-dash.txt"},
       // --no-wildcards: names as they are; a leading - after --.
       {{"--no-wildcards"}, "a", {"a\\[1\\].bmp"}, ""},
+      {{"--no-wildcards"}, "'-", {"-dash.txt"}, ""},  // no -- inside quotes
       {{"--no-wildcards"}, "", {}, ""},
   };
   for (const auto& c : cases) {
