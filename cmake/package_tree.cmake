@@ -1,7 +1,7 @@
 # CPack runs this in its staging tree before it packs, so that the same
 # build packs into the same bytes: programs stripped as Debian strips them
 # (symbols, the compiler's .comment and .note), the Debian package's
-# manual pages and changelog compressed without a time stamp, its
+# manual pages, changelog and README compressed without a time stamp, its
 # copyright file in place of LICENSE and its lintian overrides, and every
 # file and directory given one time (package_epoch.cmake).
 set(tree "${CPACK_TEMPORARY_DIRECTORY}")
@@ -43,7 +43,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT pages)
     message(FATAL_ERROR "no manual page in ${tree}")
   endif()
-  foreach(file IN LISTS pages ITEMS "${doc}/changelog.Debian")
+  # Debian compresses documentation over 4 KiB, as README is.
+  foreach(file IN LISTS pages ITEMS "${doc}/changelog.Debian" "${doc}/README.md")
     execute_process(COMMAND ${GZIP} -9nf ${file} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "gzip failed on ${file}")

@@ -29,7 +29,38 @@ if(WIN32)
                 ${PROJECT_BINARY_DIR}/WINDOWS.txt DESTINATION .)
 else()
   install(TARGETS arcunpack arcpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md AUTHORS LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The pages' date is the source's: SOURCE_DATE_EPOCH, else the last
+  # commit's, else the date they were last written by hand; never the
+  # day of the build, so that two builds make the same package.
+  set(man_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  if(NOT man_epoch MATCHES "^[0-9]+$")
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
+                              log -1 --format=%ct
+                      OUTPUT_VARIABLE man_epoch ERROR_QUIET
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      # A new commit dates the pages anew.
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
+                              rev-parse --absolute-git-dir
+                      OUTPUT_VARIABLE git_dir ERROR_QUIET
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(git_dir AND EXISTS "${git_dir}/logs/HEAD")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                     "${git_dir}/logs/HEAD")
+      endif()
+    endif()
+  endif()
+  if(man_epoch MATCHES "^[0-9]+$")
+    # string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time when it is set.
+    set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+    set(ENV{SOURCE_DATE_EPOCH} ${man_epoch})
+    string(TIMESTAMP MAN_DATE "%Y-%m-%d" UTC)
+    set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+  else()
+    set(MAN_DATE 2026-12-18)
+  endif()
   foreach(page arcunpack.1 arcpack.1)
     configure_file(man/${page}.in man/${page} @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}
@@ -43,6 +74,10 @@ else()
   string(STRIP "${license_body}" license_body)
   string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
   string(REPLACE "\n" "\n " LICENSE_BODY " ${license_body}")
+  set(ARCUNPACK_MAINTAINER "arcunpack maintainers <maintainers@arcunpack.invalid>"
+      CACHE STRING "The Debian package's Maintainer field")
+  set(ARCUNPACK_SOURCE "https://arcunpack.invalid/arcunpack/arcpack"
+      CACHE STRING "Where the copyright file says the source is to be had")
   configure_file(packaging/copyright.in packaging/copyright @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
   install(FILES packaging/bash-completion/arcpack
@@ -67,6 +102,15 @@ archive, repacks edited files like an original archive (--like), lists an\n\
 archive's entries (--list), extracts all or chosen entries (--extract) and\n\
 shows what differs between an archive and a directory (--diff).")
 
+# cpack builds the programs the package holds and nothing else: the test
+# programs took minutes, built one at a time, for every package.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(package_targets arcunpack arcpack)
+list(JOIN package_targets " " package_targets)
+configure_file(cmake/package_build.cmake.in package_build.cmake @ONLY)
+set(CPACK_INSTALL_COMMANDS
+    "${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/package_build.cmake")
+
 # The staged tree is finished by package_tree.cmake: programs stripped of
 # symbols and of the compiler's notes, one file time for everything.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_tree.cmake)
@@ -86,8 +130,6 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(ARCUNPACK_MAINTAINER "arcunpack maintainers <maintainers@arcunpack.invalid>"
-      CACHE STRING "The Debian package's Maintainer field")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ARCUNPACK_MAINTAINER}")
   set(CPACK_ARCUNPACK_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_deb.cmake)

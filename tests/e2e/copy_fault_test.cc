@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,8 +85,16 @@ TEST(CopyFaults, FileSizeLimitFailsTheEntriesPastItAndTheRunGoesOn) {
 }
 
 // A tmpfs of 64 KiB: the first entry fits, the second fills the file system
-// and fails, and so does every entry after it while it stays full.
+// and fails, and so does every entry after it while it stays full. Only
+// when ARCUNPACK_TEST_MOUNT=1 asks: as root, in a build chroot or on a
+// packager's machine, a test should not mount anything unasked.
 TEST(CopyFaults, FullFileSystemFailsEachEntryThatDoesNotFit) {
+  const char* mountAsked = std::getenv("ARCUNPACK_TEST_MOUNT");
+  if (mountAsked == nullptr || std::string(mountAsked) != "1") {
+    GTEST_SKIP() << "mounts a 64 KiB tmpfs (as root) only when "
+                    "ARCUNPACK_TEST_MOUNT=1 asks; the file-size limit test "
+                    "covers short writes";
+  }
   const std::vector<Entry> entries = {
       {"first.bin", Pattern(1000, 'a')},
       {"huge.bin", Pattern(200000, 'b')},
