@@ -190,7 +190,7 @@ TEST(ArcpackUsage, QuotedExamplesRunInTheShell) {
   std::vector<std::string> commands;
   for (++line; line < lines.size() && !lines[line].empty(); ++line) {
     const std::string& shown = lines[line];
-    if (shown.find('"') == std::string::npos) continue;
+    if (shown.find_first_of("\"'") == std::string::npos) continue;
     ASSERT_EQ(shown.rfind("  arcpack ", 0), 0u) << shown;
     // The description, if any, follows the command after two blanks.
     commands.push_back(shown.substr(2, shown.find("  ", 2) - 2));
