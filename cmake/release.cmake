@@ -18,15 +18,21 @@ endfunction()
 if(WIN32)
   # Everything at the top of the ZIP, beside each other; the texts in CR LF.
   install(TARGETS arcunpack arcpack RUNTIME DESTINATION .)
-  write_with_crlf(${PROJECT_SOURCE_DIR}/README.md
+  # README.txt: the steps on Windows with sample.arc first, then README.md
+  # as it is, which starts with building on Linux.
+  configure_file(packaging/README.txt.in README-windows.txt @ONLY)
+  file(READ ${PROJECT_BINARY_DIR}/README-windows.txt windows_steps)
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  file(WRITE ${PROJECT_BINARY_DIR}/README-whole.txt "${windows_steps}${readme}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/README.md)
+  write_with_crlf(${PROJECT_BINARY_DIR}/README-whole.txt
                   ${PROJECT_BINARY_DIR}/README.txt)
   write_with_crlf(${PROJECT_SOURCE_DIR}/LICENSE
                   ${PROJECT_BINARY_DIR}/LICENSE.txt)
-  configure_file(packaging/WINDOWS.txt.in WINDOWS.txt @ONLY
-                 NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt
                 ${PROJECT_BINARY_DIR}/LICENSE.txt
-                ${PROJECT_BINARY_DIR}/WINDOWS.txt DESTINATION .)
+                ${PROJECT_SOURCE_DIR}/examples/sample.arc DESTINATION .)
 else()
   install(TARGETS arcunpack arcpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES README.md AUTHORS LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

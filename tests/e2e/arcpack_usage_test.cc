@@ -153,4 +153,76 @@ TEST(ArcpackUsage, ShowsEachEntryPackedOnlyWithVerbose) {
   EXPECT_EQ(piped.out, "");
 }
 
+// The help's examples are typed into cmd.exe as well as into POSIX shells,
+// and cmd.exe passes single quotes on as part of the word
+// ('cg/*.bmp': not in the archive); double quotes work in both.
+std::vector<std::string> HelpLines() {
+  TempDir dir;
+  const RunResult help = RunWithInput(ARCPACK_BINARY, dir.path(), "", {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(help.out.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST(ArcpackUsage, HelpQuotesNoWordInSingleQuotes) {
+  for (const std::string& line : HelpLines()) {
+    for (std::size_t quote = line.find('\''); quote != std::string::npos;
+         quote = line.find('\'', quote + 1)) {
+      // An apostrophe inside a word (ORIGINAL's) is no quotation.
+      const bool opensWord =
+          quote == 0 || line[quote - 1] == ' ' || line[quote - 1] == '=';
+      EXPECT_FALSE(opensWord) << line;
+    }
+  }
+}
+
+// Each example that quotes runs as shown in the shell of its system (sh, or
+// cmd.exe under wine) on the sample, as data01.arc, and finds what it names.
+TEST(ArcpackUsage, QuotedExamplesRunInTheShell) {
+  const std::vector<std::string> lines = HelpLines();
+  std::size_t line = 0;
+  while (line < lines.size() && lines[line] != "Examples:") ++line;
+  std::vector<std::string> commands;
+  for (++line; line < lines.size() && !lines[line].empty(); ++line) {
+    const std::string& shown = lines[line];
+    if (shown.find_first_of("\"'") == std::string::npos) continue;
+    ASSERT_EQ(shown.rfind("  arcpack ", 0), 0u) << shown;
+    // The description, if any, follows the command after two blanks.
+    commands.push_back(shown.substr(2, shown.find("  ", 2) - 2));
+  }
+  ASSERT_FALSE(commands.empty()) << "no example quotes a word";
+  const std::string sample = ReadWholeFile(SAMPLE_ARCHIVE);
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    ASSERT_TRUE(archive_writer::WriteFile(dir.Join("data01.arc"), sample));
+    const std::string arguments = command.substr(std::string("arcpack").size());
+#ifdef WINE_PROGRAM
+    // Wine's drive Z: is the root of the file system.
+    std::string program = "Z:" + std::string(ARCPACK_BINARY);
+    for (char& c : program) {
+      if (c == '/') c = '\\';
+    }
+    ASSERT_TRUE(archive_writer::WriteFile(
+        dir.Join("example.bat"), "@\"" + program + "\"" + arguments + "\r\n"));
+    const RunResult run =
+        RunWithInput(WINE_PROGRAM, dir.path(), "", {"cmd", "/c", "example.bat"});
+#else
+    const RunResult run = RunWithInput(
+        "/bin/sh", dir.path(), "", {"-c", "\"$0\"" + arguments, ARCPACK_BINARY});
+#endif
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    // Each quoted NAME is the sample's: listed, shown or written.
+    const std::string tree = ListTree(dir.path());
+    EXPECT_TRUE(!run.out.empty() || tree.find("cg/") != std::string::npos)
+        << tree;
+  }
+}
+
 }  // namespace
