@@ -67,6 +67,12 @@ void WriteConsoleText(const char* text) {
 bool IsTerminal(Channel channel) {
   static const bool output = _isatty(_fileno(stdout)) != 0;
   static const bool error = _isatty(_fileno(stderr)) != 0;
+  // _isatty takes NUL and every other character device for one; only a
+  // console has a console mode.
+  if (channel == Channel::Input) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  }
   return channel == Channel::Output ? output : error;
 }
 
