@@ -218,6 +218,33 @@ constexpr const char* PackHelpText =
     "when complete; nothing is left behind when a file is refused.\n"
     "Exit status: 0 done, 1 refused or failed, 2 usage error.\n";
 
+// tar's spellings: --help shows these after PackUsageText's lines and
+// before PackHelpText.
+constexpr const char* PackTarUsageText =
+    "       arcpack -c | --create [OPTION...] -f ARCHIVE DIR\n"
+    "       arcpack -t | --list | --test [OPTION...] -f ARCHIVE [NAME...]\n"
+    "       arcpack -x | -d [OPTION...] -f ARCHIVE [DIR] [NAME...]\n";
+
+constexpr const char* PackTarHelpText =
+    "\n"
+    "In tar's order, -f names the archive and the words left are DIR for\n"
+    "packing, NAMEs for --list and --test, [DIR] [NAME...] for -x and -d:\n"
+    "  -c, --create       pack; what arcpack does when no mode is given\n"
+    "  -f, --file=ARCHIVE the archive, in every mode; - is standard input or\n"
+    "                     output, as ARCHIVE - is. --like - reads the\n"
+    "                     original from standard input too\n"
+    "  --strip-components=N\n"
+    "                     with -x or -d: leave out the first N levels of each\n"
+    "                     entry's name; an entry with no level left is skipped\n"
+    "  --totals           with packing or -x: the bytes and entries written,\n"
+    "                     on standard error at the end\n"
+    "Examples in tar's order:\n"
+    "  arcpack -cvf data01.arc mods/data01     pack a tree, each file shown\n"
+    "  arcpack -tvf data01.arc                 list the entries and count them\n"
+    "  arcpack -xvf data01.arc -C mods/data01  unpack every entry, shown\n"
+    "  arcpack -xf data01.arc --strip-components=1 -C flat\n"
+    "                                          unpack without the first level\n";
+
 constexpr const char* PackReportPrefix = "arcpack: ";
 /// --version: the version the build gives.
 constexpr const char* PackVersionFormat = "arcpack %s\n";
@@ -255,7 +282,7 @@ constexpr const char* VerboseWithDiffText =
     "-v shows files written or packed; --diff shows every difference anyway";
 constexpr const char* VerboseWithQuietText = "-v and -q go alone";
 constexpr const char* OneModeText =
-    "give one mode: --list, --test, --extract or --diff";
+    "give one mode: --create, --list, --test, --extract or --diff";
 constexpr const char* TestOneArchiveText = "--test takes one archive";
 constexpr const char* GiveArchiveText = "give the archive";
 constexpr const char* ListFormsGoWithListText = "-0 and --json go with --list";
@@ -275,6 +302,22 @@ constexpr const char* OutputIsTerminalText =
 constexpr const char* StandardInputWhat = "standard input";
 constexpr const char* StandardOutputWhat = "standard output";
 constexpr const char* CannotCopyInputText = "cannot copy it to a temporary file";
+// Usage errors of tar's spellings, and the line after every usage error.
+constexpr const char* TryHelpText = "Try 'arcpack --help'.\n";
+constexpr const char* FileNeedsArchiveText = "-f needs an archive";
+constexpr const char* FileTwiceText = "-f given twice";
+constexpr const char* GiveDirectoryText = "give the directory to pack";
+constexpr const char* StripLevelsText =
+    "--strip-components takes a number of levels";
+constexpr const char* StripWithExtractText =
+    "--strip-components goes with --extract or --diff";
+constexpr const char* TotalsWithWritingText =
+    "--totals goes with packing or --extract";
+constexpr const char* InputIsTerminalText =
+    "standard input is a terminal: no archive comes from there";
+/// --totals: bytes written (the archive's, or the entries' for -x), then
+/// the count of entries.
+constexpr const char* TotalsFormat = "Total bytes written: %llu (%d %s)\n";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";
