@@ -71,7 +71,9 @@ bool IsTerminal(Channel channel) {
   // console has a console mode.
   if (channel == Channel::Input) {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    const HANDLE input =
+        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
+    return GetConsoleMode(input, &mode) != 0;
   }
   return channel == Channel::Output ? output : error;
 }
