@@ -125,12 +125,14 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 
 }  // namespace
 
-int DiffTree(const char* archivePath, const char* dir, NameFilter* filter) {
+int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
+             int stripLevels) {
   UnpackedArchive archive;
   if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitNotCompared;
   std::vector<bool> taken(archive.entries.size());
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-    taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str());
+    taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str()) &&
+               StripLeadingLevels(&archive.entries[i], stripLevels);
   }
   bool uncompared = !ReportUnusedNames(*filter);
   std::vector<std::string> files;

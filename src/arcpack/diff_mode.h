@@ -14,5 +14,7 @@
 /// takes no entry is told. Entries that --extract would not write are told
 /// on standard error. Returns 0 when nothing differs, 1 when something
 /// does, 2 when the archive, the tree or an entry could not be read or
-/// compared.
-int DiffTree(const char* archive, const char* dir, NameFilter* filter);
+/// compared. With `stripLevels`, entries land as --extract's
+/// --strip-components puts them.
+int DiffTree(const char* archive, const char* dir, NameFilter* filter,
+             int stripLevels = 0);

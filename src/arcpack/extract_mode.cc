@@ -52,7 +52,7 @@ bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries
 // order. Names do not matter here; a range the archive does not hold is
 // told and its entry left out.
 bool ExtractToOutput(const UnpackedArchive& archive,
-                     const std::vector<bool>& selected) {
+                     const std::vector<bool>& selected, RunTotals* totals) {
   const platform::StreamGuard output(platform::OpenStandardOutputBytes());
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
                                               unsigned char[OutputBufferBytes]);
@@ -93,6 +93,9 @@ bool ExtractToOutput(const UnpackedArchive& archive,
       ReportStoredFailure(entry.stored.c_str(),
                           EntryFaultText(EntryFault::ArchiveShort));
       all = false;
+    } else if (totals != nullptr) {
+      ++totals->entries;
+      totals->bytes += entry.size;
     }
   }
   return all;
@@ -115,8 +118,14 @@ bool ExtractTree(const ExtractRequest& request) {
   }
   std::vector<bool> selected;
   bool done = SelectEntries(request.filter, archive.entries, &selected);
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    if (selected[i] && request.stripLevels > 0) {
+      selected[i] = StripLeadingLevels(&archive.entries[i], request.stripLevels);
+    }
+  }
   if (request.destination == Destination::StandardOutput) {
-    return ExtractToOutput(archive, selected) && done;
+    if (request.totals != nullptr) request.totals->counted = true;
+    return ExtractToOutput(archive, selected, request.totals) && done;
   }
   if (!platform::MakeNativeDirectoryTree(request.dir)) {
     ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
@@ -142,5 +151,7 @@ bool ExtractTree(const ExtractRequest& request) {
   job.verbose = request.verbose;
   job.oldFiles = request.oldFiles;
   job.progress = request.progress;
+  job.totals = request.totals;
+  if (request.totals != nullptr) request.totals->counted = true;
   return WriteSelectedEntries(job) && done;
 }

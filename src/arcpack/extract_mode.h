@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/name_filter.h"
+#include "common/run_totals.h"
 #include "unpack/selected_entries.h"
 
 enum class Destination { Tree, StandardOutput };
@@ -19,6 +20,11 @@ struct ExtractRequest {
   bool verbose = false;   ///< each file written goes to standard output
   int jobs = 1;           ///< writers side by side (1 to MaxJobs)
   bool progress = false;  ///< a progress bar on standard error may show
+  /// Leading levels dropped from each entry's name (--strip-components);
+  /// an entry with no level left is skipped.
+  int stripLevels = 0;
+  /// When set, counts the entries written whole and their bytes.
+  RunTotals* totals = nullptr;
 };
 
 /// Makes `dir` and its missing parents and writes each entry asked for to

@@ -15,6 +15,7 @@
 #include "common/control_escape.h"
 #include "common/name_filter.h"
 #include "common/report.h"
+#include "common/run_totals.h"
 #include "common/texts.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
@@ -31,6 +32,8 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 // More writers than this gain nothing measurable on any machine measured.
 constexpr int DefaultJobs = 8;
+// Far past the levels of any name; only keeps the count from overflowing.
+constexpr int MaxStripLevels = 100000;
 
 // A number of writers: 1 to MaxJobs, nothing else; 0 when it is none.
 int JobsFrom(const char* text) {
@@ -63,6 +66,7 @@ enum class Flag {
   // Names taken as they are, and paths as -x writes them.
   NoWildcards,
   Slashes,
+  Totals,
 };
 
 struct Arguments {
@@ -74,6 +78,8 @@ struct Arguments {
   NameFilter filter;
   const char* like = nullptr;
   const char* directory = nullptr;  // -C
+  const char* file = nullptr;       // -f: the archive, out of the words
+  int stripLevels = -1;             // --strip-components; -1: not given
   std::vector<const char*> positional;
   std::vector<const char*> filesFrom;  // -T, in the order given
 
@@ -87,7 +93,8 @@ struct Arguments {
 enum LongOnly { OptionVersion = 256, OptionTest, OptionAdd, OptionLike,
                 OptionJson, OptionPrune, OptionExclude, OptionExcludeVcs,
                 OptionExcludeBackups, OptionSkipOldFiles, OptionDereference,
-                OptionNoWildcards, OptionSlashes };
+                OptionNoWildcards, OptionSlashes, OptionStripComponents,
+                OptionTotals };
 
 const option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -117,11 +124,16 @@ const option LongOptions[] = {
     {"files-from", required_argument, nullptr, 'T'},
     {"no-wildcards", no_argument, nullptr, OptionNoWildcards},
     {"slashes", no_argument, nullptr, OptionSlashes},
+    // tar's spellings.
+    {"create", no_argument, nullptr, 'c'},
+    {"file", required_argument, nullptr, 'f'},
+    {"strip-components", required_argument, nullptr, OptionStripComponents},
+    {"totals", no_argument, nullptr, OptionTotals},
     {nullptr, 0, nullptr, 0},
 };
 // A leading ':' has a missing argument told apart from an unknown option,
 // and keeps getopt's own messages, which show bytes raw, off the terminal.
-const char ShortOptions[] = ":htxdC:j:vq0OkT:";
+const char ShortOptions[] = ":htxdC:j:vq0OkT:cf:";
 
 std::string Escaped(const char* text) {
   std::vector<char> shown(EscapedCapacity(std::strlen(text)));
@@ -129,15 +141,28 @@ std::string Escaped(const char* text) {
   return shown.data();
 }
 
-// "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then the usage.
+// "arcpack: WHY", or "arcpack: WHY: ARGUMENT", then where the usage is:
+// the reason stays the last thing on the screen, not nine lines above it.
 int UsageError(const char* why, const char* argument = nullptr) {
   if (argument == nullptr) {
     ReportFailure(nullptr, why);
   } else {
     ReportFailure(nullptr, (why + (": " + Escaped(argument))).c_str());
   }
-  platform::WriteErrorText(PackUsageText);
+  platform::WriteErrorText(TryHelpText);
   return ExitUsage;
+}
+
+// --strip-components: a count of levels, digits alone; -1 when it is none.
+int LevelsFrom(const char* text) {
+  if (*text == 0) return -1;
+  int levels = 0;
+  for (const char* digit = text; *digit != 0; ++digit) {
+    if (*digit < '0' || *digit > '9') return -1;
+    levels = levels * 10 + (*digit - '0');
+    if (levels > MaxStripLevels) return -1;
+  }
+  return levels;
 }
 
 // The length of the name in "--name" or "--name=value".
@@ -172,6 +197,8 @@ int OptionError(int result, const char* word) {
     if (optopt == OptionExclude) return UsageError(ExcludeNeedsPatternText);
     if (optopt == 'j') return UsageError(JobsNumberText);
     if (optopt == 'T') return UsageError(FilesFromNeedsFileText);
+    if (optopt == 'f') return UsageError(FileNeedsArchiveText);
+    if (optopt == OptionStripComponents) return UsageError(StripLevelsText);
     return UsageError(DirectoryNeedsNameText);
   }
   if (isLong) {
@@ -216,6 +243,19 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case 't': SetMode(arguments, Mode::List); break;
       case OptionTest: SetMode(arguments, Mode::Test); break;
       case 'x': SetMode(arguments, Mode::Extract); break;
+      case 'c': SetMode(arguments, Mode::Pack); break;
+      case 'f':
+        if (arguments->file != nullptr) return UsageError(FileTwiceText);
+        if (optarg[0] == 0) return UsageError(FileNeedsArchiveText);
+        arguments->file = optarg;
+        break;
+      case OptionStripComponents:
+        arguments->stripLevels = LevelsFrom(optarg);
+        if (arguments->stripLevels < 0) {
+          return UsageError(StripLevelsText, optarg);
+        }
+        break;
+      case OptionTotals: arguments->Set(Flag::Totals); break;
       case 'd': SetMode(arguments, Mode::Diff); break;
       case 'C':
         if (arguments->directory != nullptr) {
@@ -357,7 +397,17 @@ int CheckArguments(Arguments* arguments) {
   if (arguments->Has(Flag::Help) || arguments->Has(Flag::Version)) {
     return ExitDone;
   }
-  const std::size_t count = arguments->positional.size();
+  // -f takes the archive out of the words: the rest mean what they mean
+  // after it, and for packing DIR alone is left.
+  std::vector<const char*>& words = arguments->positional;
+  if (arguments->file != nullptr) {
+    if (arguments->mode == Mode::Pack) {
+      words.push_back(arguments->file);
+    } else {
+      words.insert(words.begin(), arguments->file);
+    }
+  }
+  const std::size_t count = words.size();
   const Mode mode = arguments->mode;
   const bool packing = mode == Mode::Pack;
   const bool listing = mode == Mode::List;
@@ -388,6 +438,12 @@ int CheckArguments(Arguments* arguments) {
   }
   if (arguments->jobs != 0 && mode != Mode::Extract) {
     return UsageError(JobsWithExtractText);
+  }
+  if (arguments->stripLevels >= 0 && !unpacking) {
+    return UsageError(StripWithExtractText);
+  }
+  if (arguments->Has(Flag::Totals) && !packing && mode != Mode::Extract) {
+    return UsageError(TotalsWithWritingText);
   }
   if (arguments->Has(Flag::Verbose) && arguments->Has(Flag::Quiet)) {
     return UsageError(VerboseWithQuietText);
@@ -437,28 +493,38 @@ int CheckArguments(Arguments* arguments) {
   if (arguments->Has(Flag::Prune) && arguments->like == nullptr) {
     return UsageError(PruneWithLikeText);
   }
-  if (count != 2) return UsageError(GiveDirectoryAndArchiveText);
+  if (count != 2) {
+    return UsageError(arguments->file != nullptr ? GiveDirectoryText
+                                                 : GiveDirectoryAndArchiveText);
+  }
   return ExitDone;
 }
 
 bool IsStandardStream(const char* word) { return std::strcmp(word, "-") == 0; }
 
-// The archive to read: standard input is copied to a file first, since
-// entries are read by their offsets, in any order.
-bool ArchiveToRead(const char* word, std::string* path) {
+// The archive to read, or --like's original: standard input is copied to
+// a file first, since entries are read by their offsets, in any order.
+// ExitDone, or the status to end with.
+int ArchiveToRead(const char* word, std::string* path) {
   if (!IsStandardStream(word)) {
     *path = word;
-    return true;
+    return ExitDone;
+  }
+  // What is typed there is no archive, and the run would wait for an end
+  // of input that a user does not know to give.
+  if (platform::IsTerminal(platform::Channel::Input)) {
+    ReportFailure(nullptr, InputIsTerminalText);
+    return ExitUsage;
   }
   char spooled[platform::NativePathLimit];
   int error = 0;
   if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
     ReportFailureWithReason(StandardInputWhat, CannotCopyInputText, error);
-    return false;
+    return ExitFailed;
   }
   *path = spooled;
   ShowPathAs(spooled, "-");
-  return true;
+  return ExitDone;
 }
 
 // The directory of -x and -d: -C's, else the word after ARCHIVE, else the
@@ -482,7 +548,8 @@ std::size_t TakeDirectory(Arguments* arguments, const char** dir) {
   return firstName;
 }
 
-int RunExtract(Arguments& arguments, const std::string& archive) {
+int RunExtract(Arguments& arguments, const std::string& archive,
+               RunTotals* totals) {
   ExtractRequest request;
   request.archive = archive.c_str();
   TakeDirectory(&arguments, &request.dir);
@@ -496,16 +563,19 @@ int RunExtract(Arguments& arguments, const std::string& archive) {
                      ? arguments.jobs
                      : std::min(platform::ProcessorCount(), DefaultJobs);
   request.progress = platform::TakesProgress(platform::Channel::Error);
+  request.stripLevels = std::max(arguments.stripLevels, 0);
+  request.totals = totals;
   return ExtractTree(request) ? ExitDone : ExitFailed;
 }
 
 int RunDiff(Arguments& arguments, const std::string& archive) {
   const char* dir = nullptr;
   TakeDirectory(&arguments, &dir);
-  return DiffTree(archive.c_str(), dir, &arguments.filter);
+  return DiffTree(archive.c_str(), dir, &arguments.filter,
+                  std::max(arguments.stripLevels, 0));
 }
 
-int RunPack(const Arguments& arguments) {
+int RunPack(const Arguments& arguments, RunTotals* totals) {
   PackOptions options;
   options.verbose = arguments.Has(Flag::Verbose);
   options.progress = platform::TakesProgress(platform::Channel::Error);
@@ -516,6 +586,7 @@ int RunPack(const Arguments& arguments) {
   options.outsideLinks = arguments.Has(Flag::Dereference)
                              ? OutsideLinks::Follow
                              : OutsideLinks::Refuse;
+  options.totals = totals;
   const char* root = arguments.positional[0];
   const char* target = arguments.positional[1];
   if (IsStandardStream(target)) {
@@ -525,11 +596,24 @@ int RunPack(const Arguments& arguments) {
     }
     target = nullptr;
   }
-  const bool done =
-      arguments.like == nullptr
-          ? PackDirectory(root, target, options)
-          : RepackLike(arguments.like, root, target, options);
-  return done ? ExitDone : ExitFailed;
+  if (arguments.like == nullptr) {
+    return PackDirectory(root, target, options) ? ExitDone : ExitFailed;
+  }
+  // --like - reads the original from standard input, as ARCHIVE - does.
+  std::string original;
+  const int read = ArchiveToRead(arguments.like, &original);
+  if (read != ExitDone) return read;
+  return RepackLike(original.c_str(), root, target, options) ? ExitDone
+                                                             : ExitFailed;
+}
+
+// --totals, as tar's line reads, with the count of entries after it.
+void ShowTotals(const RunTotals& totals) {
+  char line[128];
+  std::snprintf(line, sizeof line, TotalsFormat,
+                static_cast<unsigned long long>(totals.bytes), totals.entries,
+                totals.entries == 1 ? ListOneEntry : ListEntries);
+  platform::WriteErrorText(line);
 }
 
 int Run(Arguments& arguments) {
@@ -545,16 +629,26 @@ int Run(Arguments& arguments) {
     platform::WriteConsoleText(PackHelpText);
     return ExitDone;
   }
-  if (arguments.mode == Mode::Pack) return RunPack(arguments);
+  RunTotals totals;
+  RunTotals* counting = arguments.Has(Flag::Totals) ? &totals : nullptr;
+  if (arguments.mode == Mode::Pack) {
+    const int status = RunPack(arguments, counting);
+    if (totals.counted) ShowTotals(totals);
+    return status;
+  }
   if (!ReadNameLists(&arguments)) {
     // -d's status for trouble is 2.
     return arguments.mode == Mode::Diff ? ExitUsage : ExitFailed;
   }
   std::string archive;
-  if (!ArchiveToRead(arguments.positional[0], &archive)) return ExitFailed;
+  const int read = ArchiveToRead(arguments.positional[0], &archive);
+  if (read != ExitDone) return read;
   switch (arguments.mode) {
-    case Mode::Extract:
-      return RunExtract(arguments, archive);
+    case Mode::Extract: {
+      const int status = RunExtract(arguments, archive, counting);
+      if (totals.counted) ShowTotals(totals);
+      return status;
+    }
     case Mode::Diff:
       return RunDiff(arguments, archive);
     case Mode::List: {

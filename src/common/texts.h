@@ -125,15 +125,24 @@ constexpr const char* PackUsageText =
     "       arcpack -x | --extract [-v] [-j N] [-k] -C DIR ARCHIVE [NAME...]\n"
     "       arcpack -x -O | --to-stdout ARCHIVE [NAME...]\n"
     "       arcpack -d | --diff ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -c | --create [OPTION...] -f ARCHIVE DIR\n"
+    "       arcpack -t | --list | --test [OPTION...] -f ARCHIVE [NAME...]\n"
+    "       arcpack -x | -d [OPTION...] -f ARCHIVE [DIR] [NAME...]\n"
     "       arcpack --help | -h | --version\n";
 
 constexpr const char* PackHelpText =
     "\n"
     "  DIR ARCHIVE        pack every file below DIR into a new ARCHIVE; - as\n"
     "                     ARCHIVE writes it to standard output\n"
+    "  -c, --create       pack; what arcpack does when no mode is given\n"
+    "  -f, --file=ARCHIVE\n"
+    "                     the archive, in every mode, in tar's order: the\n"
+    "                     words left are DIR for packing, NAMEs for --list\n"
+    "                     and --test, [DIR] [NAME...] for -x and -d\n"
     "  --like ORIGINAL    keep ORIGINAL's header, lead bytes and entry order;\n"
     "                     take each entry from DIR where the file is there,\n"
-    "                     from ORIGINAL otherwise\n"
+    "                     from ORIGINAL otherwise; - reads ORIGINAL from\n"
+    "                     standard input\n"
     "  --add              with --like: append files ORIGINAL does not hold\n"
     "  --prune            with --like: drop the entries of ORIGINAL that no\n"
     "                     file under DIR gives, each with a note\n"
@@ -172,11 +181,15 @@ constexpr const char* PackHelpText =
     "  --skip-old-files   with -x: keep a file already there, silently\n"
     "  -j, --jobs=N       with --extract: N writers side by side (default:\n"
     "                     one per processor, at most 8); -j 1 is one stream\n"
+    "  --strip-components=N\n"
+    "                     with -x or -d: leave out the first N levels of each\n"
+    "                     entry's name; an entry with no level left is skipped\n"
+    "  --totals           with packing or -x: the bytes and entries written,\n"
+    "                     on standard error at the end\n"
     "  -d, --diff ARCHIVE [DIR] [NAME...]\n"
     "                     show entries changed or missing under DIR, and files\n"
     "                     under DIR the archive lacks. Exit 0 none, 1 some,\n"
     "                     2 trouble\n"
-      // Names taken as they are, and paths as -x writes them.
     "  -T, --files-from=FILE\n"
     "                     with --list, --test, -x or -d: the names in FILE\n"
     "                     (- standard input), one a line, taken as they are,\n"
@@ -206,6 +219,11 @@ constexpr const char* PackHelpText =
     "\n"
     "Examples:\n"
     "  arcpack mods/data01 data01.arc          pack a tree\n"
+    "  arcpack -cvf data01.arc mods/data01     the same as tar spells it, shown\n"
+    "  arcpack -tvf data01.arc                 list the entries and count them\n"
+    "  arcpack -xvf data01.arc -C mods/data01  unpack every entry, shown\n"
+    "  arcpack -xf data01.arc --strip-components=1 -C flat\n"
+    "                                          unpack without the first level\n"
     "  arcpack --like data01.arc mods/data01 new/data01.arc\n"
     "                                          repack like the original\n"
     "  arcpack --list data01.arc               list the entries\n"
@@ -269,7 +287,7 @@ constexpr const char* VerboseWithDiffText =
     "-v shows files written or packed; --diff shows every difference anyway";
 constexpr const char* VerboseWithQuietText = "-v and -q go alone";
 constexpr const char* OneModeText =
-    "give one mode: --list, --test, --extract or --diff";
+    "give one mode: --create, --list, --test, --extract or --diff";
 constexpr const char* TestOneArchiveText = "--test takes one archive";
 constexpr const char* GiveArchiveText = "give the archive";
 constexpr const char* ListFormsGoWithListText =
@@ -298,6 +316,22 @@ constexpr const char* OutputIsTerminalText =
 constexpr const char* StandardInputWhat = "standard input";
 constexpr const char* StandardOutputWhat = "standard output";
 constexpr const char* CannotCopyInputText = "cannot copy it to a temporary file";
+// Usage errors of tar's spellings, and the line after every usage error.
+constexpr const char* TryHelpText = "Try 'arcpack --help'.\n";
+constexpr const char* FileNeedsArchiveText = "-f needs an archive";
+constexpr const char* FileTwiceText = "-f given twice";
+constexpr const char* GiveDirectoryText = "give the directory to pack";
+constexpr const char* StripLevelsText =
+    "--strip-components takes a number of levels";
+constexpr const char* StripWithExtractText =
+    "--strip-components goes with --extract or --diff";
+constexpr const char* TotalsWithWritingText =
+    "--totals goes with packing or --extract";
+constexpr const char* InputIsTerminalText =
+    "standard input is a terminal: no archive comes from there";
+/// --totals: bytes written (the archive's, or the entries' for -x), then
+/// the count of entries.
+constexpr const char* TotalsFormat = "Total bytes written: %llu (%d %s)\n";
 constexpr const char* PackProgressLineFormat = "Packing : No.% 4d/% 4d <--%s\n";
 /// --list: number counted from 1, offset, size, stored name; then the count.
 constexpr const char* ListLineFormat = "%5d %10lu %10lu %s\n";

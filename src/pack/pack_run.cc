@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/entry_rule.h"
+#include "archive/index_encoder.h"
 #include "archive/index_report.h"
 #include "archive/shown_name.h"
 #include "common/name_filter.h"
@@ -239,6 +240,21 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
   return true;
 }
 
+// What --totals tells of an archive written whole from `table`.
+bool Counted(bool written, const PackTable* table, const PackOptions& options) {
+  if (!written || options.totals == nullptr) return written;
+  std::uint64_t nameBytes = 0;
+  std::uint64_t dataBytes = 0;
+  for (int i = 0; i < table->count; ++i) {
+    nameBytes += table->entries[i].storedLength;
+    dataBytes += table->entries[i].size;
+  }
+  options.totals->counted = true;
+  options.totals->entries = table->count;
+  options.totals->bytes = IndexLength(table->count, nameBytes) + dataBytes;
+  return true;
+}
+
 // The job's two tables: the archive's entries and the files found.
 struct Tables {
   PackTableGuard table{ObtainPackTable()};
@@ -264,7 +280,8 @@ bool PackTables(const Tables& tables, const char* root, const char* target,
     return false;
   }
   return PlaceEntries(files) &&
-         WriteArchive(files, root, nullptr, target, options);
+         Counted(WriteArchive(files, root, nullptr, target, options), files,
+                 options);
 }
 
 bool RepackTables(const Tables& tables, const char* original,
@@ -303,7 +320,8 @@ bool RepackTables(const Tables& tables, const char* original,
     ReportNote(table->entries[i].native, AppendedFileText);
   }
   return PlaceEntries(table) &&
-         WriteArchive(table, root, original, target, options);
+         Counted(WriteArchive(table, root, original, target, options), table,
+                 options);
 }
 
 }  // namespace

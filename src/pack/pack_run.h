@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/name_filter.h"
+#include "common/run_totals.h"
 
 /// What a repack does with a file under the directory that no entry of
 /// the original unpacks to.
@@ -30,6 +31,9 @@ struct PackOptions {
   /// With an original: files it does not hold.
   NewFiles newFiles = NewFiles::Refuse;
   OutsideLinks outsideLinks = OutsideLinks::Refuse;
+  /// When set, filled once the archive is in place (or all written to
+  /// standard output): its entries and its length.
+  RunTotals* totals = nullptr;
 };
 
 /// Packs the files below `root` into a new archive at `target`: stored

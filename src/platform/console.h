@@ -27,10 +27,11 @@ void WriteConsoleError(const char* text);
 
 // --- Terminals -------------------------------------------------------------------
 
-enum class Channel { Output, Error };
+enum class Channel { Output, Error, Input };
 
 /// True when the channel is a terminal: control bytes in names are then
-/// shown escaped, as a terminal would act on them.
+/// shown escaped, as a terminal would act on them. For Input: whether
+/// standard input is one, where no archive is read from.
 bool IsTerminal(Channel channel);
 /// True when the channel is a terminal that takes a progress bar or lines
 /// redrawn in place (not TERM=dumb).

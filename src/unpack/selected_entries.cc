@@ -315,6 +315,10 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       platform::WriteOutputText(
           (ShownNative(OutputPathOf(job.dir, entry)) + "\n").c_str());
     }
+    if (outcome.written && job.totals != nullptr) {
+      ++job.totals->entries;
+      job.totals->bytes += entry.size;
+    }
   }
   return all;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_totals.h"
 #include "platform/save_root.h"
 #include "unpack/unpacked_entries.h"
 
@@ -26,6 +27,8 @@ struct WriteJob {
   OldFiles oldFiles = OldFiles::Replace;
   bool verbose = false;  ///< each file written goes to standard output
   bool progress = false;  ///< a progress bar on standard error may show
+  /// When set, counts the entries written whole and their bytes.
+  RunTotals* totals = nullptr;
 };
 
 /// Makes every selected entry's directories, in archive order, then writes

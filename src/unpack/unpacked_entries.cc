@@ -12,6 +12,7 @@
 #include "common/texts.h"
 #include "platform/path_join.h"
 #include "platform/save_root.h"
+#include "platform/streams.h"
 #include "platform/tree.h"
 
 namespace {
@@ -57,6 +58,38 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
 }
 
 }  // namespace
+
+bool StripLeadingLevels(UnpackedEntry* entry, int levels) {
+  if (levels <= 0) return true;
+  const std::string& stored = entry->stored;
+  std::size_t at = 0;
+  const auto skipSeparators = [&] {
+    while (at < stored.size() &&
+           IsNameSeparator(static_cast<unsigned char>(stored[at]))) {
+      ++at;
+    }
+  };
+  skipSeparators();
+  for (int level = 0; level < levels && at < stored.size(); ++level) {
+    while (at < stored.size() &&
+           !IsNameSeparator(static_cast<unsigned char>(stored[at]))) {
+      const unsigned char byte = static_cast<unsigned char>(stored[at]);
+      at += platform::IsLeadByte(byte) && at + 1 < stored.size() ? 2 : 1;
+    }
+    skipSeparators();
+  }
+  if (at >= stored.size()) return false;
+  if (entry->native.empty()) return true;
+  std::vector<char> native(NativeBytesPerStored * (stored.size() - at) + 1);
+  if (platform::StoredNameToNative(stored.c_str() + at, native.data(),
+                                   native.size())) {
+    entry->native.assign(native.data());
+  } else {
+    entry->native.clear();
+    entry->fault = EntryFault::NameTooLong;
+  }
+  return true;
+}
 
 EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
   // The end as the index gives it, modulo 2^32: the rule arcunpack's copy

@@ -37,6 +37,13 @@ struct UnpackedArchive {
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive);
 
+/// --strip-components: the entry's native path made anew from its stored
+/// name less the first `levels` levels ('\' or '/' between them, a run of
+/// separators counting as one, the second byte of a double-byte character
+/// none). False when no level is left: the entry is then skipped. An entry
+/// with no native path (LeadsOutside, NameTooLong) keeps its fault.
+bool StripLeadingLevels(UnpackedEntry* entry, int levels);
+
 /// Whether the entry's byte range fits an archive of `length` bytes: None,
 /// RangeReversed or ArchiveShort. Checked before a file is touched: a cut
 /// file would only be removed again, and the file that stood at its name

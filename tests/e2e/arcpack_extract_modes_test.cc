@@ -176,6 +176,108 @@ TEST_F(ExtractModes, DiffComparesWhatTheNamesTake) {
   }
 }
 
+// NAMEs are matched against the names stored; the levels go after.
+TEST_F(ExtractModes, StripComponentsDropsLeadingLevelsAndSkipsShortNames) {
+  const struct {
+    std::vector<std::string> args;
+    std::string tree;
+  } cases[] = {
+      {{"-x", "--strip-components=1", "game.arc", "out"},
+       "chara/\nchara/face.bmp = FACE\nclick.wav = CLICK\ntitle.bmp = TITLE\n"
+       "title.bmp.bak = OLD\n"},
+      {{"-x", "--strip-components", "2", "game.arc", "out"},
+       "face.bmp = FACE\n"},
+      {{"-xf", "game.arc", "--strip-components=3", "-C", "out"}, ""},
+      {{"-xf", "game.arc", "--strip-components=1", "-C", "out", "cg"},
+       "chara/\nchara/face.bmp = FACE\ntitle.bmp = TITLE\ntitle.bmp.bak = OLD\n"},
+      {{"-x", "--strip-components=0", "game.arc", "out", "se"},
+       "se/\nse/click.wav = CLICK\n"},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
+    SCOPED_TRACE(what);
+    const RunResult run = Run(c.args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ListTreeWithContents(dir_.Join("out")), c.tree);
+    RunWithInput("/bin/rm", dir_.path(), "", {"-r", "out"});
+  }
+  // -v shows where each went; -O leaves out what would be skipped.
+  const RunResult shown =
+      Run({"-xv", "--strip-components=2", "game.arc", "out"});
+  EXPECT_EQ(shown.out, OnDisk("out/face.bmp") + "\n");
+  const RunResult bytes = Run({"-xO", "--strip-components=1", "game.arc"});
+  EXPECT_EQ(bytes.out, "TITLEFACECLICKOLD");
+  // -d compares with the tree that run made.
+  EXPECT_EQ(Run({"-d", "--strip-components=2", "game.arc", "out"}).exitStatus,
+            0);
+  const RunResult whole = Run({"-d", "game.arc", "out"});
+  EXPECT_EQ(whole.exitStatus, 1);
+  EXPECT_NE(whole.out.find("not in the archive: face.bmp\n"), std::string::npos)
+      << whole.out;
+}
+
+// Levels end at a separator that is not a character's second byte, a run
+// of them counting once; names that meet on one file tell it.
+TEST(ExtractStripComponents, LevelsAreCountedAsTheNamesUnpack) {
+  if (Windows()) {
+    GTEST_SKIP() << "the code page 932 names land as the ANSI code page of "
+                    "wine's system takes them";
+  }
+  TempDir dir;
+  ASSERT_TRUE(archive_writer::WriteFile(
+      dir.Join("odd.arc"),
+      BuildArchive({{"\x95\x5cx.txt", "one level"},     // 表x.txt
+                    {"\x95\x5c\\z.txt", "two levels"},  // 表\z.txt
+                    {"d\\\\e.txt", "doubled"},
+                    {"p\\same.txt", "first"},
+                    {"q\\same.txt", "second"}})));
+  const RunResult run = RunWithInput(
+      ARCPACK_BINARY, dir.path(), "",
+      {"-x", "--strip-components=1", "odd.arc", "out"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(ListTreeWithContents(dir.Join("out")),
+            "e.txt = doubled\nsame.txt = second\nz.txt = two levels\n");
+  EXPECT_EQ(run.err,
+            "arcpack: out/same.txt: the same file as out/same.txt, an earlier "
+            "entry's; this entry's bytes replace it\n");
+}
+
+TEST_F(ExtractModes, TotalsTellTheBytesAndEntriesWrittenAtTheEnd) {
+  const RunResult all = Run({"-x", "--totals", "game.arc", "out"});
+  EXPECT_EQ(all.exitStatus, 0);
+  EXPECT_EQ(all.err, "Total bytes written: 24 (5 entries)\n");
+  const RunResult one =
+      Run({"-xf", "game.arc", "--totals", "-C", "one", "readme.txt"});
+  EXPECT_EQ(one.err, "Total bytes written: 7 (1 entry)\n");
+  const RunResult bytes = Run({"-xO", "--totals", "game.arc", "se"});
+  EXPECT_EQ(bytes.out, "CLICK");
+  EXPECT_EQ(bytes.err, "Total bytes written: 5 (1 entry)\n");
+  // An entry not written is not counted, and its line comes first.
+  RunWithInput("/bin/rm", dir_.path(), "", {"out/cg/title.bmp"});
+  const RunResult kept = Run({"-xk", "--totals", "game.arc", "out", "cg"});
+  EXPECT_EQ(kept.exitStatus, 1);
+  const std::string keptLine = ": a file is there already; it is kept\n";
+  EXPECT_EQ(kept.err, "arcpack: " + OnDisk("out/cg/chara/face.bmp") +
+                          keptLine + "arcpack: " +
+                          OnDisk("out/cg/title.bmp.bak") + keptLine +
+                          "Total bytes written: 5 (1 entry)\n");
+  // Packing counts the archive it wrote, to a file or to standard output.
+  const RunResult packed = Run({"-cf", "new.arc", "--totals", "out"});
+  EXPECT_EQ(packed.exitStatus, 0) << packed.err;
+  const std::string archive = ReadWholeFile(dir_.Join("new.arc"));
+  EXPECT_EQ(packed.err, "Total bytes written: " +
+                            std::to_string(archive.size()) + " (5 entries)\n");
+  const RunResult piped = Run({"--totals", "-q", "-cf", "-", "out"});
+  EXPECT_EQ(piped.out, archive);
+  EXPECT_EQ(piped.err, packed.err);
+  // Nothing written, nothing told but the reason.
+  const RunResult refused = Run({"--totals", "-cf", "none.arc", "empty"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.err.find("Total"), std::string::npos) << refused.err;
+}
+
 TEST_F(ExtractModes, UsageErrorsForTheNewOptions) {
   const struct {
     std::vector<std::string> args;
@@ -189,13 +291,25 @@ TEST_F(ExtractModes, UsageErrorsForTheNewOptions) {
        "-O writes no files: it takes no -C, -k, --skip-old-files, -v or -j"},
       {{"-xOv", "game.arc"},
        "-O writes no files: it takes no -C, -k, --skip-old-files, -v or -j"},
+      {{"-x", "--strip-components=-1", "game.arc"},
+       "--strip-components takes a number of levels: -1"},
+      {{"-x", "--strip-components=", "game.arc"},
+       "--strip-components takes a number of levels: "},
+      {{"-x", "game.arc", "--strip-components"},
+       "--strip-components takes a number of levels"},
+      {{"-t", "--strip-components=1", "game.arc"},
+       "--strip-components goes with --extract or --diff"},
+      {{"--strip-components=1", "tree", "new.arc"},
+       "--strip-components goes with --extract or --diff"},
+      {{"-t", "--totals", "game.arc"}, "--totals goes with packing or --extract"},
+      {{"-d", "--totals", "game.arc"}, "--totals goes with packing or --extract"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const RunResult run = Run(c.args);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "arcpack: " + c.why + "\n");
+    EXPECT_EQ(run.err, "arcpack: " + c.why + "\nTry 'arcpack --help'.\n");
     EXPECT_EQ(ListTree(dir_.path()), "game.arc\n");
   }
 }

@@ -291,8 +291,10 @@ TEST(ArcpackExtract, UsageErrorsExitWithTwo) {
     SCOPED_TRACE("arcpack" + shown);
     const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", args);
     EXPECT_EQ(run.exitStatus, 2);
+    // The reason on one line, and where the usage is on the next.
     EXPECT_EQ(run.err.find("arcpack: "), 0u);
-    EXPECT_NE(run.err.find("usage: arcpack"), std::string::npos);
+    EXPECT_EQ(run.err.find('\n') + 1, run.err.size() - 22) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - 22), "Try 'arcpack --help'.\n");
     EXPECT_EQ(ListTree(dir.path()), "game.arc\n");
   }
 }

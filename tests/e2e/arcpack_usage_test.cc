@@ -23,6 +23,9 @@ const char* const UsageLines =
     "       arcpack -x | --extract [-v] [-j N] [-k] -C DIR ARCHIVE [NAME...]\n"
     "       arcpack -x -O | --to-stdout ARCHIVE [NAME...]\n"
     "       arcpack -d | --diff ARCHIVE [DIR] [NAME...]\n"
+    "       arcpack -c | --create [OPTION...] -f ARCHIVE DIR\n"
+    "       arcpack -t | --list | --test [OPTION...] -f ARCHIVE [NAME...]\n"
+    "       arcpack -x | -d [OPTION...] -f ARCHIVE [DIR] [NAME...]\n"
     "       arcpack --help | -h | --version\n";
 
 TEST(ArcpackUsage, HelpGoesToStandardOutput) {
@@ -33,6 +36,12 @@ TEST(ArcpackUsage, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out.find(UsageLines), 0u);
     EXPECT_NE(run.out.find("--add"), std::string::npos);
+    // tar's spellings and their options.
+    for (const char* shown :
+         {"\n  -f, --file=ARCHIVE\n", "\n  --strip-components=N\n",
+          "\n  --totals ", "\n  arcpack -xvf data01.arc "}) {
+      EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+    }
     EXPECT_EQ(run.err, "");
     // One example for each mode.
     for (const char* example :
@@ -98,7 +107,7 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
     SCOPED_TRACE("arcpack" + shown);
     const RunResult run = RunWithInput(ARCPACK_BINARY, dir.path(), "", c.args);
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, "arcpack: " + c.why + "\n" + UsageLines);
+    EXPECT_EQ(run.err, "arcpack: " + c.why + "\nTry 'arcpack --help'.\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ListTree(dir.path()), "tree/\ntree/file.txt\n");
   }
@@ -222,6 +231,29 @@ TEST(ArcpackUsage, QuotedExamplesRunInTheShell) {
     const std::string tree = ListTree(dir.path());
     EXPECT_TRUE(!run.out.empty() || tree.find("cg/") != std::string::npos)
         << tree;
+  }
+}
+
+// What is typed at a terminal is no archive, and the run would wait for an
+// end of input: - as the archive or the original is refused there.
+TEST(ArcpackUsage, NoArchiveIsReadFromATerminal) {
+  if (RunsUnderWine(ARCPACK_BINARY)) {
+    GTEST_SKIP() << "standard input needs to be a terminal of its own, "
+                    "without wine";
+  }
+  TempDir dir;
+  mkdir(dir.Join("tree").c_str(), 0777);
+  ASSERT_TRUE(archive_writer::WriteFile(dir.Join("tree/file.txt"), "f"));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-tf", "-"},
+                                             {"-x", "-", "out"},
+                                             {"--test", "-"},
+                                             {"--like", "-", "tree", "a.arc"}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(ShownOnTerminal(ARCPACK_BINARY, dir.path(), args, "C.UTF-8"),
+              "arcpack: standard input is a terminal: no archive comes from "
+              "there\r\n");
+    EXPECT_EQ(ListTree(dir.path()), "tree/\ntree/file.txt\n");
   }
 }
 

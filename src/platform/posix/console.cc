@@ -139,6 +139,7 @@ void WriteConsoleError(const char* text) {
 
 bool IsTerminal(Channel channel) {
   PrepareConsole();
+  if (channel == Channel::Input) return isatty(STDIN_FILENO) != 0;
   return channel == Channel::Output ? console.outputTerminal
                                     : console.errorTerminal;
 }

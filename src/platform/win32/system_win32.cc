@@ -67,6 +67,14 @@ void WriteConsoleText(const char* text) {
 bool IsTerminal(Channel channel) {
   static const bool output = _isatty(_fileno(stdout)) != 0;
   static const bool error = _isatty(_fileno(stderr)) != 0;
+  // _isatty takes NUL and every other character device for one; only a
+  // console has a console mode.
+  if (channel == Channel::Input) {
+    DWORD mode = 0;
+    const HANDLE input =
+        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
+    return GetConsoleMode(input, &mode) != 0;
+  }
   return channel == Channel::Output ? output : error;
 }
 
