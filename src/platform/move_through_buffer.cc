@@ -3,9 +3,10 @@
 namespace platform {
 namespace {
 
-// Reads of this size measured best: a larger one no longer fits the
-// processor's cache between the read and the write.
-constexpr std::size_t ReadSize = 128 * 1024;
+// Reads, and so writes, of up to 1 MiB, as far as the scratch allows: on
+// ext4, writes of 128 KiB cost a third more system time than of 1 MiB,
+// and on tmpfs the two were as fast.
+constexpr std::size_t ReadSize = 1024 * 1024;
 
 }  // namespace
 

@@ -54,7 +54,7 @@ EntryReport MoveRange(platform::Stream* output, const EntrySource& source,
     const platform::Moved moved =
         platform::MoveBytes(source.archive,
                             {source.offset + done, left < step ? left : step},
-                            output, {room.bytes, room.capacity});
+                            output, {room.bytes, room.capacity, room.streams});
     done += moved.bytes;
     if (counter != nullptr) counter->add(counter->context, moved.bytes);
     if (moved.writeError != 0) {

@@ -7,14 +7,28 @@
 // positioned reads. Only byte reads (the index walk) get a small
 // read-ahead, made on first use.
 //
-// MoveBytes reads into the caller's buffer and writes from it: measured
-// against the kernel's own copy (copy_file_range) and writes from a mapping
-// of the archive, positioned reads of at most 128 KiB were as fast on tmpfs
-// and the fastest and steadiest on ext4, where the kernel's copy from
-// offsets that are no multiple of the page size makes small page-cache
-// folios.
+// MoveBytes takes the way that measured fastest on the file system the
+// output is on (fstatfs of the output, once per stream), for one stream
+// (arcunpack, arcpack -j 1) and for many at once (arcpack -j N):
+//   file system   one stream                many at once
+//   tmpfs         Kernel: copy_file_range   Kernel
+//   ext2/3/4      Window: writes of 1 MiB   Kernel
+//                 from a populated mapping
+//   any other     Buffer: preads of up to 1 MiB and writes from them
+// On tmpfs the kernel's copy is the only one of each byte; on ext4 it
+// copies page by page from offsets that are no multiple of the page size
+// and is the slowest of the three for one stream, where writes from a
+// mapping skip the read's copy. With many streams the processors hide
+// that, and the kernel's copy holds no memory of ours: nine windows of
+// 1 MiB would be twice the whole process.
+//
+// Every way leaves what it cannot do to the buffer, which tells a read's
+// error from a write's and an end of the file from a failure.
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +56,9 @@ struct Stream {
   unsigned char* ahead;  // nullptr until the first byte read
   std::uint64_t aheadStart;
   std::size_t aheadLength;
+  // Writing: how MoveBytes moves into it, Chosen until its first move.
+  CopyMethod method;
+  bool kernelRefused;  // copy_file_range cannot write here
 };
 
 namespace {
@@ -137,6 +154,146 @@ bool FillAhead(Stream* stream) {
   stream->aheadLength =
       ReadFrom(stream, stream->position, stream->ahead, ReadAheadSize, true);
   return stream->aheadLength > 0;
+}
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+// Bytes written from a mapping at once, and all of it the mapping holds.
+constexpr std::size_t WindowBytes = 1024 * 1024;
+// Bytes asked of copy_file_range at once: the kernel takes less anyway.
+constexpr std::size_t KernelStep = 1024 * 1024 * 1024;
+
+std::atomic<int> forcedMethod{static_cast<int>(CopyMethod::Chosen)};
+std::atomic<bool> populateLacking{false};
+
+CopyMethod ChooseMethod(int descriptor, int streams) {
+  struct statfs where;
+  if (fstatfs(descriptor, &where) != 0) return CopyMethod::Buffer;
+  switch (where.f_type) {
+    case TMPFS_MAGIC:
+      return CopyMethod::Kernel;
+    case EXT4_SUPER_MAGIC:
+      return streams > 1 ? CopyMethod::Kernel : CopyMethod::Window;
+    default:
+      return CopyMethod::Buffer;
+  }
+}
+
+// copy_file_range from the range to the output's position, until the range
+// is done or the kernel stops; what is left goes through the buffer.
+void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (to->kernelRefused) return;
+  while (moved->bytes < range.length) {
+    const std::uint64_t left = range.length - moved->bytes;
+    const std::size_t ask =
+        left < KernelStep ? static_cast<std::size_t>(left) : KernelStep;
+    auto at = static_cast<off_t>(range.offset + moved->bytes);
+    const ssize_t put =
+        copy_file_range(from->descriptor, &at, to->descriptor, nullptr, ask, 0);
+    if (put < 0 && errno == EINTR) continue;
+    // Mostly another file system, a pipe or a device: this output then
+    // takes the buffer for good.
+    if (put < 0 && moved->bytes == 0) to->kernelRefused = true;
+    // 0 is the end of the file, or a file whose length the kernel does not
+    // know (as in /proc): the buffer finds out which.
+    if (put <= 0) return;
+    moved->bytes += static_cast<std::uint64_t>(put);
+    to->position += static_cast<std::uint64_t>(put);
+  }
+}
+
+std::size_t PageSize() {
+  static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+// The pages in before the write reads them, so that it copies rather than
+// faults; a kernel without MADV_POPULATE_READ (before 5.14) is only told.
+void Populate(void* at, std::size_t length) {
+  if (!populateLacking.load(std::memory_order_relaxed)) {
+    if (madvise(at, length, MADV_POPULATE_READ) == 0 || errno != EINVAL) {
+      return;
+    }
+    populateLacking.store(true, std::memory_order_relaxed);
+  }
+  madvise(at, length, MADV_WILLNEED);
+}
+
+// A file cut while the window was written from shows zeros past its new
+// end: those bytes were never the file's, and are taken back.
+bool TakeBackPastEnd(Stream* from, std::uint64_t at, Stream* to,
+                     std::size_t* put) {
+  struct stat info;
+  if (fstat(from->descriptor, &info) != 0) return false;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size >= at + *put) return true;
+  const std::size_t keep =
+      size > at ? static_cast<std::size_t>(size - at) : 0;
+  const std::uint64_t back = to->position - (*put - keep);
+  if (lseek(to->descriptor, static_cast<off_t>(back), SEEK_SET) < 0 ||
+      ftruncate(to->descriptor, static_cast<off_t>(back)) != 0) {
+    return false;
+  }
+  to->position = back;
+  *put = keep;
+  return true;
+}
+
+// Writes from a mapping of the input, one window at a time, each mapped,
+// populated, written from and let go, so that no more than a window is
+// ever held. False when a write failed: nothing is left to do then.
+bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  const std::size_t page = PageSize();
+  while (moved->bytes < range.length) {
+    struct stat info;
+    if (!from->seekable || fstat(from->descriptor, &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return true;
+    }
+    const std::uint64_t at = range.offset + moved->bytes;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (at >= size) return true;  // the buffer tells the end
+    std::uint64_t length = range.length - moved->bytes;
+    if (length > size - at) length = size - at;
+    if (length > WindowBytes) length = WindowBytes;
+    const std::uint64_t start = at - at % page;
+    const auto span = static_cast<std::size_t>(at - start + length);
+    void* window = mmap(nullptr, span, PROT_READ, MAP_SHARED, from->descriptor,
+                        static_cast<off_t>(start));
+    if (window == MAP_FAILED) return true;
+    Populate(window, span);
+    const Transfer put = WriteAllBytes(
+        to, static_cast<unsigned char*>(window) + (at - start),
+        static_cast<std::size_t>(length));
+    munmap(window, span);
+    std::size_t kept = put.bytes;
+    if (!TakeBackPastEnd(from, at, to, &kept)) {
+      moved->bytes += kept;
+      moved->writeError = errno != 0 ? errno : EIO;
+      return false;
+    }
+    moved->bytes += kept;
+    if (kept < put.bytes) return true;  // cut under the write
+    // A write from pages of a file cut under it fails with EFAULT: the
+    // buffer reads what is left of the file.
+    if (put.bytes < length && put.error == EFAULT) return true;
+    if (put.bytes < length) {
+      moved->writeError = put.error;
+      return false;
+    }
+  }
+  return true;
+}
+
+CopyMethod MethodOf(Stream* to, int streams) {
+  const auto forced = static_cast<CopyMethod>(forcedMethod.load());
+  if (forced != CopyMethod::Chosen) return forced;
+  if (to->method == CopyMethod::Chosen) {
+    to->method = ChooseMethod(to->descriptor, streams);
+  }
+  return to->method;
 }
 
 }  // namespace
@@ -241,8 +398,30 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
     moved.readError = EBADF;
     return moved;
   }
+  switch (MethodOf(to, scratch.streams)) {
+    case CopyMethod::Kernel:
+      MoveInKernel(from, range, to, &moved);
+      break;
+    case CopyMethod::Window:
+      if (!MoveFromWindows(from, range, to, &moved)) return moved;
+      break;
+    case CopyMethod::Chosen:
+    case CopyMethod::Buffer:
+      break;
+  }
   MoveThroughBuffer(from, range, to, scratch, &moved);
   return moved;
+}
+
+CopyMethod CopyMethodFor(Stream* to, int streams) {
+  const auto forced = static_cast<CopyMethod>(forcedMethod.load());
+  return forced != CopyMethod::Chosen ? forced
+                                      : ChooseMethod(to->descriptor, streams);
+}
+
+bool ForceCopyMethod(CopyMethod method) {
+  forcedMethod.store(static_cast<int>(method));
+  return true;
 }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
