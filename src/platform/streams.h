@@ -85,8 +85,8 @@ enum class CopyMethod {
   Window,  ///< writes from a mapping of the input, a window at a time
   Kernel,  ///< the system copies from file to file itself
 };
-/// The method MoveBytes takes for the output `to` with `streams` at once;
-/// never Chosen.
+/// The method MoveBytes takes for the output `to` with `streams` at once
+/// (the same `streams` for all of its moves); never Chosen.
 CopyMethod CopyMethodFor(Stream* to, int streams);
 /// Makes every later MoveBytes take `method` where it can, for tests to
 /// reach each one; Chosen goes back to the pick by file system. False, and

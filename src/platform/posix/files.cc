@@ -59,6 +59,16 @@ struct Stream {
   // Writing: how MoveBytes moves into it, Chosen until its first move.
   CopyMethod method;
   bool kernelRefused;  // copy_file_range cannot write here
+  // Reading, for writes from a mapping: two windows' worth of the file
+  // mapped from a multiple of WindowBytes, kept from one entry to the
+  // next, of which [populated, populatedEnd) is populated now. One caller
+  // at a time (windowBusy); another meanwhile goes through its buffer.
+  int windowBusy;
+  unsigned char* window;  // [windowStart, windowEnd) of the file; or nullptr
+  std::uint64_t windowStart;
+  std::uint64_t windowEnd;
+  std::uint64_t populated;
+  std::uint64_t populatedEnd;
 };
 
 namespace {
@@ -160,7 +170,7 @@ bool FillAhead(Stream* stream) {
 #define MADV_POPULATE_READ 22
 #endif
 
-// Bytes written from a mapping at once, and all of it the mapping holds.
+// Bytes written from a mapping at once, and the most of it populated.
 constexpr std::size_t WindowBytes = 1024 * 1024;
 // Bytes asked of copy_file_range at once: the kernel takes less anyway.
 constexpr std::size_t KernelStep = 1024 * 1024 * 1024;
@@ -204,13 +214,9 @@ void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   }
 }
 
-std::size_t PageSize() {
-  static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return size;
-}
-
 // The pages in before the write reads them, so that it copies rather than
 // faults; a kernel without MADV_POPULATE_READ (before 5.14) is only told.
+// `at` is the start of a page: EINVAL then means the kernel lacks it.
 void Populate(void* at, std::size_t length) {
   if (!populateLacking.load(std::memory_order_relaxed)) {
     if (madvise(at, length, MADV_POPULATE_READ) == 0 || errno != EINVAL) {
@@ -221,8 +227,8 @@ void Populate(void* at, std::size_t length) {
   madvise(at, length, MADV_WILLNEED);
 }
 
-// A file cut while the window was written from shows zeros past its new
-// end: those bytes were never the file's, and are taken back.
+// A file cut while it was written from shows zeros past its new end in
+// the last page: those bytes were never the file's, and are taken back.
 bool TakeBackPastEnd(Stream* from, std::uint64_t at, Stream* to,
                      std::size_t* put) {
   struct stat info;
@@ -241,33 +247,92 @@ bool TakeBackPastEnd(Stream* from, std::uint64_t at, Stream* to,
   return true;
 }
 
-// Writes from a mapping of the input, one window at a time, each mapped,
-// populated, written from and let go, so that no more than a window is
-// ever held. False when a write failed: nothing is left to do then.
-bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
-  const std::size_t page = PageSize();
-  while (moved->bytes < range.length) {
-    struct stat info;
-    if (!from->seekable || fstat(from->descriptor, &info) != 0 ||
-        !S_ISREG(info.st_mode)) {
-      return true;
+void DropWindow(Stream* from) {
+  if (from->window != nullptr) {
+    munmap(from->window,
+           static_cast<std::size_t>(from->windowEnd - from->windowStart));
+  }
+  from->window = nullptr;
+  from->windowStart = from->windowEnd = 0;
+  from->populated = from->populatedEnd = 0;
+}
+
+// Maps the two windows' worth of the file from the multiple of WindowBytes
+// at or before `at`: any write of a window from there fits.
+bool MapWindowAt(Stream* from, std::uint64_t at) {
+  DropWindow(from);
+  struct stat info;
+  if (!from->seekable || fstat(from->descriptor, &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const std::uint64_t start = at - at % WindowBytes;
+  std::uint64_t end = start + 2 * WindowBytes;
+  if (end > size) end = size;
+  if (end <= at) return false;  // the buffer tells the end of the file
+  void* window = mmap(nullptr, static_cast<std::size_t>(end - start),
+                      PROT_READ, MAP_PRIVATE, from->descriptor,
+                      static_cast<off_t>(start));
+  if (window == MAP_FAILED) return false;
+  from->window = static_cast<unsigned char*>(window);
+  from->windowStart = start;
+  from->windowEnd = end;
+  from->populated = from->populatedEnd = start;
+  return true;
+}
+
+// Populates a window's worth from `at` on, where [at, at + length) is not
+// populated yet, and lets go of what lies a window or more behind `at`:
+// the pages held stay under two windows.
+void PopulateFor(Stream* from, std::uint64_t at, std::size_t length) {
+  // Asked each time: a local static would need the C++ runtime's guard.
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t base = from->windowStart;
+  if (at + length > from->populatedEnd || at < from->populated) {
+    std::uint64_t start = at - at % page;
+    if (at >= from->populated && from->populatedEnd > start) {
+      start = from->populatedEnd - from->populatedEnd % page;
+    } else if (from->populatedEnd > from->populated) {
+      madvise(from->window + (from->populated - base),
+              static_cast<std::size_t>(from->populatedEnd - from->populated),
+              MADV_DONTNEED);
+      from->populated = start;
     }
+    std::uint64_t end = at + WindowBytes;
+    if (end < at + length) end = at + length;
+    if (end > from->windowEnd) end = from->windowEnd;
+    Populate(from->window + (start - base), static_cast<std::size_t>(end - start));
+    from->populatedEnd = end;
+  }
+  const std::uint64_t behind = at - at % page;
+  if (behind >= from->populated + WindowBytes) {
+    madvise(from->window + (from->populated - base),
+            static_cast<std::size_t>(behind - from->populated), MADV_DONTNEED);
+    from->populated = behind;
+  }
+}
+
+// Writes from the mapping of the input, at most a window at a time; only
+// the kernel reads the mapping, so a file cut under it gives EFAULT, never
+// a signal. What no window holds is left to the buffer. False when a write
+// failed: nothing is left to do then.
+bool WriteFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  while (moved->bytes < range.length) {
     const std::uint64_t at = range.offset + moved->bytes;
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (at >= size) return true;  // the buffer tells the end
-    std::uint64_t length = range.length - moved->bytes;
-    if (length > size - at) length = size - at;
-    if (length > WindowBytes) length = WindowBytes;
-    const std::uint64_t start = at - at % page;
-    const auto span = static_cast<std::size_t>(at - start + length);
-    void* window = mmap(nullptr, span, PROT_READ, MAP_SHARED, from->descriptor,
-                        static_cast<off_t>(start));
-    if (window == MAP_FAILED) return true;
-    Populate(window, span);
-    const Transfer put = WriteAllBytes(
-        to, static_cast<unsigned char*>(window) + (at - start),
-        static_cast<std::size_t>(length));
-    munmap(window, span);
+    const std::uint64_t left = range.length - moved->bytes;
+    std::size_t length = static_cast<std::size_t>(
+        left < WindowBytes ? left : WindowBytes);
+    if (from->window == nullptr || at < from->windowStart ||
+        at >= from->windowStart + WindowBytes || at + length > from->windowEnd) {
+      if (!MapWindowAt(from, at)) return true;
+      if (at + length > from->windowEnd) {
+        length = static_cast<std::size_t>(from->windowEnd - at);
+      }
+    }
+    PopulateFor(from, at, length);
+    const Transfer put =
+        WriteAllBytes(to, from->window + (at - from->windowStart), length);
     std::size_t kept = put.bytes;
     if (!TakeBackPastEnd(from, at, to, &kept)) {
       moved->bytes += kept;
@@ -275,16 +340,31 @@ bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
       return false;
     }
     moved->bytes += kept;
-    if (kept < put.bytes) return true;  // cut under the write
-    // A write from pages of a file cut under it fails with EFAULT: the
+    if (kept < put.bytes) {  // cut under the write
+      DropWindow(from);
+      return true;
+    }
+    // The pages of a file cut under the write fail it with EFAULT: the
     // buffer reads what is left of the file.
-    if (put.bytes < length && put.error == EFAULT) return true;
+    if (put.bytes < length && put.error == EFAULT) {
+      DropWindow(from);
+      return true;
+    }
     if (put.bytes < length) {
       moved->writeError = put.error;
       return false;
     }
   }
   return true;
+}
+
+bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (__atomic_exchange_n(&from->windowBusy, 1, __ATOMIC_ACQUIRE) != 0) {
+    return true;
+  }
+  const bool goOn = WriteFromWindows(from, range, to, moved);
+  __atomic_store_n(&from->windowBusy, 0, __ATOMIC_RELEASE);
+  return goOn;
 }
 
 CopyMethod MethodOf(Stream* to, int streams) {
@@ -414,9 +494,7 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
 }
 
 CopyMethod CopyMethodFor(Stream* to, int streams) {
-  const auto forced = static_cast<CopyMethod>(forcedMethod.load());
-  return forced != CopyMethod::Chosen ? forced
-                                      : ChooseMethod(to->descriptor, streams);
+  return MethodOf(to, streams);
 }
 
 bool ForceCopyMethod(CopyMethod method) {
@@ -440,6 +518,7 @@ std::uint64_t CurrentPosition(Stream* stream) {
 }
 
 bool CloseStream(Stream* stream) {
+  DropWindow(stream);
   const bool closed = close(stream->descriptor) == 0;
   std::free(stream->ahead);
   std::free(stream);
