@@ -4,8 +4,8 @@ namespace platform {
 namespace {
 
 // Reads, and so writes, of up to 1 MiB, as far as the scratch allows: on
-// ext4, writes of 128 KiB cost a third more system time than of 1 MiB,
-// and on tmpfs the two were as fast.
+// ext4 the per-file floor with 1 MiB preads was 10-17 % faster than with
+// 128 KiB ones.
 constexpr std::size_t ReadSize = 1024 * 1024;
 // Steps are a multiple of this where the scratch allows: writes that end
 // inside a page (arcunpack's 200000 bytes) measured 15 % slower on ext4.

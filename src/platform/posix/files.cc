@@ -7,20 +7,23 @@
 // positioned reads. Only byte reads (the index walk) get a small
 // read-ahead, made on first use.
 //
-// MoveBytes takes the way that measured fastest on the file system the
-// output is on (fstatfs of the output, once per stream), for one stream
-// (arcunpack, arcpack -j 1) and for many at once (arcpack -j N):
+// MoveBytes takes a way by the file system the output is on (fstatfs of
+// the output, once per stream), for one stream (arcunpack, arcpack -j 1)
+// and for many at once (arcpack -j N):
 //   file system   one stream                many at once
-//   tmpfs         Kernel: copy_file_range   Kernel
-//   ext2/3/4      Window: writes of 1 MiB   Kernel
+//   tmpfs         Kernel: copy_file_range   Kernel, small entries too
+//   ext2/3/4      Window: writes of 1 MiB   Kernel, small entries too
 //                 from a populated mapping
 //   any other     Buffer: preads of up to 1 MiB and writes from them
-// On tmpfs the kernel's copy is the only one of each byte; on ext4 it
-// copies page by page from offsets that are no multiple of the page size
-// and is the slowest of the three for one stream, where writes from a
-// mapping skip the read's copy. With many streams the processors hide
-// that, and the kernel's copy holds no memory of ours: nine windows of
-// 1 MiB would be twice the whole process.
+// Measured (medians of interleaved runs against the 128 KiB preads before,
+// bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
+// one of each byte, took mixed from 1.07x to 1.01x its floor and large
+// below it. On ext4 it is the slowest for one stream (it writes page by
+// page); the window, with no read's copy, took mixed 7 % below the preads
+// and tied on large, where the 1 MiB pread floor is still 20 % ahead. For
+// many streams the kernel's copy was as fast as the 1 MiB pread floor on
+// both, and holds no memory of ours: nine windows or buffers of 1 MiB
+// would be twice the whole process.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
