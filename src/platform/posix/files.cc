@@ -286,34 +286,32 @@ bool MapWindowAt(Stream* from, std::uint64_t at) {
 }
 
 // Populates a window's worth from `at` on, where [at, at + length) is not
-// populated yet, and lets go of what lies a window or more behind `at`:
-// the pages held stay under two windows.
+// populated yet, and lets go of what lies behind `at` then: the pages held
+// stay about one window.
 void PopulateFor(Stream* from, std::uint64_t at, std::size_t length) {
+  if (at >= from->populated && at + length <= from->populatedEnd) return;
   // Asked each time: a local static would need the C++ runtime's guard.
   const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-  const std::uint64_t base = from->windowStart;
-  if (at + length > from->populatedEnd || at < from->populated) {
-    std::uint64_t start = at - at % page;
-    if (at >= from->populated && from->populatedEnd > start) {
-      start = from->populatedEnd - from->populatedEnd % page;
-    } else if (from->populatedEnd > from->populated) {
-      madvise(from->window + (from->populated - base),
-              static_cast<std::size_t>(from->populatedEnd - from->populated),
-              MADV_DONTNEED);
-      from->populated = start;
+  const std::uint64_t here = at - at % page;
+  std::uint64_t start = here;
+  if (at >= from->populated && at < from->populatedEnd) {
+    start = from->populatedEnd - from->populatedEnd % page;  // goes on
+    if (here > from->populated) {
+      madvise(from->window + (from->populated - from->windowStart),
+              static_cast<std::size_t>(here - from->populated), MADV_DONTNEED);
     }
-    std::uint64_t end = at + WindowBytes;
-    if (end < at + length) end = at + length;
-    if (end > from->windowEnd) end = from->windowEnd;
-    Populate(from->window + (start - base), static_cast<std::size_t>(end - start));
-    from->populatedEnd = end;
+  } else if (from->populatedEnd > from->populated) {
+    madvise(from->window + (from->populated - from->windowStart),
+            static_cast<std::size_t>(from->populatedEnd - from->populated),
+            MADV_DONTNEED);
   }
-  const std::uint64_t behind = at - at % page;
-  if (behind >= from->populated + WindowBytes) {
-    madvise(from->window + (from->populated - base),
-            static_cast<std::size_t>(behind - from->populated), MADV_DONTNEED);
-    from->populated = behind;
-  }
+  std::uint64_t end = at + WindowBytes;
+  if (end < at + length) end = at + length;
+  if (end > from->windowEnd) end = from->windowEnd;
+  Populate(from->window + (start - from->windowStart),
+           static_cast<std::size_t>(end - start));
+  from->populated = here;
+  from->populatedEnd = end;
 }
 
 // Writes from the mapping of the input, at most a window at a time; only
