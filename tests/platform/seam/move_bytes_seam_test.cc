@@ -101,6 +101,10 @@ TEST(MoveBytesSeam, EveryWayMovesTheRangesTheInputHolds) {
 // The input cut between two moves, inside what the first one read: only
 // the bytes it still holds arrive, never the zeros that end a page.
 TEST(MoveBytesSeam, AnInputCutBetweenMovesGivesOnlyWhatItStillHolds) {
+#ifdef _WIN32
+  // SetFileLength's handle shares nothing, and the stream holds the file.
+  GTEST_SKIP() << "no cut of a file a stream holds open";
+#endif
   for (const auto& m : Methods) {
     SCOPED_TRACE(m.name);
     const Forced forced(m.method);
