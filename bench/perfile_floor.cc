@@ -6,14 +6,16 @@
 //          MADV_WILLNEED and a touch of each page where the kernel lacks
 //          it) and released behind (MADV_DONTNEED), so memory stays small;
 //          pread where the archive cannot be mapped
-//   pread  pread() of 128 KiB into a buffer, then write()
+//   pread  pread() of 128 KiB into a buffer, then write(); --read=KiB sets
+//          another size
 //   copy   copy_file_range() of each whole entry from its archive offset
 // With --threads=N, N threads take whole entries from one queue, each
 // writing its own files; the entries' order is then no longer the archive's.
 // The list comes from make_workload.
-//   perfile_floor [--method=map|pread|copy] [--threads=N] ARCHIVE LIST OUTPUT
+//   perfile_floor [--method=map|pread|copy] [--read=KiB] [--threads=N]
+//                 ARCHIVE LIST OUTPUT
 // The default is map with one thread, the single-stream unpacker's way;
-// bench/run.sh times map and pread and names the faster in each run.
+// bench/run.sh times every method and names the fastest in each run.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -35,7 +37,7 @@
 namespace {
 
 constexpr std::size_t WriteLimit = 1u << 20;  // and the mapping's window
-constexpr std::size_t ReadBuffer = 128u << 10;
+std::size_t ReadBuffer = 128u << 10;
 
 enum class Method { Map, Pread, Copy };
 
@@ -208,7 +210,8 @@ void Work(Job* job, bool sequential) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: perfile_floor [--method=map|pread|copy] [--threads=N] "
+               "usage: perfile_floor [--method=map|pread|copy] [--read=KiB] "
+               "[--threads=N] "
                "ARCHIVE LIST OUTPUT_DIR\n");
   return 2;
 }
@@ -228,6 +231,10 @@ int main(int argc, char** argv) {
       job.method = Method::Pread;
     } else if (option == "--method=copy") {
       job.method = Method::Copy;
+    } else if (option.rfind("--read=", 0) == 0) {
+      const long kib = std::atol(option.c_str() + 7);
+      if (kib < 1 || kib > 64 * 1024) return Usage();
+      ReadBuffer = static_cast<std::size_t>(kib) << 10;
     } else if (option.rfind("--threads=", 0) == 0) {
       threads = std::atoi(option.c_str() + 10);
       if (threads < 1 || threads > 64) return Usage();

@@ -61,6 +61,11 @@ else
   jobs_note="arcpack -x -j rows skipped: arcpack --help mentions no --jobs"
 fi
 unpack_tools+=(tar bsdtar cat floor floor-pread)
+# The floor by each way of moving bytes, one stream and -j N's: the best of
+# each is what the unpackers are held to.
+floors1=(floor floor-pread floor-p1m floor-copy)
+floorsN=(floorN-p1m floorN-map floorN-copy)
+unpack_tools+=(floor-p1m floor-copy "${floorsN[@]}")
 pack_tools=(pack like tar-c cat-files cat-sync)
 
 echo "machine: $(nproc) CPUs, $(uname -sr)"
@@ -70,6 +75,8 @@ echo "peak RSS the largest of the runs' (the floors' counts the mapped archive)"
 echo "$jobs_note"
 echo "floor: perfile_floor, write() of at most 1 MiB from a mapping populated a"
 echo "window at a time; floor-pread: the same with 128 KiB preads"
+echo "floor-p1m: 1 MiB preads; floor-copy: copy_file_range; floorN-*: the same"
+echo "on $jobs threads (p1m, map, copy); the best floor of each kind is named"
 echo "pack: arcpack DIR X; like: arcpack --like ARCHIVE DIR X; tar-c: tar -cf X"
 echo "of the tree; cat-files: cat of its files into X; cat-sync: the same, then"
 echo "sync X (arcpack writes its archive through to the disk before it is put"
@@ -89,6 +96,11 @@ command_for() {
     cat) stdout=$out/all.bytes; cmd=(cat "$wl/$kind.arc") ;;
     floor) cmd=("$build/bench/perfile_floor" --method=map "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
     floor-pread) cmd=("$build/bench/perfile_floor" --method=pread "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floor-p1m) cmd=("$build/bench/perfile_floor" --method=pread --read=1024 "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floor-copy) cmd=("$build/bench/perfile_floor" --method=copy "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floorN-p1m) cmd=("$build/bench/perfile_floor" --method=pread --read=1024 --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floorN-map) cmd=("$build/bench/perfile_floor" --method=map --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floorN-copy) cmd=("$build/bench/perfile_floor" --method=copy --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
     pack) cmd=("$build/arcpack" "$ref" "$packed") ;;
     like) cmd=("$build/arcpack" --like "$wl/$kind.arc" "$ref" "$packed") ;;
     tar-c) cmd=(tar -cf "$packed" -C "$ref" .) ;;
@@ -161,6 +173,15 @@ rss_line() {  # tool limit-KiB
     printf "  %-11s peak RSS %d KiB   target <= %d KiB: %s\n", w, r, t, (r <= t ? "met" : "NOT MET") }'
 }
 
+# The tool of those named whose median is the least.
+fastest() {
+  local best=$1 tool
+  for tool in "$@"; do
+    if awk -v a="${med[$tool]}" -v b="${med[$best]}" 'BEGIN {exit !(a < b)}'; then best=$tool; fi
+  done
+  echo "$best"
+}
+
 # Prints the rows of `tools` from the times file.
 table() {
   printf '  %-11s %9s %19s %9s %14s\n' tool "median s" "min-max s" "cpu s" "peak RSS KiB"
@@ -223,12 +244,9 @@ for base in "${bases[@]}"; do
     declare -A rss=() med=()
     echo " unpacking:"
     table "${unpack_tools[@]}"
-    if awk -v m="${med[floor]}" -v p="${med[floor-pread]}" 'BEGIN {exit !(p < m)}'; then
-      floor=floor-pread
-    else
-      floor=floor
-    fi
-    echo "  (the faster floor here: $floor)"
+    floor=$(fastest "${floors1[@]}")
+    floorN=$(fastest "${floorsN[@]}")
+    echo "  (the fastest floor here: $floor; on $jobs threads: $floorN)"
     case $kind in
       small) t_tar=0.9 t_cat="" j_tar=0.5 j_cat="" ;;
       mixed) t_tar="" j_tar=""
@@ -246,6 +264,10 @@ for base in "${bases[@]}"; do
     ratio_line arcpack tar ""
     ratio_line arcpack cat ""
     ratio_line arcpack "$floor" ""
+    if [ -n "${med[arcpack-jN]:-}" ]; then
+      ratio_line arcpack-j1 arcunpack 1.05
+      ratio_line arcpack-jN "$floorN" "$t_floor"
+    fi
     if [ -n "${med[arcpack-jN]:-}" ]; then
       ratio_line arcpack-j1 cat ""
       ratio_line arcpack-jN tar "$j_tar"

@@ -76,7 +76,7 @@ bool ExtractToOutput(const UnpackedArchive& archive,
     }
     const platform::Moved moved =
         platform::MoveBytes(archive.stream.get(), {entry.offset, entry.size},
-                            output.get(), {buffer.get(), OutputBufferBytes});
+                            output.get(), {buffer.get(), OutputBufferBytes, 1});
     if (moved.writeError != 0) {
       platform::RecordOutputFailure(moved.writeError);
       return false;

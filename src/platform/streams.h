@@ -53,6 +53,10 @@ struct ByteRange {
 struct Scratch {
   void* bytes;
   std::size_t capacity;
+  /// How many calls move bytes at once, this one among them (1 for a
+  /// single stream): where many do, a back end maps no window of its own
+  /// for each, so that memory stays bounded.
+  int streams;
 };
 
 /// What MoveBytes did.
@@ -71,7 +75,26 @@ struct Moved {
 /// call are ever written: where `from` ends inside the range, `to` gets
 /// exactly what it holds. `scratch` serves a back end that reads and
 /// writes through user memory; its contents afterwards are not defined.
+/// A back end may keep a window of `from` mapped from one call to the
+/// next, until `from` is closed.
 Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch);
+
+/// How MoveBytes moves the bytes. Every back end has Buffer; whichever it
+/// takes, MoveBytes keeps the promises above.
+enum class CopyMethod {
+  Chosen,  ///< the back end's pick for the output's file system
+  Buffer,  ///< reads into the caller's scratch, writes from it
+  Window,  ///< writes from a mapping of the input, a window at a time
+  Kernel,  ///< the system copies from file to file itself
+};
+/// The method MoveBytes takes for the output `to` with `streams` at once
+/// (the same `streams` for all of its moves); never Chosen.
+CopyMethod CopyMethodFor(Stream* to, int streams);
+/// Makes every later MoveBytes take `method` where it can, for tests to
+/// reach each one; Chosen goes back to the pick by file system. False, and
+/// nothing changed, where the back end does not have the method.
+bool ForceCopyMethod(CopyMethod method);
+
 /// Positions the stream at an absolute byte offset; false on failure.
 bool SeekTo(Stream* stream, std::uint64_t position);
 /// The current byte position, or UINT64_MAX when it cannot be had.

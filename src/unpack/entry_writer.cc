@@ -54,7 +54,7 @@ EntryReport MoveRange(platform::Stream* output, const EntrySource& source,
     const platform::Moved moved =
         platform::MoveBytes(source.archive,
                             {source.offset + done, left < step ? left : step},
-                            output, {room.bytes, room.capacity});
+                            output, {room.bytes, room.capacity, room.streams});
     done += moved.bytes;
     if (counter != nullptr) counter->add(counter->context, moved.bytes);
     if (moved.writeError != 0) {
@@ -130,7 +130,14 @@ EntryReport FillEntryFile(platform::OutputFile* file, const EntrySource& source,
                           CopyRoom room, CutFile cut, ByteCounter* counter) {
   platform::Stream* output = platform::OutputStream(file);
   EntryReport report{EntryFault::None, 0};
-  if (room.stretch != nullptr && source.length <= SmallEntryBytes) {
+  // With many writers, where the kernel copies, a small entry goes by its
+  // copy too: the stretch's reads would fill every writer's buffer, and
+  // their pages are most of what -j N costs in memory.
+  const bool byKernel =
+      room.streams > 1 && platform::CopyMethodFor(output, room.streams) ==
+                              platform::CopyMethod::Kernel;
+  if (room.stretch != nullptr && source.length <= SmallEntryBytes &&
+      !byKernel) {
     report = WriteFromStretch(output, source, room);
     if (counter != nullptr) counter->add(counter->context, source.length);
   } else {

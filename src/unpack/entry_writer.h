@@ -73,11 +73,13 @@ struct Stretch {
 
 /// The buffer the bytes may pass through, owned by the caller. With a
 /// `stretch` (kept by the caller across entries), small entries are
-/// written from what the buffer holds of the archive.
+/// written from what the buffer holds of the archive. `streams` is how
+/// many writers fill files at once (platform::Scratch).
 struct CopyRoom {
   void* bytes;
   std::size_t capacity;
   Stretch* stretch;
+  int streams = 1;
 };
 
 /// The entry's range before any file is touched: RangeReversed when `end`

@@ -77,6 +77,7 @@ struct Writer {
   platform::SaveRoot* root = nullptr;
   std::unique_ptr<unsigned char[]> buffer;
   Stretch stretch;
+  int streams = 1;  // writers filling files at once, this one among them
 };
 
 struct Shared {
@@ -126,7 +127,8 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
   ByteCounter counter{CountBytes, plan};
   const EntryReport report = FillEntryFile(
       file, EntrySource{job.archive, entry.offset, entry.size},
-      CopyRoom{writer->buffer.get(), CopyBufferBytes, &writer->stretch},
+      CopyRoom{writer->buffer.get(), CopyBufferBytes, &writer->stretch,
+               writer->streams},
       CutFile::Remove, &counter);
   outcome.written = report.fault == EntryFault::None;
   if (!outcome.written) {
@@ -169,6 +171,7 @@ void WorkOnUnits(const Shared& shared) {
   int error = 0;
   Writer writer;
   writer.beside = true;
+  writer.streams = shared.writers + 1;
   platform::SaveRoot* root = platform::ShareSaveRoot(shared.job->root, &error);
   if (PrepareWriter(&writer, root)) {
     for (;;) {
@@ -347,6 +350,7 @@ bool WriteSelectedEntries(const WriteJob& job) {
     return Report(job, &plan, &reporter);
   }
   Shared shared{&job, &plan, writers};
+  reporter.streams = writers + 1;
   bool all = true;
   struct Both {
     Shared* shared;

@@ -66,7 +66,7 @@ void RunMoves(const std::string& archivePath, const std::string& file,
             : std::min<std::uint64_t>(move.length, file.size() - move.offset);
     const platform::Moved moved =
         platform::MoveBytes(archive, {move.offset, move.length}, output,
-                            {&buffer[0], buffer.size()});
+                            {&buffer[0], buffer.size(), 1});
     EXPECT_EQ(moved.bytes, there);
     EXPECT_EQ(moved.ended, there < move.length);
     EXPECT_EQ(moved.readError, 0);

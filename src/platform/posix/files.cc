@@ -7,14 +7,31 @@
 // positioned reads. Only byte reads (the index walk) get a small
 // read-ahead, made on first use.
 //
-// MoveBytes reads into the caller's buffer and writes from it: measured
-// against the kernel's own copy (copy_file_range) and writes from a mapping
-// of the archive, positioned reads of at most 128 KiB were as fast on tmpfs
-// and the fastest and steadiest on ext4, where the kernel's copy from
-// offsets that are no multiple of the page size makes small page-cache
-// folios.
+// MoveBytes takes a way by the file system the output is on (fstatfs of
+// the output, once per stream), for one stream (arcunpack, arcpack -j 1)
+// and for many at once (arcpack -j N):
+//   file system   one stream                many at once
+//   tmpfs         Kernel: copy_file_range   Kernel, small entries too
+//   ext2/3/4      Window: writes of 1 MiB   Kernel, small entries too
+//                 from a populated mapping
+//   any other     Buffer: preads of up to 1 MiB and writes from them
+// Measured (medians of interleaved runs against the 128 KiB preads before,
+// bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
+// one of each byte, took mixed from 1.07x to 1.01x its floor and large
+// below it. On ext4 it is the slowest for one stream (it writes page by
+// page); the window, with no read's copy, took mixed 7 % below the preads
+// and tied on large, where the 1 MiB pread floor is still 20 % ahead. For
+// many streams the kernel's copy was as fast as the 1 MiB pread floor on
+// both, and holds no memory of ours: nine windows or buffers of 1 MiB
+// would be twice the whole process.
+//
+// Every way leaves what it cannot do to the buffer, which tells a read's
+// error from a write's and an end of the file from a failure.
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +59,19 @@ struct Stream {
   unsigned char* ahead;  // nullptr until the first byte read
   std::uint64_t aheadStart;
   std::size_t aheadLength;
+  // Writing: how MoveBytes moves into it, Chosen until its first move.
+  CopyMethod method;
+  bool kernelRefused;  // copy_file_range cannot write here
+  // Reading, for writes from a mapping: two windows' worth of the file
+  // mapped from a multiple of WindowBytes, kept from one entry to the
+  // next, of which [populated, populatedEnd) is populated now. One caller
+  // at a time (windowBusy); another meanwhile goes through its buffer.
+  int windowBusy;
+  unsigned char* window;  // [windowStart, windowEnd) of the file; or nullptr
+  std::uint64_t windowStart;
+  std::uint64_t windowEnd;
+  std::uint64_t populated;
+  std::uint64_t populatedEnd;
 };
 
 namespace {
@@ -137,6 +167,214 @@ bool FillAhead(Stream* stream) {
   stream->aheadLength =
       ReadFrom(stream, stream->position, stream->ahead, ReadAheadSize, true);
   return stream->aheadLength > 0;
+}
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+// Bytes written from a mapping at once, and the most of it populated.
+constexpr std::size_t WindowBytes = 1024 * 1024;
+// Bytes asked of copy_file_range at once: the kernel takes less anyway.
+constexpr std::size_t KernelStep = 1024 * 1024 * 1024;
+
+std::atomic<int> forcedMethod{static_cast<int>(CopyMethod::Chosen)};
+std::atomic<bool> populateLacking{false};
+
+CopyMethod ChooseMethod(int descriptor, int streams) {
+  struct statfs where;
+  if (fstatfs(descriptor, &where) != 0) return CopyMethod::Buffer;
+  switch (where.f_type) {
+    case TMPFS_MAGIC:
+      return CopyMethod::Kernel;
+    case EXT4_SUPER_MAGIC:
+      return streams > 1 ? CopyMethod::Kernel : CopyMethod::Window;
+    default:
+      return CopyMethod::Buffer;
+  }
+}
+
+// copy_file_range from the range to the output's position, until the range
+// is done or the kernel stops; what is left goes through the buffer.
+void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (to->kernelRefused) return;
+  while (moved->bytes < range.length) {
+    const std::uint64_t left = range.length - moved->bytes;
+    const std::size_t ask =
+        left < KernelStep ? static_cast<std::size_t>(left) : KernelStep;
+    auto at = static_cast<off_t>(range.offset + moved->bytes);
+    const ssize_t put =
+        copy_file_range(from->descriptor, &at, to->descriptor, nullptr, ask, 0);
+    if (put < 0 && errno == EINTR) continue;
+    // Mostly another file system, a pipe or a device: this output then
+    // takes the buffer for good.
+    if (put < 0 && moved->bytes == 0) to->kernelRefused = true;
+    // 0 is the end of the file, or a file whose length the kernel does not
+    // know (as in /proc): the buffer finds out which.
+    if (put <= 0) return;
+    moved->bytes += static_cast<std::uint64_t>(put);
+    to->position += static_cast<std::uint64_t>(put);
+  }
+}
+
+// The pages in before the write reads them, so that it copies rather than
+// faults; a kernel without MADV_POPULATE_READ (before 5.14) is only told.
+// `at` is the start of a page: EINVAL then means the kernel lacks it.
+void Populate(void* at, std::size_t length) {
+  if (!populateLacking.load(std::memory_order_relaxed)) {
+    if (madvise(at, length, MADV_POPULATE_READ) == 0 || errno != EINVAL) {
+      return;
+    }
+    populateLacking.store(true, std::memory_order_relaxed);
+  }
+  madvise(at, length, MADV_WILLNEED);
+}
+
+// A file cut while it was written from shows zeros past its new end in
+// the last page: those bytes were never the file's, and are taken back.
+bool TakeBackPastEnd(Stream* from, std::uint64_t at, Stream* to,
+                     std::size_t* put) {
+  struct stat info;
+  if (fstat(from->descriptor, &info) != 0) return false;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size >= at + *put) return true;
+  const std::size_t keep =
+      size > at ? static_cast<std::size_t>(size - at) : 0;
+  const std::uint64_t back = to->position - (*put - keep);
+  if (lseek(to->descriptor, static_cast<off_t>(back), SEEK_SET) < 0 ||
+      ftruncate(to->descriptor, static_cast<off_t>(back)) != 0) {
+    return false;
+  }
+  to->position = back;
+  *put = keep;
+  return true;
+}
+
+void DropWindow(Stream* from) {
+  if (from->window != nullptr) {
+    munmap(from->window,
+           static_cast<std::size_t>(from->windowEnd - from->windowStart));
+  }
+  from->window = nullptr;
+  from->windowStart = from->windowEnd = 0;
+  from->populated = from->populatedEnd = 0;
+}
+
+// Maps the two windows' worth of the file from the multiple of WindowBytes
+// at or before `at`: any write of a window from there fits.
+bool MapWindowAt(Stream* from, std::uint64_t at) {
+  DropWindow(from);
+  struct stat info;
+  if (!from->seekable || fstat(from->descriptor, &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const std::uint64_t start = at - at % WindowBytes;
+  std::uint64_t end = start + 2 * WindowBytes;
+  if (end > size) end = size;
+  if (end <= at) return false;  // the buffer tells the end of the file
+  void* window = mmap(nullptr, static_cast<std::size_t>(end - start),
+                      PROT_READ, MAP_PRIVATE, from->descriptor,
+                      static_cast<off_t>(start));
+  if (window == MAP_FAILED) return false;
+  from->window = static_cast<unsigned char*>(window);
+  from->windowStart = start;
+  from->windowEnd = end;
+  from->populated = from->populatedEnd = start;
+  return true;
+}
+
+// Populates a window's worth from `at` on, where [at, at + length) is not
+// populated yet, and lets go of what lies behind `at` then: the pages held
+// stay about one window.
+void PopulateFor(Stream* from, std::uint64_t at, std::size_t length) {
+  if (at >= from->populated && at + length <= from->populatedEnd) return;
+  // Asked each time: a local static would need the C++ runtime's guard.
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t here = at - at % page;
+  std::uint64_t start = here;
+  if (at >= from->populated && at < from->populatedEnd) {
+    start = from->populatedEnd - from->populatedEnd % page;  // goes on
+    if (here > from->populated) {
+      madvise(from->window + (from->populated - from->windowStart),
+              static_cast<std::size_t>(here - from->populated), MADV_DONTNEED);
+    }
+  } else if (from->populatedEnd > from->populated) {
+    madvise(from->window + (from->populated - from->windowStart),
+            static_cast<std::size_t>(from->populatedEnd - from->populated),
+            MADV_DONTNEED);
+  }
+  std::uint64_t end = at + WindowBytes;
+  if (end < at + length) end = at + length;
+  if (end > from->windowEnd) end = from->windowEnd;
+  Populate(from->window + (start - from->windowStart),
+           static_cast<std::size_t>(end - start));
+  from->populated = here;
+  from->populatedEnd = end;
+}
+
+// Writes from the mapping of the input, at most a window at a time; only
+// the kernel reads the mapping, so a file cut under it gives EFAULT, never
+// a signal. What no window holds is left to the buffer. False when a write
+// failed: nothing is left to do then.
+bool WriteFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  while (moved->bytes < range.length) {
+    const std::uint64_t at = range.offset + moved->bytes;
+    const std::uint64_t left = range.length - moved->bytes;
+    std::size_t length = static_cast<std::size_t>(
+        left < WindowBytes ? left : WindowBytes);
+    if (from->window == nullptr || at < from->windowStart ||
+        at >= from->windowStart + WindowBytes || at + length > from->windowEnd) {
+      if (!MapWindowAt(from, at)) return true;
+      if (at + length > from->windowEnd) {
+        length = static_cast<std::size_t>(from->windowEnd - at);
+      }
+    }
+    PopulateFor(from, at, length);
+    const Transfer put =
+        WriteAllBytes(to, from->window + (at - from->windowStart), length);
+    std::size_t kept = put.bytes;
+    if (!TakeBackPastEnd(from, at, to, &kept)) {
+      moved->bytes += kept;
+      moved->writeError = errno != 0 ? errno : EIO;
+      return false;
+    }
+    moved->bytes += kept;
+    if (kept < put.bytes) {  // cut under the write
+      DropWindow(from);
+      return true;
+    }
+    // The pages of a file cut under the write fail it with EFAULT: the
+    // buffer reads what is left of the file.
+    if (put.bytes < length && put.error == EFAULT) {
+      DropWindow(from);
+      return true;
+    }
+    if (put.bytes < length) {
+      moved->writeError = put.error;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (__atomic_exchange_n(&from->windowBusy, 1, __ATOMIC_ACQUIRE) != 0) {
+    return true;
+  }
+  const bool goOn = WriteFromWindows(from, range, to, moved);
+  __atomic_store_n(&from->windowBusy, 0, __ATOMIC_RELEASE);
+  return goOn;
+}
+
+CopyMethod MethodOf(Stream* to, int streams) {
+  const auto forced = static_cast<CopyMethod>(forcedMethod.load());
+  if (forced != CopyMethod::Chosen) return forced;
+  if (to->method == CopyMethod::Chosen) {
+    to->method = ChooseMethod(to->descriptor, streams);
+  }
+  return to->method;
 }
 
 }  // namespace
@@ -241,8 +479,28 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
     moved.readError = EBADF;
     return moved;
   }
+  switch (MethodOf(to, scratch.streams)) {
+    case CopyMethod::Kernel:
+      MoveInKernel(from, range, to, &moved);
+      break;
+    case CopyMethod::Window:
+      if (!MoveFromWindows(from, range, to, &moved)) return moved;
+      break;
+    case CopyMethod::Chosen:
+    case CopyMethod::Buffer:
+      break;
+  }
   MoveThroughBuffer(from, range, to, scratch, &moved);
   return moved;
+}
+
+CopyMethod CopyMethodFor(Stream* to, int streams) {
+  return MethodOf(to, streams);
+}
+
+bool ForceCopyMethod(CopyMethod method) {
+  forcedMethod.store(static_cast<int>(method));
+  return true;
 }
 
 bool SeekTo(Stream* stream, std::uint64_t position) {
@@ -261,6 +519,7 @@ std::uint64_t CurrentPosition(Stream* stream) {
 }
 
 bool CloseStream(Stream* stream) {
+  DropWindow(stream);
   const bool closed = close(stream->descriptor) == 0;
   const int error = errno;
   std::free(stream->ahead);

@@ -247,6 +247,12 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   return moved;
 }
 
+CopyMethod CopyMethodFor(Stream*, int) { return CopyMethod::Buffer; }
+
+bool ForceCopyMethod(CopyMethod method) {
+  return method == CopyMethod::Chosen || method == CopyMethod::Buffer;
+}
+
 int LastError() { return errno; }
 
 // msvcrt's strerror fills a buffer of the calling thread's own, which it

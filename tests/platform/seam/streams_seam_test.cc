@@ -236,7 +236,7 @@ TEST(StreamsSeam, MovesOnlyTheBytesTheFileHoldsAndStopsAtItsEnd) {
     const std::uint64_t there = Slice(file, move.offset, move.length).size();
     const platform::Moved moved =
         platform::MoveBytes(archive, {move.offset, move.length}, output,
-                            {&buffer[0], buffer.size()});
+                            {&buffer[0], buffer.size(), 1});
     EXPECT_EQ(moved.bytes, there);
     EXPECT_EQ(moved.ended, there < move.length);
     EXPECT_EQ(moved.readError, 0);
