@@ -163,6 +163,32 @@ TEST_F(SaveRootSeam, ParentsAreMadeTopDownAndADiscardedFileGoes) {
   EXPECT_FALSE(PathExists(dir_.Join("p/q/r.bin")));
 }
 
+// Entries dealt out over many directories, each next one in another, as
+// some archives lay them out: every file lands in its own directory.
+TEST_F(SaveRootSeam, FilesDealtOutOverManyDirectoriesEachLandInTheirOwn) {
+  constexpr int Directories = 70;
+  int error = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int d = 0; d < Directories; ++d) {
+      const std::string file =
+          "t/d" + std::to_string(d) + "/f" + std::to_string(round);
+      ASSERT_EQ(platform::MakeParentsBelow(root_, Native(file).c_str(), &error),
+                platform::SaveFault::None)
+          << file << ": " << error;
+      ASSERT_EQ(Create(file, file, platform::Existing::Replace).fault,
+                platform::SaveFault::None)
+          << file;
+    }
+  }
+  for (int d = 0; d < Directories; ++d) {
+    for (int round = 0; round < 2; ++round) {
+      const std::string file =
+          "t/d" + std::to_string(d) + "/f" + std::to_string(round);
+      ASSERT_EQ(ReadWholeFile(dir_.Join(file)), file);
+    }
+  }
+}
+
 TEST(TreeSeam, AMoveIntoPlaceReplacesTheTarget) {
   TempDir dir;
   const std::string target = dir.Join("game.arc");
