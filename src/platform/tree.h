@@ -62,6 +62,13 @@ struct DirectoryItem {
   char name[NativePathLimit];  ///< one level, no separator
   ItemKind kind;  ///< links to files count as files; to directories, Other
   std::uint64_t size;  ///< bytes, for a File
+  /// False only where the listing saw that the item is no symbolic link:
+  /// LinkLeadsOutside need not be asked then.
+  bool link = true;
+  /// Where the listing learned it: the identity of the file the item
+  /// leads to, as IdentifyFile gives it.
+  bool identified = false;
+  FileIdentity identity = {};
 };
 
 struct DirectoryListing;

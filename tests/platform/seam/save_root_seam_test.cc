@@ -4,9 +4,12 @@
 // told once, and a move into place replaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/guards.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 #include "platform/tree.h"
@@ -205,6 +208,47 @@ TEST(TreeSeam, AMoveIntoPlaceReplacesTheTarget) {
   ASSERT_TRUE(platform::MoveIntoPlace(temporary, target.c_str()));
   EXPECT_EQ(ReadWholeFile(target), bytes);
   EXPECT_EQ(DirectoryNames(dir.path()), std::vector<std::string>{"game.arc"});
+}
+
+// What a listing says of an item, it says truly: an item told as no link
+// is none, and an identity it tells is the file's own, links followed.
+TEST(TreeSeam, AListingTellsLinksAndIdentitiesTruly) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir.Join("plain.bin"), "plain"));
+  ASSERT_TRUE(WriteFile(dir.Join("other.bin"), "other"));
+  ASSERT_TRUE(MakeDir(dir.Join("sub")));
+  std::vector<std::string> links;
+#ifndef _WIN32
+  ASSERT_EQ(symlink("plain.bin", dir.Join("link.bin").c_str()), 0);
+  links.push_back("link.bin");
+#endif
+  const platform::ListingGuard listing(
+      platform::OpenDirectoryListing(dir.path().c_str()));
+  ASSERT_NE(listing, nullptr);
+  platform::DirectoryItem item;
+  std::vector<std::string> seen;
+  while (platform::NextDirectoryItem(listing.get(), &item)) {
+    SCOPED_TRACE(item.name);
+    seen.push_back(item.name);
+    const bool isLink =
+        std::find(links.begin(), links.end(), item.name) != links.end();
+    if (!item.link) {
+      EXPECT_FALSE(isLink);
+    }
+    if (!item.identified) continue;
+    platform::FileIdentity identity;
+    ASSERT_TRUE(platform::IdentifyFile(dir.Join(item.name).c_str(), &identity));
+    EXPECT_TRUE(platform::SameFile(item.identity, identity));
+    platform::FileIdentity plain;
+    ASSERT_TRUE(platform::IdentifyFile(dir.Join("plain.bin").c_str(), &plain));
+    const bool leadsToPlain = item.name == std::string("plain.bin") || isLink;
+    EXPECT_EQ(platform::SameFile(item.identity, plain), leadsToPlain);
+  }
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::string> expected = {"other.bin", "plain.bin", "sub"};
+  expected.insert(expected.end(), links.begin(), links.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
