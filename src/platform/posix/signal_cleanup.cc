@@ -72,9 +72,12 @@ std::atomic<unsigned> creators{0};
 // Whether this thread is between BeginCreating and EndCreating, and the
 // signal that came to it meanwhile, which the handler left for EndCreating.
 // A mark the handler reads, where a signal mask set and put back would cost
-// two system calls a file.
-thread_local volatile sig_atomic_t creatingHere = 0;
-thread_local volatile sig_atomic_t heldBack = 0;
+// two system calls a file. Initial-exec: read in a handler, the mark must
+// not wait on the dynamic loader's lookup.
+__attribute__((tls_model("initial-exec"))) thread_local volatile sig_atomic_t
+    creatingHere = 0;
+__attribute__((tls_model("initial-exec"))) thread_local volatile sig_atomic_t
+    heldBack = 0;
 
 bool IsFault(int signal) {
   for (const int fault : FaultSignals) {
