@@ -198,6 +198,8 @@ table() {
 }
 
 declare -A arcunpack_median=()
+# The unpackers' medians by workload, for the interleaved rows.
+declare -A layout_median=()
 for base in "${bases[@]}"; do
   case $base in
     /dev/shm) work=$(mktemp -d "$base/arcunpack-bench.XXXXXX") ;;
@@ -290,6 +292,9 @@ for base in "${bases[@]}"; do
     done
     echo "  load after: $(cut -d' ' -f1-3 /proc/loadavg)"
     arcunpack_median[$kind on $fs]=${med[arcunpack]}
+    for tool in arcunpack arcpack arcpack-j1; do
+      if [ -n "${med[$tool]:-}" ]; then layout_median[$tool $kind on $fs]=${med[$tool]}; fi
+    done
     rm -rf "$wl"
   done
 
@@ -300,5 +305,15 @@ for base in "${bases[@]}"; do
     awk -v s="${arcunpack_median[small on $fs]}" -v i="${arcunpack_median[interleaved on $fs]}" -v f="$fs" 'BEGIN {
       printf "directory pass on %s, interleaved minus small (arcunpack medians): %+.4f s\n", f, i - s }'
   fi
+  # Interleaved against small: each directory is made and opened once a
+  # run, so the layout costs nothing of its own.
+  for tool in arcunpack arcpack arcpack-j1; do
+    if [ -n "${layout_median[$tool small on $fs]:-}" ] &&
+      [ -n "${layout_median[$tool interleaved on $fs]:-}" ]; then
+      awk -v s="${layout_median[$tool small on $fs]}" -v i="${layout_median[$tool interleaved on $fs]}" -v w="$tool" 'BEGIN {
+        r = i / s
+        printf "  %-11s interleaved / small %5.2fx   target <= 1.10x: %s\n", w, r, (r <= 1.1 ? "met" : "NOT MET") }'
+    fi
+  done
   rm -rf "$work"
 done

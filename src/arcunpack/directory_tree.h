@@ -3,12 +3,15 @@
 
 #include <cstddef>
 
+#include "common/path_split.h"
 #include "platform/save_root.h"
 
 /// Working text for the drive of the path.
 constexpr std::size_t DriveTextSize = 12;
-/// Working text for the directory part of the path.
-constexpr std::size_t DirectoryTextSize = 32768;
+/// Working text for the directory part of the path: SplitPath cuts a part
+/// at PathPartLimit, so more room is never written, only cleared (a block
+/// is cleared for every change of directory).
+constexpr std::size_t DirectoryTextSize = PathPartLimit + 1;
 /// Room for one level path: up to 255 characters and a zero.
 constexpr std::size_t LevelPathSize = 256;
 

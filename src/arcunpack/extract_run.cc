@@ -53,18 +53,24 @@ void DirectoryPart(const char* path, char* directory) {
 void MakeDirectories(const EntryTable& table, int count,
                      platform::SaveDirectory* save) {
   const bool foldCase = platform::NamesIgnoreCase();
-  char previous[LineFieldSize];
-  char current[LineFieldSize];
+  // The slot before's directory part is the one found for it last time.
+  char parts[2][LineFieldSize] = {};
+  char* previous = parts[0];
+  char* current = parts[1];
   for (int i = 0; i < count; ++i) {
-    std::memset(previous, 0, sizeof previous);
-    std::memset(current, 0, sizeof current);
-    if (i > 0) DirectoryPart(table.entries[i - 1].path, previous);
     const char* path = table.entries[i].path;
-    if (path[0] == 0) continue;  // a name that led outside the save path
+    if (path[0] == 0) {  // a name that led outside the save path
+      std::memset(previous, 0, LineFieldSize);
+      continue;
+    }
+    std::memset(current, 0, LineFieldSize);
     DirectoryPart(path, current);
     if (!SameDirectory(previous, current, foldCase)) {
       CreateDirectoryTree(path, save);
     }
+    char* next = previous;
+    previous = current;
+    current = next;
   }
 }
 

@@ -50,15 +50,18 @@ bool HoldsBackslash(const char* level) {
 void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
              std::size_t directoryLength, PackFault fault) {
   PackTable* table = walk->table;
-  platform::FileIdentity identity;
-  if (walk->targetKnown && platform::IdentifyFile(walk->full, &identity) &&
+  // What the listing saw of the item spares a look-up of its whole path,
+  // a second one for every file.
+  platform::FileIdentity identity = walk->item.identity;
+  if (walk->targetKnown &&
+      (walk->item.identified || platform::IdentifyFile(walk->full, &identity)) &&
       platform::SameFile(identity, walk->target)) {
     ReportNote(ShownWalkPath(walk), TargetLeftOutText);
     return;
   }
   // A tree others may write must not hand out files beside it, such as
   // /etc/shadow to a packer run as root.
-  if (platform::LinkLeadsOutside(walk->root, walk->full)) {
+  if (walk->item.link && platform::LinkLeadsOutside(walk->root, walk->full)) {
     if (walk->links == OutsideLinks::Refuse) {
       ReportPackFault(ShownWalkPath(walk), PackFault::LinkLeadsOutside);
       walk->refused = true;

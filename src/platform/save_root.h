@@ -14,8 +14,10 @@ namespace platform {
 // place, so nothing is written through a hard link or into a pipe. On POSIX the root is one open
 // directory and every call works from it or from an opened parent
 // (removals too), and a root keeps a few directories of its last path open
-// so that a deep tree is walked once; on Windows paths are joined and the
-// system resolves them.
+// so that a deep tree is walked once, and the directories its last files
+// were made in, so that entries dealt out over many directories cost what
+// grouped ones do; on Windows paths are joined and the system resolves
+// them.
 
 // --- How the system resolves the names written -------------------------------
 
@@ -64,7 +66,10 @@ SaveRoot* ShareSaveRoot(SaveRoot* root, int* error);
 /// Makes one directory below the root (`relative`: a native path without
 /// ".."); its parents must exist. None when made or there already as a
 /// directory. A failure is remembered, so that files below it are told
-/// as DirectoryNotMade.
+/// as DirectoryNotMade. A directory this root made or found is not asked
+/// for again (POSIX): that spares the system a call, never the walk of a
+/// file's path, so a directory a neighbour swapped for a link since is not
+/// gone through.
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error);
 /// Makes every missing directory of `relative`'s parent, top down;
 /// DirectoryNotMade when one could not be made.

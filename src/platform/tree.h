@@ -67,6 +67,13 @@ struct DirectoryItem {
   /// For Other: the system's reason its kind could not be learnt (a
   /// directory that may be read but not searched, a link to nothing), or 0.
   int error;
+  /// False only where the listing saw that the item is no symbolic link:
+  /// LinkLeadsOutside need not be asked then.
+  bool link = true;
+  /// Where the listing learned it: the identity of the file the item
+  /// leads to, as IdentifyFile gives it.
+  bool identified = false;
+  FileIdentity identity = {};
 };
 
 struct DirectoryListing;

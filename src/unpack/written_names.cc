@@ -20,11 +20,12 @@ std::uint32_t Hash(const char* text) {
 
 WrittenNames::~WrittenNames() { std::free(slots_); }
 
-char* WrittenNames::KeyOf(const char* name) const {
+char* WrittenNames::KeyOf(const char* name, char* own,
+                           std::size_t ownSize) const {
   const std::size_t room = platform::NameKeyRoom(std::strlen(name));
-  auto* key = static_cast<char*>(std::malloc(room));
+  auto* key = room <= ownSize ? own : static_cast<char*>(std::malloc(room));
   if (key != nullptr && !platform::NameKey(name, form_, key, room)) {
-    std::free(key);
+    if (key != own) std::free(key);
     return nullptr;
   }
   return key;
@@ -46,19 +47,21 @@ const char* WrittenNames::NoteLandsOnEarlier(const char* name,
     slots_ = slots;
     capacity_ = capacity;
   }
-  char* key = KeyOf(name);
+  // Most keys fit here: a call to malloc for each cost more than the rest.
+  char own[KeyRoom];
+  char* key = KeyOf(name, own, sizeof own);
   if (key == nullptr) return nullptr;
   const std::uint32_t hash = Hash(key);
   std::size_t at = hash & (capacity_ - 1);
   bool found = false;
   for (; slots_[at].name != nullptr; at = (at + 1) & (capacity_ - 1)) {
     if (slots_[at].hash != hash) continue;
-    char* other = KeyOf(slots_[at].name);
+    char* other = KeyOf(slots_[at].name, nullptr, 0);
     found = other != nullptr && std::strcmp(other, key) == 0;
     std::free(other);
     if (found) break;
   }
-  std::free(key);
+  if (key != own) std::free(key);
   Slot& slot = slots_[at];
   const char* earlier =
       found && std::strcmp(slot.stored, stored) != 0 ? slot.name : nullptr;

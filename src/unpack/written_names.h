@@ -31,8 +31,10 @@ class WrittenNames {
     const char* stored;  ///< the stored name it was written for
     std::uint32_t hash;  ///< of the name's key
   };
-  /// The key of `name` in memory of its own, or nullptr.
-  char* KeyOf(const char* name) const;
+  /// The key of `name` in `own` where it fits `ownSize`, else in memory
+  /// of its own; nullptr when none is had.
+  char* KeyOf(const char* name, char* own, std::size_t ownSize) const;
+  static constexpr std::size_t KeyRoom = 1024;
   platform::NameForm form_;
   Slot* slots_ = nullptr;  ///< open addressing, kept under three quarters full
   std::size_t capacity_ = 0;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <string>
@@ -247,6 +248,45 @@ TEST_P(SaveRootTest, DeepTreesTakeFewDescriptorsAndNoLinks) {
             platform::SaveFault::LinkInPath);
   EXPECT_EQ(Create("d/d/x"), platform::SaveFault::LinkInPath);
   EXPECT_EQ(Create((deep + "h").c_str()), platform::SaveFault::LinkInPath);
+  EXPECT_EQ(ListTree(dir_.Join("elsewhere")), "target\n");
+}
+
+// Files dealt out over more directories than a root holds open: each goes
+// to its own, and a directory held is the one walked to, whatever its name
+// leads to since; one no longer held is walked again, and once a walk
+// meets a link, nothing held before is trusted.
+TEST_P(SaveRootTest, DirectoriesDealtOutInTurnAreHeldAsTheyWere) {
+  constexpr int Directories = 70;
+  const auto directory = [](int d) {
+    char name[16];
+    std::snprintf(name, sizeof name, "t/d%02d", d);
+    return std::string(name);
+  };
+  int error = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int d = 0; d < Directories; ++d) {
+      const std::string file = directory(d) + "/f" + std::to_string(round);
+      ASSERT_EQ(platform::MakeParentsBelow(root_, file.c_str(), &error),
+                platform::SaveFault::None)
+          << file << ": " << error;
+      ASSERT_EQ(Create(file.c_str()), platform::SaveFault::None) << file;
+    }
+  }
+  for (int d = 0; d < Directories; ++d) {
+    EXPECT_EQ(ListTree(dir_.Join("root/" + directory(d))), "f0\nf1\nf2\n");
+  }
+  // The last round used d60 recently, d00 first of all.
+  for (int d : {0, 60}) {
+    const std::string moved = dir_.Join("root/moved" + std::to_string(d));
+    ASSERT_EQ(rename(dir_.Join("root/" + directory(d)).c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink("../../elsewhere", dir_.Join("root/" + directory(d)).c_str()),
+              0);
+  }
+  EXPECT_EQ(Create("t/d60/again"), platform::SaveFault::None);
+  EXPECT_EQ(ReadWholeFile(dir_.Join("root/moved60/again")), "new");
+  EXPECT_EQ(Create("t/d00/again"), platform::SaveFault::LinkInPath);
+  EXPECT_EQ(Create("t/d60/third"), platform::SaveFault::LinkInPath);
+  EXPECT_EQ(Create("t/d61/third"), platform::SaveFault::None);
   EXPECT_EQ(ListTree(dir_.Join("elsewhere")), "target\n");
 }
 

@@ -54,11 +54,15 @@ std::uint32_t DecodeUtf8(const unsigned char* bytes, std::size_t length) {
 bool NameKey(const char* name, NameForm form, char* key, std::size_t capacity) {
   if (form == NameForm::Native) return NativeKey(name, key, capacity);
   const std::size_t room = 3 * std::strlen(name) + 1;
-  char* native = static_cast<char*>(std::malloc(room));
+  // A path of the tool's own fits here; a call to malloc for each cost
+  // more than the mapping.
+  char own[posix::NativePathCapacity];
+  char* native =
+      room <= sizeof own ? own : static_cast<char*>(std::malloc(room));
   if (native == nullptr) return false;
   const bool keyed = posix::MapToNativePath(name, native, room) &&
                      NativeKey(native, key, capacity);
-  std::free(native);
+  if (native != own) std::free(native);
   return keyed;
 }
 

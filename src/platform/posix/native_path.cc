@@ -10,6 +10,18 @@ namespace posix {
 bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
   std::size_t length = 0;
   for (std::size_t i = 0; path[i] != 0;) {
+    // ASCII is itself in both: a call a byte cost more than the rest of the
+    // path's mapping.
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (byte < 0x80) {
+      if (length + 1 >= capacity) {
+        native[0] = 0;
+        return false;
+      }
+      native[length++] = byte == '\\' ? '/' : static_cast<char>(byte);
+      ++i;
+      continue;
+    }
     const std::size_t width = Cp932CharacterWidth(path + i);
     char converted[4];
     std::size_t convertedLength;

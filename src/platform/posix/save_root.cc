@@ -29,20 +29,24 @@
 #include "platform/failed_levels.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
+#include "platform/posix/made_levels.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/signal_cleanup.h"
 #include "platform/posix/stream.h"
 
 namespace platform {
 
-// Room for a directory a root remembers; a longer one is not remembered,
-// only asked for again.
-constexpr std::size_t RememberedPathSize = posix::NativePathCapacity;
-
 // How many directories of the path last walked a root keeps open. Few, so
 // that a tree thousands of levels deep does not use up the descriptors; a
 // walk deeper than this lets go of every other level above.
 constexpr int KeptLevels = 16;
+
+// How many directories that files were made in a root keeps open, the
+// least recently used going first: enough for a layout that deals its
+// entries out over dozens of directories in turn, and few enough that
+// eight writers' roots stay far below the usual 1024 descriptors. A low
+// limit of open files halves what a root keeps, each time it is met.
+constexpr int HeldParents = 64;
 
 // One open directory of the path last walked: walked[0, end).
 struct KeptLevel {
@@ -50,18 +54,30 @@ struct KeptLevel {
   int descriptor;
 };
 
-// Entries come grouped by directory: a root keeps the directory the last
-// file was made in open, and remembers the last one whose levels it made.
-// It keeps a few levels of the path it last walked too, so that the next
-// path is walked only below what the two share: each level of a deep tree
-// is opened once, not once for every level below it.
+// A directory a file was made in, by its path as the file gave it: the
+// descriptor is the directory that was walked to without a link, whatever
+// its name leads to since.
+struct HeldParent {
+  char* path;  // malloc'ed
+  std::size_t length;
+  int descriptor;  // the root's own for a top level
+  unsigned long used;
+};
+
+// A root remembers the directories it made (names only: they spare the
+// system a make, never a walk) and keeps open the directories its last
+// files were made in, so that entries dealt out over many directories
+// cost what grouped ones do. It keeps a few levels of the path it last
+// walked too, so that the next path is walked only below what the two
+// share: each level of a deep tree is opened once, not once for every
+// level below it.
 struct SaveRoot {
   int descriptor = -1;
-  // The root's own descriptor for a top level; -1 when none is kept.
-  int parent = -1;
-  char parentPath[RememberedPathSize] = {};
-  char lastDirectory[RememberedPathSize] = {};
-  bool haveLast = false;
+  HeldParent held[HeldParents] = {};
+  int heldCount = 0;
+  int heldLimit = HeldParents;
+  unsigned long clock = 0;
+  posix::MadeLevels made;
   FailedLevels failed;
   // Its levels joined by single separators; malloc'ed, any length.
   char* walked = nullptr;
@@ -80,17 +96,6 @@ SaveRoot* NewRoot(int descriptor) {
   return root;
 }
 
-bool Remember(char* memory, const char* path, std::size_t length) {
-  if (length >= RememberedPathSize) return false;
-  std::memcpy(memory, path, length);
-  memory[length] = 0;
-  return true;
-}
-
-bool Remembers(const char* memory, const char* path, std::size_t length) {
-  return std::strlen(memory) == length && std::memcmp(memory, path, length) == 0;
-}
-
 struct SaveDirectory {
   char native[posix::NativePathCapacity];  // the save path, as a native path
   bool mapped;
@@ -101,7 +106,7 @@ struct SaveDirectory {
 struct OutputFile {
   Stream* stream;
   int parent;  // the directory it was made in
-  bool ownsParent;  // else the root keeps it
+  bool ownsParent;  // else the root holds it
   SaveRoot* ownRoot;  // a root opened for this file alone, or nullptr
   char name[NAME_MAX + 1];
   int slot;  // in the signal's list, or -1
@@ -381,6 +386,73 @@ void CloseParent(int root, int parent) {
   if (parent != root) close(parent);
 }
 
+HeldParent* FindHeld(SaveRoot* root, const char* path, std::size_t length) {
+  for (int i = 0; i < root->heldCount; ++i) {
+    HeldParent& held = root->held[i];
+    if (held.length == length && std::memcmp(held.path, path, length) == 0) {
+      held.used = ++root->clock;
+      return &held;
+    }
+  }
+  return nullptr;
+}
+
+void LetGoHeld(SaveRoot* root) {
+  for (int i = 0; i < root->heldCount; ++i) {
+    CloseParent(root->descriptor, root->held[i].descriptor);
+    std::free(root->held[i].path);
+  }
+  root->heldCount = 0;
+}
+
+// Holds `descriptor` as the directory of files at `path[0, length)`; the
+// least recently used one goes when the root holds all it may. False when
+// no memory is had for the path: the caller then owns the descriptor.
+bool Hold(SaveRoot* root, const char* path, std::size_t length,
+          int descriptor) {
+  char* copy = static_cast<char*>(std::malloc(length + 1));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, path, length);
+  copy[length] = 0;
+  if (root->heldCount >= root->heldLimit) {
+    int oldest = 0;
+    for (int i = 1; i < root->heldCount; ++i) {
+      if (root->held[i].used < root->held[oldest].used) oldest = i;
+    }
+    CloseParent(root->descriptor, root->held[oldest].descriptor);
+    std::free(root->held[oldest].path);
+    root->held[oldest] = root->held[--root->heldCount];
+  }
+  root->held[root->heldCount++] =
+      HeldParent{copy, length, descriptor, ++root->clock};
+  return true;
+}
+
+// A link where the root walked before may be a neighbour's doing: what the
+// root remembers and holds goes, and every directory is walked again. Only
+// between files, as a descriptor held may be the last file's parent.
+void ForgetAfterLink(SaveRoot* root) {
+  LetGoHeld(root);
+  LetGoAll(root);
+  root->made.Clear();
+}
+
+// `path[0, length)` with single separators, none at either end, into
+// `out` (NativePathCapacity bytes); false when it does not fit.
+bool Plain(const char* path, std::size_t length, char* out,
+           std::size_t* plainLength) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (path[i] == '/' && (at == 0 || out[at - 1] == '/')) continue;
+    if (at + 1 >= posix::NativePathCapacity) return false;
+    out[at++] = path[i];
+  }
+  if (at > 0 && out[at - 1] == '/') --at;
+  out[at] = 0;
+  *plainLength = at;
+  return true;
+}
+
 // The directory a file at `relative` is made in, through the root's kept
 // directory, which stays the root's; `owned` says when the caller must
 // close what it gets. A name that ends in a separator names a directory,
@@ -397,12 +469,19 @@ int ParentOf(SaveRoot* root, const char* relative, char* name,
   const long above = SplitLast(relative, name, capacity);
   if (above < 0) return -1;
   const auto parentLength = static_cast<std::size_t>(above);
-  if (root->parent >= 0 && Remembers(root->parentPath, relative, parentLength)) {
-    return root->parent;
+  if (HeldParent* held = FindHeld(root, relative, parentLength)) {
+    return held->descriptor;
   }
   SaveFault fault;
   const int walked = WalkTo(root, relative, parentLength, false, &fault);
-  if (walked < 0) return -1;
+  if (walked < 0) {
+    if (fault == SaveFault::LinkInPath) {
+      const int error = errno;
+      ForgetAfterLink(root);
+      errno = error;
+    }
+    return -1;
+  }
   // Its own descriptor, as the next walk may let go of the one walked: the
   // deepest kept level is taken over rather than copied, so that a low
   // limit of open files leaves room for the file.
@@ -418,12 +497,7 @@ int ParentOf(SaveRoot* root, const char* relative, char* name,
     }
   }
   if (parent < 0) return -1;
-  if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
-  root->parent = -1;
-  // Kept only where its path can be remembered.
-  if (Remember(root->parentPath, relative, parentLength)) {
-    root->parent = parent;
-  } else {
+  if (!Hold(root, relative, parentLength, parent)) {
     *owned = parent != root->descriptor;
   }
   return parent;
@@ -583,9 +657,7 @@ SaveRoot* ShareSaveRoot(SaveRoot* root, int* error) {
 
 void CloseSaveRoot(SaveRoot* root) {
   if (root == nullptr) return;
-  if (root->parent >= 0 && root->parent != root->descriptor) {
-    close(root->parent);
-  }
+  LetGoHeld(root);
   LetGoAll(root);
   close(root->descriptor);
   root->~SaveRoot();
@@ -595,14 +667,15 @@ void CloseSaveRoot(SaveRoot* root) {
 namespace {
 
 // Under a low limit of open files, what a root keeps open for the next
-// path is what leaves no room for this one: it goes, and the call is tried
-// again. False when nothing was kept.
+// path is what leaves no room for this one: it goes, the root holds half as
+// many directories from then on, and the call is tried again. False when
+// nothing was kept.
 bool LetGoForRoom(SaveRoot* root, int error) {
   if (error != EMFILE && error != ENFILE) return false;
-  const bool held = root->keptCount > 0 || root->parent >= 0;
-  if (root->parent >= 0) CloseParent(root->descriptor, root->parent);
-  root->parent = -1;
+  const bool held = root->keptCount > 0 || root->heldCount > 0;
+  LetGoHeld(root);
   LetGoAll(root);
+  if (root->heldLimit > 1) root->heldLimit /= 2;
   return held;
 }
 
@@ -611,6 +684,10 @@ bool LetGoForRoom(SaveRoot* root, int error) {
 SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
   char name[NAME_MAX + 1];
   *error = 0;
+  char plain[posix::NativePathCapacity];
+  std::size_t plainLength = 0;
+  const bool named = Plain(relative, std::strlen(relative), plain, &plainLength);
+  if (named && root->made.Has(plain, plainLength)) return SaveFault::None;
   int parent = OpenParent(root, relative, name, sizeof name);
   if (parent < 0 && LetGoForRoom(root, errno)) {
     parent = OpenParent(root, relative, name, sizeof name);
@@ -619,11 +696,18 @@ SaveFault MakeDirectoryBelow(SaveRoot* root, const char* relative, int* error) {
     *error = errno;
     const SaveFault fault = FaultOf(*error);
     if (fault != SaveFault::LinkInPath) root->failed.Add(relative, *error);
+    if (fault == SaveFault::LinkInPath) ForgetAfterLink(root);
     return fault;
   }
   *error = MakeLevel(parent, name);
-  if (*error == 0) return SaveFault::None;
-  if (*error == ELOOP) return SaveFault::LinkInPath;
+  if (*error == 0) {
+    if (named) root->made.Add(plain, plainLength);
+    return SaveFault::None;
+  }
+  if (*error == ELOOP) {
+    ForgetAfterLink(root);
+    return SaveFault::LinkInPath;
+  }
   root->failed.Add(relative, *error);
   return SaveFault::NotCreated;
 }
@@ -633,10 +717,10 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
   const char* end = std::strrchr(relative, '/');
   if (end == nullptr) return SaveFault::None;
   const auto length = static_cast<std::size_t>(end - relative);
-  if (root->haveLast && Remembers(root->lastDirectory, relative, length)) {
-    return SaveFault::None;
-  }
-  root->haveLast = false;
+  char plain[posix::NativePathCapacity];
+  std::size_t plainLength = 0;
+  const bool named = Plain(relative, length, plain, &plainLength);
+  if (named && root->made.Has(plain, plainLength)) return SaveFault::None;
   SaveFault made = SaveFault::None;
   int walked = WalkTo(root, relative, length, true, &made);
   if (walked < 0 && LetGoForRoom(root, errno)) {
@@ -644,9 +728,10 @@ SaveFault MakeParentsBelow(SaveRoot* root, const char* relative, int* error) {
   }
   if (walked < 0) {
     *error = errno;
+    if (made == SaveFault::LinkInPath) ForgetAfterLink(root);
     return made == SaveFault::NotCreated ? SaveFault::DirectoryNotMade : made;
   }
-  root->haveLast = Remember(root->lastDirectory, relative, length);
+  if (named) root->made.Add(plain, plainLength);
   return SaveFault::None;
 }
 

@@ -65,11 +65,26 @@ volatile sig_atomic_t temporaryPending = 0;
 std::atomic<int> handlersSet{0};
 
 // The threads between BeginCreating and EndCreating, and the bit a handler
-// sets to keep any more from coming in. The handler never runs on such a
-// thread: there even a fault's signal is blocked, and the kernel ends the
-// process for it without a handler.
+// sets to keep any more from coming in.
 constexpr unsigned Ending = 1u << 31;
 std::atomic<unsigned> creators{0};
+
+// Whether this thread is between BeginCreating and EndCreating, and the
+// signal that came to it meanwhile, which the handler left for EndCreating.
+// A mark the handler reads, where a signal mask set and put back would cost
+// two system calls a file. Initial-exec: read in a handler, the mark must
+// not wait on the dynamic loader's lookup.
+__attribute__((tls_model("initial-exec"))) thread_local volatile sig_atomic_t
+    creatingHere = 0;
+__attribute__((tls_model("initial-exec"))) thread_local volatile sig_atomic_t
+    heldBack = 0;
+
+bool IsFault(int signal) {
+  for (const int fault : FaultSignals) {
+    if (fault == signal) return true;
+  }
+  return false;
+}
 
 // How long the handler waits for the others' creates, in milliseconds: a
 // create takes microseconds; a hung file system must not keep the process.
@@ -78,7 +93,18 @@ constexpr int CreatorWaitLimit = 5000;
 // Only calls that are safe in a handler: poll, fstat, fstatat, unlink(at),
 // sigaction, raise, the sigset and mask calls, lock-free atomics. A name
 // that no longer holds the file being written is someone else's, and stays.
-void RemoveAndEnd(int signal) {
+void RemoveAndEnd(int signal, siginfo_t* info, void*) {
+  // A signal sent to a thread that is making a file waits for the file to
+  // be noted; a fault of its own cannot wait, as the code that made it
+  // would only make it again.
+  if (creatingHere != 0) {
+    if (!IsFault(signal) || info == nullptr || info->si_code <= 0) {
+      if (heldBack == 0) heldBack = signal;
+      return;
+    }
+    if (creatingHere == 1) creators.fetch_sub(1);
+    creatingHere = 0;
+  }
   creators.fetch_or(Ending);
   for (int waited = 0;
        (creators.load() & ~Ending) != 0 && waited < CreatorWaitLimit;
@@ -119,7 +145,9 @@ void SetHandlers() {
     return;
   }
   struct sigaction removing {};
-  removing.sa_handler = RemoveAndEnd;
+  removing.sa_sigaction = RemoveAndEnd;
+  // A create interrupted by a signal held back goes on.
+  removing.sa_flags = SA_SIGINFO | SA_RESTART;
   // A second signal must not cut the first one's removals short.
   EndingSet(&removing.sa_mask, true);
   sigset_t all;
@@ -138,22 +166,32 @@ void SetHandlers() {
 
 }  // namespace
 
-void BeginCreating(Creating* creating) {
+void BeginCreating(Creating*) {
   SetHandlers();
-  sigset_t all;
-  EndingSet(&all, true);
-  pthread_sigmask(SIG_BLOCK, &all, &creating->kept);
+  creatingHere = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   if ((creators.fetch_add(1) & Ending) != 0) {
     // The process is ending: the handler removes what is noted, and this
-    // thread makes nothing more. Every ending signal is blocked here.
+    // thread makes nothing more. A signal that comes here is held back for
+    // good; 2 says it is counted out already.
     creators.fetch_sub(1);
+    creatingHere = 2;
     for (;;) pause();
   }
 }
 
-void EndCreating(const Creating* creating) {
+void EndCreating(const Creating*) {
+  // Counted out before the mark goes: a handler that ran on this thread in
+  // between would otherwise wait for this thread to count itself out.
   creators.fetch_sub(1);
-  pthread_sigmask(SIG_SETMASK, &creating->kept, nullptr);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  creatingHere = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const int signal = heldBack;
+  if (signal != 0) {
+    heldBack = 0;
+    raise(signal);
+  }
 }
 
 void BlockEndingSignals(sigset_t* kept) {

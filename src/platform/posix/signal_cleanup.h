@@ -16,16 +16,19 @@ constexpr std::size_t PendingPathCapacity = 1024;
 
 /// What BeginCreating keeps for EndCreating.
 struct Creating {
-  sigset_t kept;
+  int unused = 0;
 };
 
-/// From here to EndCreating, on this thread, no signal that ends the
-/// process is taken, so a file made here is noted before any handler can
-/// look; and once a signal is being handled on another thread, this call
-/// never returns, so nothing more is made while the handler removes what is
-/// noted. The handlers are set first.
+/// From here to EndCreating, a signal that ends the process and comes to
+/// this thread waits for EndCreating, so a file made here is noted before
+/// any handler looks (a fault the thread itself makes is not held back);
+/// and once a signal is being handled on another thread, this call never
+/// returns, so nothing more is made while the handler removes what is
+/// noted. The handlers are set first. No system call: this comes once for
+/// every file.
 void BeginCreating(Creating* creating);
-/// Puts this thread's signal mask back as BeginCreating found it.
+/// Takes the signal that came meanwhile, if one did: the process ends by
+/// it, after the handler removed what is noted.
 void EndCreating(const Creating* creating);
 
 /// Blocks on this thread, and so on every thread it starts, every signal

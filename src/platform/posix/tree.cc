@@ -183,6 +183,8 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
     item->kind = ItemKind::Other;
     item->size = 0;
     item->error = 0;
+    item->link = true;
+    item->identified = false;
     // Links are followed to files only: a link to a directory could loop.
     // Asked beside the listing, the path's levels are not looked up again.
     const int directory = dirfd(listing->dir);
@@ -192,12 +194,16 @@ bool NextDirectoryItem(DirectoryListing* listing, DirectoryItem* item) {
       item->error = errno;
       return true;
     }
-    if (!S_ISLNK(own.st_mode)) {
+    item->link = S_ISLNK(own.st_mode);
+    if (!item->link) {
       target = own;
     } else if (fstatat(directory, name, &target, 0) != 0) {
       item->error = errno;
       return true;
     }
+    item->identified = true;
+    item->identity.device = static_cast<std::uint64_t>(target.st_dev);
+    item->identity.file = static_cast<std::uint64_t>(target.st_ino);
     if (S_ISREG(target.st_mode)) {
       item->kind = ItemKind::File;
       item->size = static_cast<std::uint64_t>(target.st_size);

@@ -4,11 +4,14 @@
 // told once, and a move into place replaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/guards.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 #include "platform/tree.h"
@@ -165,6 +168,32 @@ TEST_F(SaveRootSeam, ParentsAreMadeTopDownAndADiscardedFileGoes) {
   EXPECT_FALSE(PathExists(dir_.Join("p/q/r.bin")));
 }
 
+// Entries dealt out over many directories, each next one in another, as
+// some archives lay them out: every file lands in its own directory.
+TEST_F(SaveRootSeam, FilesDealtOutOverManyDirectoriesEachLandInTheirOwn) {
+  constexpr int Directories = 70;
+  int error = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int d = 0; d < Directories; ++d) {
+      const std::string file =
+          "t/d" + std::to_string(d) + "/f" + std::to_string(round);
+      ASSERT_EQ(platform::MakeParentsBelow(root_, Native(file).c_str(), &error),
+                platform::SaveFault::None)
+          << file << ": " << error;
+      ASSERT_EQ(Create(file, file, platform::Existing::Replace).fault,
+                platform::SaveFault::None)
+          << file;
+    }
+  }
+  for (int d = 0; d < Directories; ++d) {
+    for (int round = 0; round < 2; ++round) {
+      const std::string file =
+          "t/d" + std::to_string(d) + "/f" + std::to_string(round);
+      ASSERT_EQ(ReadWholeFile(dir_.Join(file)), file);
+    }
+  }
+}
+
 TEST(TreeSeam, AMoveIntoPlaceReplacesTheTarget) {
   TempDir dir;
   const std::string target = dir.Join("game.arc");
@@ -230,6 +259,48 @@ TEST(TreeSeam, FailedPackingCallsGiveTheSystemsReason) {
   EXPECT_EQ(platform::ReadWholeFile(nullptr, dir.Join("file").c_str(), buffer,
                                     6, &error),
             platform::WholeRead::Read);
+}
+
+// What a listing says of an item, it says truly: an item told as no link
+// is none, and an identity it tells is the file's own, links followed.
+TEST(TreeSeam, AListingTellsLinksAndIdentitiesTruly) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir.Join("plain.bin"), "plain"));
+  ASSERT_TRUE(WriteFile(dir.Join("other.bin"), "other"));
+  ASSERT_TRUE(MakeDir(dir.Join("sub")));
+  std::vector<std::string> links;
+#ifndef _WIN32
+  ASSERT_EQ(symlink("plain.bin", dir.Join("link.bin").c_str()), 0);
+  links.push_back("link.bin");
+#endif
+  int error = 0;
+  const platform::ListingGuard listing(
+      platform::OpenDirectoryListing(dir.path().c_str(), &error));
+  ASSERT_NE(listing, nullptr) << error;
+  platform::DirectoryItem item;
+  std::vector<std::string> seen;
+  while (platform::NextDirectoryItem(listing.get(), &item)) {
+    SCOPED_TRACE(item.name);
+    seen.push_back(item.name);
+    const bool isLink =
+        std::find(links.begin(), links.end(), item.name) != links.end();
+    if (!item.link) {
+      EXPECT_FALSE(isLink);
+    }
+    if (!item.identified) continue;
+    platform::FileIdentity identity;
+    ASSERT_TRUE(platform::IdentifyFile(dir.Join(item.name).c_str(), &identity));
+    EXPECT_TRUE(platform::SameFile(item.identity, identity));
+    platform::FileIdentity plain;
+    ASSERT_TRUE(platform::IdentifyFile(dir.Join("plain.bin").c_str(), &plain));
+    const bool leadsToPlain = item.name == std::string("plain.bin") || isLink;
+    EXPECT_EQ(platform::SameFile(item.identity, plain), leadsToPlain);
+  }
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::string> expected = {"other.bin", "plain.bin", "sub"};
+  expected.insert(expected.end(), links.begin(), links.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
