@@ -59,8 +59,8 @@ void CreateDirectoryTree(const char* outputPath,
                          platform::SaveDirectory* save) {
   auto* drive = static_cast<char*>(platform::ObtainGlobalBlock(DriveTextSize));
   if (drive == nullptr) return;
-  auto* directory =
-      static_cast<char*>(platform::ObtainGlobalBlock(DirectoryTextSize));
+  auto* directory = static_cast<char*>(
+      platform::ObtainUnclearedGlobalBlock(DirectoryTextSize));
   if (directory != nullptr) {
     SplitPath(outputPath, PathPart{drive, DriveTextSize},
               PathPart{directory, DirectoryTextSize}, PathPart{nullptr, 0},

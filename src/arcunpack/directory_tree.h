@@ -8,10 +8,11 @@
 
 /// Working text for the drive of the path.
 constexpr std::size_t DriveTextSize = 12;
-/// Working text for the directory part of the path: SplitPath cuts a part
-/// at PathPartLimit, so more room is never written, only cleared (a block
-/// is cleared for every change of directory).
-constexpr std::size_t DirectoryTextSize = PathPartLimit + 1;
+/// Working text for the directory part of the path. SplitPath writes at
+/// most PathPartLimit bytes and a zero there, and only those are read, so
+/// the block is not cleared: that cost 32 KiB of stores for every change
+/// of directory.
+constexpr std::size_t DirectoryTextSize = 32768;
 /// Room for one level path: up to 255 characters and a zero.
 constexpr std::size_t LevelPathSize = 256;
 

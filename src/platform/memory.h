@@ -20,6 +20,9 @@ void ReleaseLocalBlock(void* block);
 void* ObtainUnclearedLocalBlock(std::size_t size);
 /// A zero-filled block of `size` bytes, or nullptr.
 void* ObtainGlobalBlock(std::size_t size);
+/// A global block of `size` bytes that is not cleared, or nullptr; given
+/// back with ReleaseGlobalBlock. For texts read only up to what was written.
+void* ObtainUnclearedGlobalBlock(std::size_t size);
 /// Gives back a block from ObtainGlobalBlock; nullptr is ignored.
 void ReleaseGlobalBlock(void* block);
 

@@ -98,6 +98,12 @@ void ReleaseLocalBlock(void* block) { Release(block, &state.localHeld); }
 void* ObtainGlobalBlock(std::size_t size) {
   return Obtain(size, &state.failGlobalAt, &state.globalHeld);
 }
+// A pattern too, as for the local blocks.
+void* ObtainUnclearedGlobalBlock(std::size_t size) {
+  void* block = ObtainGlobalBlock(size);
+  if (block != nullptr) std::memset(block, 0xA5, size);
+  return block;
+}
 void ReleaseGlobalBlock(void* block) { Release(block, &state.globalHeld); }
 
 void MakeOutputDirectory(SaveDirectory*, const char* path) {

@@ -28,6 +28,8 @@ void* ObtainUnclearedLocalBlock(std::size_t size) { return std::malloc(size); }
 
 void* ObtainGlobalBlock(std::size_t size) { return std::calloc(1, size); }
 
+void* ObtainUnclearedGlobalBlock(std::size_t size) { return std::malloc(size); }
+
 void ReleaseGlobalBlock(void* block) { std::free(block); }
 
 void MakeOutputDirectory(SaveDirectory* save, const char* level) {

@@ -33,6 +33,10 @@ void* ObtainGlobalBlock(std::size_t size) {
   return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
 }
 
+void* ObtainUnclearedGlobalBlock(std::size_t size) {
+  return GlobalAlloc(GMEM_FIXED, size);
+}
+
 void ReleaseGlobalBlock(void* block) {
   if (block == nullptr) return;
   GlobalFree(GlobalHandle(block));
