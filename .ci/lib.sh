@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the .ci scripts: the packages they install, the version they
 # read, and the check that a package comes out the same twice.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes one benchmark workload three ways, all holding the same files under
 // the same paths:
 //   NAME.arc   an archive of the tool's format, laid out by archive_writer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one command and prints its wall time, its peak resident set size in
 // KiB, its exit status and its CPU time (user plus system):
 //   measure IN OUT COMMAND [ARGUMENT...]

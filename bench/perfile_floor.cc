@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-file floor: the least a program must do to lay out the same files.
 // It makes every directory first, then only opens, fills and closes one file
 // per entry, moving the bytes one of these ways:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times arcunpack and arcpack --extract beside GNU tar, bsdtar and the
 # floors (one sequential copy of the archive's bytes; a program that only
 # opens, writes and closes each file, from a mapping or by preads), and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What dpkg-buildflags gives a Debian package (PIE, stack protection,
 # fortified libc calls, read-only relocations bound at start),
 # each only where the compiler or linker takes it, and only in Release:

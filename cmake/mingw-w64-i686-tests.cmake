@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows unit tests: the same cross build in the posix thread model,
 # since GoogleTest needs std::mutex, which the win32 model's runtime lacks.
 #   cmake -S . -B build-win32-tests \

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack runs this on the Debian package it made. CPack stamps the package's
 # members and their gzip headers with the time it runs; dpkg-deb builds the
 # same contents again with SOURCE_DATE_EPOCH, sorted and owned by root,

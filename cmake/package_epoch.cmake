@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sets `epoch` to the time every packed file gets: SOURCE_DATE_EPOCH, or
 # the last commit's, or where there is neither, CMakeLists.txt's.
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")

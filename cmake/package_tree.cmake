@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack runs this in its staging tree before it packs, so that the same
 # build packs into the same bytes: programs stripped as Debian strips them
 # (symbols, the compiler's .comment and .note), the Debian package's

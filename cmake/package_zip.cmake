@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack runs this on the ZIP it made. CPack takes the files in the order
 # the directory lists them and stores their access times and owners; zip
 # makes the ZIP again from the same staged tree, the names sorted, each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, and the packages CPack makes of it:
 # a Debian package from the native build, a ZIP from the cross build.
 

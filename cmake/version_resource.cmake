@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A version resource in each Windows program, for Explorer's Properties:
 # the project's name and version, the program's description, and the
 # licence with LICENSE's own copyright line, so that the resource follows

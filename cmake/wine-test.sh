@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one Windows test program under wine. Wine 8 now and then dies of
 # SIGSEGV itself (exit 139) while taking down a process whose tests have
 # all passed and printed so; such a run is tried once more, and says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw bytes as an archive: the index reader must end by itself, and what it
 // puts in the table must be what the layout and the name rule give when the
 // same bytes are read straight from memory.

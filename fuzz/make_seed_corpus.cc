@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' seed inputs, every archive made by the project's
 // archive writer:
 //   make_seed_corpus INDEX_DIR RUN_DIR

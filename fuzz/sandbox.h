@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The private directory a fuzz target works in. It lies deep below a fresh
 // temporary directory, so that a path climbing out of it with ".." lands in
 // one of the levels above, where the check finds it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run: the input holds the console's bytes (the three answers, as a
 // user or a script would send them) and the archive. The run must end by
 // itself, give every block back, leave the archive as it was and make

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Archives more than one test, the fuzz seeds or the sample generator start
 // from, written by the tests' own archive writer.
 #pragma once

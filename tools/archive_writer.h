@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' own writer of the archive format, kept apart from src/archive/
 // on purpose: it spells the layout out in plain numbers, so that no test
 // checks the project's format code against itself. A 3-byte header, per

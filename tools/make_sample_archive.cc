@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample archive shipped in examples/: a few entries in nested
 // directories, one under a Japanese name whose second byte is 0x5C.
 //   make_sample_archive examples/sample.arc

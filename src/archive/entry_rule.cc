@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "archive/entry_rule.h"
 
 #include "archive/stored_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule for whether an entry of an index may be written out, and
 // for whether a save path may take entries at all: both tools ask them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The archive's index as the run holds it: a fixed table of entries, each
 // with its byte range and the full path of its output file.
 #pragma once

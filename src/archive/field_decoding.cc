@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "archive/field_decoding.h"
 
 #include <cstring>

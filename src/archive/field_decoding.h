@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The archive's integer fields: fixed-width, unsigned, least significant
 // byte first.
 #pragma once

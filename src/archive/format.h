@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The archive's layout: a header, then per entry lead bytes, an offset and a
 // size field and a zero-ended stored name; the index ends where entry 0's
 // data begins. Every reader and writer of the format takes its sizes here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index's bytes as a writer lays them out, and the index's length.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "archive/index_reader.h"
 
 #include <cstring>

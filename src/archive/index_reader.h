@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads an archive's index into the entry table.
 #pragma once
 

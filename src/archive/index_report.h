@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How reading a whole index into a table ended, and its report: the one
 // wording of a broken index for every arcpack mode.
 #pragma once

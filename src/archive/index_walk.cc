@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "archive/index_walk.h"
 
 #include "archive/field_decoding.h"

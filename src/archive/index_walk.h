@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one walk over an archive's index: every reader of the format drives
 // it and decides for itself what to keep of each entry.
 #pragma once

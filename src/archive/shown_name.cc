@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "archive/shown_name.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stored names as a user sees them: in the locale's encoding, control
 // bytes escaped, and entries named in reports by archive and number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules for stored names: the byte-wise ".." rule, where Windows would
 // take a name the byte-wise rule lets through, and which names a writer may
 // store so that the index reader gives them back as themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arcpack/diff_mode.h"
 
 #include <algorithm>

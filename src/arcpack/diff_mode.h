@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --diff: what differs between an archive and the tree it would
 // unpack to, for a look at what was edited before a repack.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arcpack/extract_mode.h"
 
 #include <cstdint>

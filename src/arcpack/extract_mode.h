@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --extract: unpacks an archive into a directory tree, the same
 // tree arcunpack makes, without a question, an alert or a length limit of
 // its own; or, with --to-stdout, the entries' bytes to standard output.

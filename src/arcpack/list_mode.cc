@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arcpack/list_mode.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --list and --test: what an archive holds, and whether every
 // entry would unpack, without writing anything.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack: writes, repacks, lists, tests, unpacks and compares archives of
 // the format arcunpack reads, with the command line of tar.
 #include <getopt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes one entry's byte range of the archive into a file of its own:
 // arcunpack's face of the entry writer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arcunpack/dialogue.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's dialogue: two questions, then the run.
 #pragma once
 

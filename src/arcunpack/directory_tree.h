@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the directories of one output file path, top down.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole job: read the index, ask where to start, make the directories,
 // copy the entries.
 #pragma once

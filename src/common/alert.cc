@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/alert.h"
 
 #include "platform/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the tool shows an alert; the texts are in common/texts.h.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the control bytes of a name in a form that cannot move a terminal's
 // cursor, retitle it or forge a line.
 #pragma once

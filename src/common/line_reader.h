@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one answer line from the console.
 #pragma once
 

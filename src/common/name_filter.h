@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which paths below a directory a run takes: the NAME words (shell
 // patterns, each also taking what lies below a directory it matches), the
 // names of -T and --no-wildcards (taken as they are, likewise) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name keys of platform/name_key.h as strings, for arcpack's tables
 // of names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/name_pattern.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell patterns of NAME and --exclude, and the names of -T and
 // --no-wildcards, matched over stored names: characters of the code page,
 // one or two bytes as its lead bytes tell, whatever the locale.

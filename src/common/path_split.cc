@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/path_split.h"
 
 #include <cstring>

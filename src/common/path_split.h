@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits a path into drive, directory part, base name and extension.
 #pragma once
 

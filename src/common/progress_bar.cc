@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/progress_bar.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress bar on standard error for work that takes a while: bytes and
 // entries done. It shows only on a terminal and only once the work has
 // gone on for about a second, and is gone again when the work ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack's messages on standard error: "arcpack: WHAT: TEXT", with the
 // system's reason where there is one, and notes that -q silences.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a packing or unpacking run wrote, for arcpack --totals.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text a user of the two tools can see, in one place: arcunpack's
 // console texts, as the Shift-JIS (code page 932) bytes it writes, and its
 // alerts; arcpack's usage, progress lines, refusals and failures.

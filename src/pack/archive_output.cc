@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pack/archive_output.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays out a filled pack table and writes it as an archive, all or nothing.
 #pragma once
 

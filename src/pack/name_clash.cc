@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pack/name_clash.h"
 
 #include <algorithm>

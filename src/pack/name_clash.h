@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which files' names clash: stored names an unpacker on Windows would write
 // to one file, and native paths the file system takes for one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pack/original_index.h"
 
 #include <cstdio>

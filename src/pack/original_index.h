@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads an existing archive's index with everything a repack keeps: the
 // header bytes, each entry's lead bytes, byte range and stored name.
 #pragma once

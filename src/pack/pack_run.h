@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packer's two jobs. Each reports its refusals and failures itself,
 // naming the file and the reason, and leaves no target behind when it fails.
 #pragma once

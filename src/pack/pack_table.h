@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entries of an archive being packed: where each one's bytes come from,
 // under which stored name, and where they land.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pack/tree_walk.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gathers the files below a directory as entries to pack.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console and the terminal: arcunpack's dialogue, the alert, and the
 // one question both tools ask of their outputs, whether a terminal shows
 // them. The tests' fake replaces all of it.

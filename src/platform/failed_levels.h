@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directories a save root could not make, for both back ends: a file below
 // one is then told with that directory's own reason, once, rather than
 // with the "no such file" its creation meets. Plain memory, no exceptions:

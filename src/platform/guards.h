@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guards for what the system seam hands out, for code that no fixed-buffer
 // rule binds (the packer, tests, tools): each gives its resource back when
 // it goes out of scope, on every path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory blocks: the seam's fixed blocks, which the tests' fake can make
 // fail one request at a time.
 #pragma once

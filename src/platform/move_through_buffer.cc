@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/move_through_buffer.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MoveBytes through the caller's buffer, for both back ends: what they do
 // where the system moves nothing within itself.
 #pragma once

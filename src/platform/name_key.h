@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When two names are one file: the one rule that the twin checks of both
 // tools, the writers' plan, the packer's clash check and --test ask.
 // Plain functions over the caller's buffers, no exceptions: arcunpack

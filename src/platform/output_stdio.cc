@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output of the packer's modes, by the C runtime's own stream on
 // every system: a failed write is kept and told once, at the end of the run.
 #include <cerrno>

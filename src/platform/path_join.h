@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a directory and a name below it make one path, for both tools and
 // both back ends. A directory that ends in a separator gets no second one:
 // on Windows "\" and a backslash begin a server's share (\\host\share).

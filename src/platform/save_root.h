@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save root: the directory a run writes entries below, and the only
 // way files and directories are made there.
 #pragma once

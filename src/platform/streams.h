@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File streams and the code page: the part of the system seam that the
 // tests' fake back end takes from the real one as it is. Paths are the
 // tool's own byte strings (Windows-style, in code page 932) unless a call

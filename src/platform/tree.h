@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Native trees: the system calls for paths in the system's own form that
 // arcpack, the packer and the engine's parallel writers make: name
 // conversion, tree walking, temporary files and renames, and the output

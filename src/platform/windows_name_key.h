@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows's rule for when two names are one file, for both back ends: the
 // Win32 one keys its own names by it, and the POSIX one keys stored names
 // by it for what is packed and tested here to unpack apart on Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads for writers that work side by side: the system's own threads
 // (POSIX threads; on Windows those of the Win32 API, which XP has), with
 // no runtime library of threads behind them.

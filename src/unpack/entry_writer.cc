@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unpack/entry_writer.h"
 
 #include "common/texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine that writes archive entries into files below a save root: the
 // one place both tools' extractions put bytes on disk. Each tool drives it
 // through its own face (arcunpack's run, arcpack's --extract) and decides

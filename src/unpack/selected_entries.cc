@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unpack/selected_entries.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --extract's writers: the selected entries written by the entry
 // writer, one stream or several side by side, with every message in
 // archive order and the same tree, bytes and messages either way.

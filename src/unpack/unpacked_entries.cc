@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unpack/unpacked_entries.h"
 
 #include <cstdio>

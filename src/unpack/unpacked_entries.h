@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each entry of an archive unpacks to: its byte range and the native
 // path below the directory it goes to, or why it has none. --extract and
 // --diff share it, so both take the same file for the same entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unpack/written_names.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names a run has written files under: an entry that lands on an
 // earlier entry's file, by the system's own rule for when two names are
 // one file, is then told, not silently lost.

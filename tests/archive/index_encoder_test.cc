@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index encoder against the format's reader: the walk reads back every
 // field it encodes, at the fields' largest values and the longest stored
 // name, and the tests' own writer lays out the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index walk that every reader of the format drives: raw fields out,
 // and an end, with what is wrong and where, for every input.
 #include "archive/index_walk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "archive/stored_name.h"
 
 #include <gtest/gtest.h>

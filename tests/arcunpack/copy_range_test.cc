@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arcunpack/copy_range.h"
 
 #include <fcntl.h>

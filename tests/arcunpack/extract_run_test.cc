@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arcunpack/extract_run.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NameFilter: which paths NAME words and --exclude patterns take, as tar
 // users expect them to.
 #include "common/name_filter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PatternMatches: shell patterns over code page 932 names, a character at a
 // time, the same on every back end and in every locale.
 #include "common/name_pattern.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress bar against a clock the test moves and a terminal that keeps
 // what a real one would show: one line, redrawn from its start at each
 // carriage return.

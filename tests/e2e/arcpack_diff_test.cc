@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --diff through the real binary: one line per difference between
 // an archive and a tree, and an exit status a script can branch on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack -x the ways tar users expect: entries to standard output, old
 // files kept, and NAME patterns and exclusions choosing what is unpacked
 // or compared.

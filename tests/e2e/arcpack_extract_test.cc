@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --extract through the real binary: the tree it makes is
 // arcunpack's, entries it cannot write are told one line each and leave no
 // file, a broken index writes nothing, and the exit status says whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack --extract with writers side by side gives what one stream gives:
 // the same tree, bytes, messages in archive order and exit status, also
 // where entries fail, repeat a name or meet what a neighbour left.

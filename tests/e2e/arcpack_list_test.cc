@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --list as scripts read it (lines that read back to one name each, -0,
 // --json), --test, and the messages both give for what is no archive.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names taken as they are: -T and --no-wildcards, the paths --slashes and
 // --json give, and a repack that adds and prunes in one run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack's command line as tar users type it: short options that combine,
 // long ones cut to a prefix, -t, -C, -x into the current directory, and -
 // for standard input and output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failed system call is told with the system's own words at the end of
 // the line, "arcpack: WHAT: what failed: reason", whichever mode met it:
 // packing, its temporary archive, --like, -x and -d. Each failure is made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack's refusals, each once: exit status 1, a line that names the file
 // and the reason, and the target left as it was, with nothing beside it.
 #include <gtest/gtest.h>

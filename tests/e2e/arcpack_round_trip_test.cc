@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack and arcunpack together, as a modder uses them: pack a tree and
 // unpack it, unpack the sample and repack it like the original.
 #include <gtest/gtest.h>

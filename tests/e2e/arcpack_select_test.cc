@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting entries: NAME patterns for --list, --test, -x and -d, --exclude
 // and its kin for those and packing, --prune for a repack.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What arcpack does to the archive it writes: never packs it into itself,
 // keeps its permission bits and links, flushes it to disk before it takes
 // the old one's place, and leaves no half-written file when it is stopped.

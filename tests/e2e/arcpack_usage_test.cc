@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack's command line: help, usage errors, and progress lines that go to
 // a terminal only.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcunpack's command line: --help and --version say what it asks and
 // where the non-interactive way is; any other argument gets one line on
 // standard error, and the dialogue runs as it would without it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Archives whose index cannot be read: each must end the run with its alert
 // and exit status 0 before anything is written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcunpack's progress lines through a pipe or a file may wait in a buffer,
 // but never behind a later line: a log of both outputs in one file reads
 // in the order things happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion scripts, sourced into a real bash and asked as the
 // shell would ask them, with the real arcpack behind the entry names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults while the entries are written out: a file that may not grow, a
 // file system that fills up, an archive that goes away after its index was
 // read. Each entry fails on its own, with its alert where it has one, and

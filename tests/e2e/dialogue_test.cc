@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary, driven through piped standard input: every byte it writes
 // to standard output and standard error, its exit status and the tree it
 // leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both tools against a hostile archive, a hostile neighbour racing them in
 // the save directory, and an archive that changes under the run: nothing
 // is written outside, into a pipe or a device, or made up.

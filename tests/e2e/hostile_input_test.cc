@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Archives and answers made to hurt, through the real binary: whatever they
 // hold, the run ends by itself with what the user must see, writes nothing
 // outside the save directory and leaves the archive as it was. The working

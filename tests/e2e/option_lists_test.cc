@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every option arcpack --help names is in the manual page, one of its
 // spellings in the SYNOPSIS, and offered by bash completion: the lists are
 // kept by hand and fell behind the program before.

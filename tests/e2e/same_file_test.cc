@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entries whose names the system takes for one file: the later entry's
 // bytes are in it, both tools say so with both names, writers side by side
 // give what one stream gives, and --test tells every such pair. Under wine

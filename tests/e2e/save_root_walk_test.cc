@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the programs reach the directories below the save path: with openat2
 // refused (as a container's seccomp profile may refuse it), through trees
 // thousands of levels deep, and for a name that ends in a separator, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a run may write and what it says about what it could not: save
 // paths that would leave the save directory, links left below it, a disk
 // that fills up while a terminal is attached, and names that would drive

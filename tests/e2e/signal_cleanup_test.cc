@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A signal that ends the process, whichever one it is and whenever it
 // comes, leaves no cut file and no temporary archive behind: every tool
 // that writes, with one writer and with several.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary on a UTF-8 pseudo-terminal: the Shift-JIS texts read as
 // Japanese, and a save path typed in UTF-8 becomes a directory of that name.
 #include <gtest/gtest.h>

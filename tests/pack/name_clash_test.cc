@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packer's name rules on their own: the packed order, and which names
 // are refused for clashing with another (the same stored name, or one an
 // unpacker on Windows would write to the same file).

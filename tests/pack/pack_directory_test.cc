@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packing a directory tree: the layout written, what the reader makes of
 // it, the limits, and that a refusal leaves nothing behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repacking like an original archive, and reading an original's index with
 // what a repack keeps: header, lead bytes, order, byte ranges.
 #include <gtest/gtest.h>

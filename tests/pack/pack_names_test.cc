@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packer's name check against what the index reader reads back: a name
 // is written only when it comes back as itself.
 #include <gtest/gtest.h>

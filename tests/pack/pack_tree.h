@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds small file trees for the packer's unit and end-to-end tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX streams where they meet what Windows has not: FIFOs, pipes and
 // directories opened as files. What both back ends promise is in
 // seam/streams_seam_test.cc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save root's memory of the directories it made: a level is made only
 // when noted itself, however its path is spelled, and nothing else is.
 #include <gtest/gtest.h>

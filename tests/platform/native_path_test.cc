@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/native_path.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule for writing below a save root, with openat2 and with the walk
 // that stands in for it on older kernels: the same answers either way.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guard around making a file: a signal that comes while a file is being
 // made waits until it is noted, and then takes it with it; a fault of the
 // thread's own still takes the files noted before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes that differ from entry to entry and are not periodic, so that bytes
 // read from the wrong place, or another entry's, show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console texts as the Shift-JIS bytes a user's console receives,
 // spelled out here rather than taken from the tool's own header, so that a
 // wrong byte there shows up.

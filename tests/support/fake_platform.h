@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fake back end for the unit tests and the fuzz targets: real file
 // streams, but blocks that can be made to fail, alerts and directory
 // requests that are recorded, and a console fed from a string. It checks

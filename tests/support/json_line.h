@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads back one line of arcpack --list --json: a flat object whose values
 // are strings, whole numbers, true, false or null. Strict: anything else,
 // or anything after the object, fails the read, so a malformed line fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake back end's way to make a directory for real, as the system's own
 // back end would take the tool's path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/real_directory.h"
 
 #include <sys/stat.h>

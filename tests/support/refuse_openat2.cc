@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program with openat2 refused, as a container's seccomp profile
 // may refuse a call it does not know: with EPERM, or with ENOSYS as an old
 // kernel. Usage: refuse_openat2 ERRNO PROGRAM [ARGUMENT...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real arcunpack binary the way a user or a script would.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets LC_ALL for the length of a scope, so that a child run meanwhile
 // takes that locale whatever the runner's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh, empty directory per test, removed with everything in it, and the
 // file helpers the tests and the fuzz targets share.
 #pragma once

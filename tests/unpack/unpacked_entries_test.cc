@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How arcpack matches the entries it unpacks: two paths that name one file
 // below a directory, and the NAME words applied to stored names.
 #include "unpack/unpacked_entries.h"

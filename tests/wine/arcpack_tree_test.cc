@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack.exe --extract under wine makes the tree arcunpack.exe makes, by
 // the Windows rules both follow: one directory for names that differ in
 // case only, devices and ".." left out, code page 932 names as stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // arcpack.exe --extract with writers side by side gives what one writer
 // gives: the same tree and bytes, messages and exit status. Every writer
 // reads the one archive stream at once, so bytes read at another writer's

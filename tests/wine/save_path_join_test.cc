@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where both Windows programs put entries under wine when the save path is
 // a root or a drive: a save path that ends in a separator takes no second
 // one, so "\" and a stored name "host\share\x" never make a server's share

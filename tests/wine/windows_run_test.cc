@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the Windows program under wine where Windows answers
 // differently from Linux: the shared end-to-end tests hold the Linux answers
 // and leave these cases out under wine.

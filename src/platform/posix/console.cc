@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX console. A UTF-8 terminal gets the tool's code page 932 texts in
 // UTF-8 and hands typed answers back in code page 932, as a console set to
 // that code page would. Pipes, files and other locales pass bytes unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 932 helpers of the POSIX back end, for its path mapping and
 // console, and for the whole-run fuzzer, which must judge names as the back
 // end maps them. Nothing else below src/ uses them.

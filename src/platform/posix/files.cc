@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams, the code page and path mapping: the part of the POSIX back end
 // that the tests' fake back end links as it is.
 //

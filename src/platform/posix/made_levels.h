@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directories a save root made this run (or found there as
 // directories), so that a layout that goes back and forth between them
 // asks the system once for each. Names only: a name says what the run did

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names on a POSIX file system: bytes, case and all. The tool's paths are
 // mapped as every other call maps them, so the three code page 932 forms
 // of one character are one name here as well.

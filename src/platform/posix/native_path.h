@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Maps the tool's paths (Windows-style, code page 932) to POSIX paths.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing below a save root without writing through links, into pipes or
 // devices, or outside it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a signal that ends the process must not leave behind, for the whole
 // POSIX back end: files being written below a save root, and the packer's
 // temporary archive. One handler removes them all and then ends the

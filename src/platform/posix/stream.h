@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the POSIX back end's files share among themselves.
 #pragma once
 

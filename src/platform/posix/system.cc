@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blocks, directories and the alert of the POSIX back end. The tests' fake
 // back end replaces this file.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packing calls of the POSIX back end: native paths are the bytes the
 // command line and the file system give, taken as UTF-8 where they are
 // turned into stored names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/workers.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams and the code page of the Win32 back end: the part that the tests'
 // fake back end links as it is. The tool's paths are already the system's
 // ANSI byte strings, so every call takes them as they are.

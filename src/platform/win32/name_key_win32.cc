@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names on Windows: the system's own conversion from the ANSI code page
 // and its own upper case decide, as they do when a file is opened.
 #define WIN32_LEAN_AND_MEAN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save root of the Win32 back end. Windows writes where a path leads:
 // the root is the start of every path, and the tool's paths are already
 // the system's ANSI byte strings. The name rules keep devices, streams and

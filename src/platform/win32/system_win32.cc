@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blocks, directories, the alert and the console of the Win32 back end. The
 // tests' fake back end replaces this file.
 #define WIN32_LEAN_AND_MEAN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packing calls of the Win32 back end. Native paths are ANSI code page
 // strings, the same bytes the archive stores, so names cross unchanged.
 #define WIN32_LEAN_AND_MEAN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Win32 back end's files share among themselves.
 #pragma once
 

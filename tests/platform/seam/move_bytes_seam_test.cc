@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MoveBytes by each way a back end has of moving bytes, forced one after
 // another: whichever the file system picks, the file gets the input's
 // bytes and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name key's promise on each back end: equal keys are one file on this
 // system, different keys two, checked against the file system itself; and
 // the stored names' key follows Windows's rules wherever it runs.

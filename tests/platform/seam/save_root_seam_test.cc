@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What platform/save_root.h and the moves of platform/tree.h promise, on
 // every back end: a file below the root is always a new one, what is to
 // be kept stays, the archive is never made anew, a directory not made is

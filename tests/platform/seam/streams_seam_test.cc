@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What platform/streams.h promises, on whichever back end this is built
 // for: natively the POSIX one, cross-built the Win32 one under wine.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 streams and code page, as the system (or wine) answers them.
 #include <gtest/gtest.h>
 
