@@ -335,7 +335,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     bar.AddBytes(now - shownBytes);
     shownBytes = now;
   };
-  WrittenNames written(platform::NameForm::Native);
+  WrittenNames written(platform::NameForm::Native, plan->entry.size());
   bool all = true;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
