@@ -372,11 +372,15 @@ bool ReadNameLists(Arguments* arguments) {
       ReportFailureWithReason(file, CannotReadNamesText, platform::LastError());
       return false;
     }
+    // Read straight into the list: a 64 KiB buffer on the stack was probed
+    // page by page on every run, -T or not, and counted in the peak memory.
     std::string list;
-    char buffer[65536];
-    for (std::size_t got;
-         (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
-      list.append(buffer, got);
+    constexpr std::size_t Chunk = 65536;
+    for (std::size_t got = Chunk; got == Chunk;) {
+      const std::size_t had = list.size();
+      list.resize(had + Chunk);
+      got = std::fread(&list[had], 1, Chunk, stream);
+      list.resize(had + got);
     }
     const bool failed = std::ferror(stream) != 0;
     error = platform::LastError();

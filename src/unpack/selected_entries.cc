@@ -9,12 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
-#include "common/name_keys.h"
 #include "common/progress_bar.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "platform/name_key.h"
 #include "platform/tree.h"
 #include "platform/workers.h"
 #include "unpack/entry_writer.h"
@@ -55,8 +54,19 @@ struct Outcome {
   // A writer beside the others met the limit of open files: the reporter
   // writes it again at its turn, as one stream would.
   bool retry = false;
-  std::vector<Note> before;  // a directory's line before the entry's own
-  std::string why;
+  // What is told of it besides its line, made only for an entry that has
+  // some: a list and a string in every outcome were most of the plan.
+  struct Told {
+    std::vector<Note> before;  // a directory's line before the entry's own
+    std::string why;
+  };
+  std::unique_ptr<Told> told;
+
+  Told& Tell() {
+    if (told == nullptr) told.reset(new Told);
+    return *told;
+  }
+  const char* Why() const { return told == nullptr ? "" : told->why.c_str(); }
 };
 
 // The selected entries in archive order, who writes each, and what became
@@ -120,7 +130,7 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
     return;
   }
   if (file == nullptr) {
-    outcome.why =
+    outcome.Tell().why =
         Reason(FaultOfSave(failure.fault), platform::ErrorText(failure.error));
     return;
   }
@@ -133,7 +143,7 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
       CutFile::Remove, &counter);
   outcome.written = report.fault == EntryFault::None;
   if (!outcome.written) {
-    outcome.why = Reason(report.fault, platform::ErrorText(report.error));
+    outcome.Tell().why = Reason(report.fault, platform::ErrorText(report.error));
   }
 }
 
@@ -211,19 +221,72 @@ std::string ReasonNotMade(const char* dir, platform::SaveRoot* root,
   return Reason(entryFault, ShownNative(onDisk).c_str());
 }
 
+// The native keys of the names given to writers so far. A slot keeps only
+// the key's hash and the plan position it came from; a key is made again
+// when a hash meets it, which is seldom. A set of the keys themselves held
+// a string and a node per entry, most of the plan's peak memory.
+class TakenKeys {
+ public:
+  TakenKeys(const WriteJob& job, const Plan& plan) : job_(job), plan_(plan) {
+    std::size_t capacity = 16;
+    while (3 * capacity < 4 * plan.entry.size()) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+  }
+
+  // The native key of the entry at `position` in `key`; false when it
+  // cannot be had.
+  bool KeyOf(std::size_t position, std::vector<char>* key) const {
+    const std::string& native = (*job_.entries)[plan_.entry[position]].native;
+    key->resize(std::max(key->size(), platform::NameKeyRoom(native.size())));
+    return platform::NameKey(native.c_str(), platform::NameForm::Native,
+                             key->data(), key->size());
+  }
+
+  // False when an earlier position took the same key.
+  bool Take(const char* key, std::size_t position) {
+    std::uint32_t hash = 2166136261u;
+    for (const char* at = key; *at != 0; ++at) {
+      hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; slots_[at].taken; at = (at + 1) & mask) {
+      if (slots_[at].hash != hash) continue;
+      if (KeyOf(slots_[at].position, &other_) &&
+          std::strcmp(other_.data(), key) == 0) {
+        return false;
+      }
+    }
+    slots_[at] = Slot{hash, static_cast<std::uint32_t>(position), true};
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t position = 0;
+    bool taken = false;
+  };
+  const WriteJob& job_;
+  const Plan& plan_;
+  std::vector<Slot> slots_;
+  std::vector<char> other_;
+};
+
 // Every directory first, in archive order: then no file's place depends on
 // which writer comes first. Entries whose outcome is known now are decided;
 // one whose name an earlier entry takes goes to the reporter, which comes
 // to it after that entry; the rest go to units for the writers.
 void MakePlan(const WriteJob& job, Plan* plan) {
-  std::unordered_set<std::string> names;
+  TakenKeys names(job, *plan);
+  std::vector<char> key;
   std::uint64_t unitBytes = 0;
   bool unitOpen = false;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
     Outcome& outcome = plan->outcomes[p];
     if (entry.fault != EntryFault::None) {
-      outcome.why = EntryFaultText(entry.fault);
+      outcome.Tell().why = EntryFaultText(entry.fault);
       unitOpen = false;
       continue;
     }
@@ -231,17 +294,15 @@ void MakePlan(const WriteJob& job, Plan* plan) {
     const platform::SaveFault fault =
         platform::MakeParentsBelow(job.root, entry.native.c_str(), &error);
     if (fault != platform::SaveFault::None) {
-      outcome.why =
-          ReasonNotMade(job.dir, job.root, entry, {fault, error},
-                        &outcome.before);
+      Outcome::Told& told = outcome.Tell();
+      told.why = ReasonNotMade(job.dir, job.root, entry, {fault, error},
+                               &told.before);
       unitOpen = false;
       continue;
     }
     // A name that may be one file with an earlier one is written after
     // it, in archive order, and so is one whose key cannot be had.
-    std::string key;
-    if (job.jobs <= 1 || !NativeKeyOf(entry.native, &key) ||
-        !names.insert(key).second) {
+    if (job.jobs <= 1 || !names.KeyOf(p, &key) || !names.Take(key.data(), p)) {
       plan->unitOf[p] = Reporter;
       unitOpen = false;
       continue;
@@ -274,7 +335,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     bar.AddBytes(now - shownBytes);
     shownBytes = now;
   };
-  WrittenNames written(platform::NameForm::Native);
+  WrittenNames written(platform::NameForm::Native, plan->entry.size());
   bool all = true;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
@@ -300,9 +361,12 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     showBytes();
     bar.AddEntry();
     if (outcome.skipped) continue;
-    if (!outcome.before.empty() || !outcome.written || job.verbose) bar.Hide();
-    for (const Note& note : outcome.before) {
-      ReportFailure(note.what.c_str(), note.text.c_str());
+    const bool notes = outcome.told != nullptr && !outcome.told->before.empty();
+    if (notes || !outcome.written || job.verbose) bar.Hide();
+    if (notes) {
+      for (const Note& note : outcome.told->before) {
+        ReportFailure(note.what.c_str(), note.text.c_str());
+      }
     }
     const char* earlier =
         outcome.made ? written.NoteLandsOnEarlier(entry.native.c_str(),
@@ -313,7 +377,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       ReportEntryFailure(job.dir, entry, SameFileText(job.dir, earlier).c_str());
     }
     if (!outcome.written) {
-      ReportEntryFailure(job.dir, entry, outcome.why.c_str());
+      ReportEntryFailure(job.dir, entry, outcome.Why());
       all = false;
     } else if (job.verbose) {
       platform::WriteOutputText(
@@ -333,6 +397,7 @@ bool WriteSelectedEntries(const WriteJob& job) {
   std::size_t count = 0;
   for (const bool take : *job.selected) count += take ? 1 : 0;
   Plan plan(count);
+  plan.entry.reserve(count);
   for (std::size_t i = 0; i < job.selected->size(); ++i) {
     if ((*job.selected)[i]) plan.entry.push_back(i);
   }

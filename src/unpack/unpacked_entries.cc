@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "unpack/unpacked_entries.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "archive/entry_rule.h"
 #include "archive/index_report.h"
@@ -30,10 +32,17 @@ constexpr std::size_t NativeBytesPerStored = 3;
 // Reads every entry through the walk; its result says how the walk ended.
 WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
                       UnpackedArchive* archive) {
-  std::vector<char> name(NameRoom);
+  // The walk writes the name and its zero; the rest is never read, so the
+  // room is left uncleared and only what names reach is touched.
+  std::unique_ptr<char[]> name(new char[NameRoom]);
   IndexEntry raw{};
-  raw.name = name.data();
-  raw.nameCapacity = name.size();
+  raw.name = name.get();
+  raw.nameCapacity = NameRoom;
+  // Room for every entry the walk can yield, taken at once: the table never
+  // moves while it grows, and the pages past the last entry are never
+  // touched.
+  archive->entries.reserve(TableCapacity);
+  std::vector<char> native;
   while (NextIndexEntry(walk, &raw)) {
     UnpackedEntry entry;
     entry.offset = raw.offset;
@@ -44,9 +53,9 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
     } else if (EntryLeadsOutside(raw, dirPath)) {
       entry.fault = EntryFault::LeadsOutside;
     } else {
-      std::vector<char> native(NativeBytesPerStored * entry.stored.size() + 1);
-      if (platform::StoredNameToNative(raw.name, native.data(),
-                                       native.size())) {
+      const std::size_t room = NativeBytesPerStored * entry.stored.size() + 1;
+      native.resize(std::max(native.size(), room));
+      if (platform::StoredNameToNative(raw.name, native.data(), room)) {
         entry.native.assign(native.data());
         entry.fault = RangeFault(entry, archive->length);
       } else {

@@ -35,7 +35,8 @@ char* WrittenNames::KeyOf(const char* name, char* own,
 const char* WrittenNames::NoteLandsOnEarlier(const char* name,
                                              const char* stored) {
   if (4 * (used_ + 1) > 3 * capacity_) {
-    const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+    std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+    while (4 * expected_ > 3 * capacity) capacity *= 2;
     auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
     if (slots == nullptr) return nullptr;
     for (std::size_t i = 0; i < capacity_; ++i) {

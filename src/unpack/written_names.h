@@ -12,7 +12,10 @@
 class WrittenNames {
  public:
   /// Names are given in `form` (the tool's paths, or native ones).
-  explicit WrittenNames(platform::NameForm form) : form_(form) {}
+  /// `expected`: how many names the run may give, so that the table is
+  /// made once at its size instead of grown through every smaller one.
+  explicit WrittenNames(platform::NameForm form, std::size_t expected = 0)
+      : form_(form), expected_(expected) {}
   WrittenNames(const WrittenNames&) = delete;
   WrittenNames& operator=(const WrittenNames&) = delete;
   ~WrittenNames();
@@ -40,4 +43,5 @@ class WrittenNames {
   Slot* slots_ = nullptr;  ///< open addressing, kept under three quarters full
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  std::size_t expected_;
 };

@@ -2,6 +2,7 @@
 #include "platform/workers.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sched.h>
@@ -48,6 +49,11 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
   // stops them from making more files while it removes what they made.
   sigset_t kept;
   posix::BlockEndingSignals(&kept);
+#ifdef M_ARENA_MAX
+  // The workers allocate a buffer each and little else: an arena of their
+  // own per thread only added its pages to the peak memory.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   for (int worker = 0; worker < count; ++worker) {
     const auto at = static_cast<std::size_t>(worker);
     jobs[at] = Job{work, context, worker};
