@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -27,6 +28,13 @@ void* RunJob(void* job) {
   own->work(own->context, own->worker);
   return nullptr;
 }
+
+// A writer's stack. The default (8 MiB) put nine writers past the 40 MiB
+// of stacks the C library keeps for reuse, so the join unmapped each one,
+// and every unmap stopped all the other processors to flush their TLBs: 4
+// to 5 % of an eight-writer run of small files, all of it after the last
+// file. The writers' deepest frames hold a few paths of NativePathLimit.
+constexpr std::size_t WorkerStackBytes = 512 * 1024;
 
 }  // namespace
 
@@ -48,11 +56,16 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
   // stops them from making more files while it removes what they made.
   sigset_t kept;
   posix::BlockEndingSignals(&kept);
+  pthread_attr_t attributes;
+  const bool sized = pthread_attr_init(&attributes) == 0;
+  if (sized) pthread_attr_setstacksize(&attributes, WorkerStackBytes);
   for (int worker = 0; worker < count; ++worker) {
     const auto at = static_cast<std::size_t>(worker);
     jobs[at] = Job{work, context, worker};
-    started[at] = pthread_create(&threads[at], nullptr, RunJob, &jobs[at]) == 0;
+    started[at] = pthread_create(&threads[at], sized ? &attributes : nullptr,
+                                 RunJob, &jobs[at]) == 0;
   }
+  if (sized) pthread_attr_destroy(&attributes);
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   for (std::size_t at = 0; at < jobs.size(); ++at) {
     if (started[at]) {
