@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/workers.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -36,6 +37,32 @@ void* RunJob(void* job) {
 // file. The writers' deepest frames hold a few paths of NativePathLimit.
 constexpr std::size_t WorkerStackBytes = 512 * 1024;
 
+// Descriptors a writer may hold at once: the directories its save root
+// keeps open (64 held, 16 kept levels) and its own few.
+constexpr int WorkerDescriptors = 96;
+
+// Grows the descriptor table while this thread is alone with it. Grown
+// under threads, it waits out an RCU grace period, and every open meanwhile
+// waits for it: writers dealt over 50 directories grew it three times, 64
+// to 512, and stood still each time.
+void GrowDescriptorTable(int workers) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t want = static_cast<rlim_t>(workers + 1) * WorkerDescriptors;
+  if (limit.rlim_cur != RLIM_INFINITY && want > limit.rlim_cur) {
+    want = limit.rlim_cur;
+  }
+  for (int open = 0; open <= 2; ++open) {
+    const int grown =
+        fcntl(open, F_DUPFD_CLOEXEC, static_cast<int>(want) - 1);
+    if (grown >= 0) {
+      close(grown);
+      return;
+    }
+    if (errno != EBADF) return;
+  }
+}
+
 }  // namespace
 
 void RunWorkers(int count, void (*work)(void* context, int worker),
@@ -54,6 +81,7 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
   // The threads keep the signals that end the process blocked from their
   // start, as they inherit this mask: the waiting thread takes each one and
   // stops them from making more files while it removes what they made.
+  GrowDescriptorTable(count);
   sigset_t kept;
   posix::BlockEndingSignals(&kept);
   pthread_attr_t attributes;
