@@ -78,10 +78,10 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
     for (int worker = 0; worker < count; ++worker) work(context, worker);
     return;
   }
+  GrowDescriptorTable(count);
   // The threads keep the signals that end the process blocked from their
   // start, as they inherit this mask: the waiting thread takes each one and
   // stops them from making more files while it removes what they made.
-  GrowDescriptorTable(count);
   sigset_t kept;
   posix::BlockEndingSignals(&kept);
   pthread_attr_t attributes;
