@@ -13,8 +13,8 @@
 // and for many at once (arcpack -j N):
 //   file system   one stream                many at once
 //   tmpfs         Kernel: copy_file_range   Kernel, small entries too
-//   ext2/3/4      Window: writes of 1 MiB   Kernel, small entries too
-//                 from a populated mapping
+//   ext2/3/4      Window: writes of 1 MiB   Kernel up to KernelOnDiskBytes,
+//                 from a populated mapping  the buffer past it
 //   any other     Buffer: preads of up to 1 MiB and writes from them
 // Measured (medians of interleaved runs against the 128 KiB preads before,
 // bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
@@ -24,7 +24,11 @@
 // and tied on large, where the 1 MiB pread floor is still 20 % ahead. For
 // many streams the kernel's copy was as fast as the 1 MiB pread floor on
 // both, and holds no memory of ours: nine windows or buffers of 1 MiB
-// would be twice the whole process.
+// would be twice the whole process. On ext4 it splices a page at a time,
+// though: eight threads of 64 KiB preads and writes took large files in
+// three quarters of its processor time, so there a long range goes through
+// the writer's buffer and only a short one, where one call beats two, by
+// the kernel.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
@@ -63,6 +67,7 @@ struct Stream {
   // Writing: how MoveBytes moves into it, Chosen until its first move.
   CopyMethod method;
   bool kernelRefused;  // copy_file_range cannot write here
+  bool kernelShort;  // only ranges of KernelOnDiskBytes at most go by it
   // Reading, for writes from a mapping: two windows' worth of the file
   // mapped from a multiple of WindowBytes, kept from one entry to the
   // next, of which [populated, populatedEnd) is populated now. One caller
@@ -178,18 +183,23 @@ bool FillAhead(Stream* stream) {
 constexpr std::size_t WindowBytes = 1024 * 1024;
 // Bytes asked of copy_file_range at once: the kernel takes less anyway.
 constexpr std::size_t KernelStep = 1024 * 1024 * 1024;
+// On a disk file system, the longest range copy_file_range moves for one
+// of many streams.
+constexpr std::uint64_t KernelOnDiskBytes = 64 * 1024;
 
 std::atomic<int> forcedMethod{static_cast<int>(CopyMethod::Chosen)};
 std::atomic<bool> populateLacking{false};
 
-CopyMethod ChooseMethod(int descriptor, int streams) {
+CopyMethod ChooseMethod(Stream* to, int streams) {
   struct statfs where;
-  if (fstatfs(descriptor, &where) != 0) return CopyMethod::Buffer;
+  if (fstatfs(to->descriptor, &where) != 0) return CopyMethod::Buffer;
   switch (where.f_type) {
     case TMPFS_MAGIC:
       return CopyMethod::Kernel;
     case EXT4_SUPER_MAGIC:
-      return streams > 1 ? CopyMethod::Kernel : CopyMethod::Window;
+      if (streams == 1) return CopyMethod::Window;
+      to->kernelShort = true;
+      return CopyMethod::Kernel;
     default:
       return CopyMethod::Buffer;
   }
@@ -199,6 +209,7 @@ CopyMethod ChooseMethod(int descriptor, int streams) {
 // is done or the kernel stops; what is left goes through the buffer.
 void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   if (to->kernelRefused) return;
+  if (to->kernelShort && range.length > KernelOnDiskBytes) return;
   while (moved->bytes < range.length) {
     const std::uint64_t left = range.length - moved->bytes;
     const std::size_t ask =
@@ -373,7 +384,7 @@ CopyMethod MethodOf(Stream* to, int streams) {
   const auto forced = static_cast<CopyMethod>(forcedMethod.load());
   if (forced != CopyMethod::Chosen) return forced;
   if (to->method == CopyMethod::Chosen) {
-    to->method = ChooseMethod(to->descriptor, streams);
+    to->method = ChooseMethod(to, streams);
   }
   return to->method;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/workers.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -9,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -29,6 +31,39 @@ void* RunJob(void* job) {
   return nullptr;
 }
 
+// A writer's stack. The default (8 MiB) put nine writers past the 40 MiB
+// of stacks the C library keeps for reuse, so the join unmapped each one,
+// and every unmap stopped all the other processors to flush their TLBs: 4
+// to 5 % of an eight-writer run of small files, all of it after the last
+// file. The writers' deepest frames hold a few paths of NativePathLimit.
+constexpr std::size_t WorkerStackBytes = 512 * 1024;
+
+// Descriptors a writer may hold at once: the directories its save root
+// keeps open (64 held, 16 kept levels) and its own few.
+constexpr int WorkerDescriptors = 96;
+
+// Grows the descriptor table while this thread is alone with it. Grown
+// under threads, it waits out an RCU grace period, and every open meanwhile
+// waits for it: writers dealt over 50 directories grew it three times, 64
+// to 512, and stood still each time.
+void GrowDescriptorTable(int workers) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t want = static_cast<rlim_t>(workers + 1) * WorkerDescriptors;
+  if (limit.rlim_cur != RLIM_INFINITY && want > limit.rlim_cur) {
+    want = limit.rlim_cur;
+  }
+  for (int open = 0; open <= 2; ++open) {
+    const int grown =
+        fcntl(open, F_DUPFD_CLOEXEC, static_cast<int>(want) - 1);
+    if (grown >= 0) {
+      close(grown);
+      return;
+    }
+    if (errno != EBADF) return;
+  }
+}
+
 }  // namespace
 
 void RunWorkers(int count, void (*work)(void* context, int worker),
@@ -44,6 +79,7 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
     for (int worker = 0; worker < count; ++worker) work(context, worker);
     return;
   }
+  GrowDescriptorTable(count);
   // The threads keep the signals that end the process blocked from their
   // start, as they inherit this mask: the waiting thread takes each one and
   // stops them from making more files while it removes what they made.
@@ -54,11 +90,16 @@ void RunWorkers(int count, void (*work)(void* context, int worker),
   // own per thread only added its pages to the peak memory.
   mallopt(M_ARENA_MAX, 1);
 #endif
+  pthread_attr_t attributes;
+  const bool sized = pthread_attr_init(&attributes) == 0;
+  if (sized) pthread_attr_setstacksize(&attributes, WorkerStackBytes);
   for (int worker = 0; worker < count; ++worker) {
     const auto at = static_cast<std::size_t>(worker);
     jobs[at] = Job{work, context, worker};
-    started[at] = pthread_create(&threads[at], nullptr, RunJob, &jobs[at]) == 0;
+    started[at] = pthread_create(&threads[at], sized ? &attributes : nullptr,
+                                 RunJob, &jobs[at]) == 0;
   }
+  if (sized) pthread_attr_destroy(&attributes);
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   for (std::size_t at = 0; at < jobs.size(); ++at) {
     if (started[at]) {

@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libarchive_writer.a"
+)

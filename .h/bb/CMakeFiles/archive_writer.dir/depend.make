@@ -1,0 +1,2 @@
+# Empty dependencies file for archive_writer.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for perfile_floor.
+# This may be replaced when dependencies are built.

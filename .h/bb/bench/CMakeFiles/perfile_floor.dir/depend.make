@@ -1,0 +1,2 @@
+# Empty dependencies file for perfile_floor.
+# This may be replaced when dependencies are built.
