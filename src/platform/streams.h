@@ -87,6 +87,7 @@ enum class CopyMethod {
   Buffer,  ///< reads into the caller's scratch, writes from it
   Window,  ///< writes from a mapping of the input, a window at a time
   Kernel,  ///< the system copies from file to file itself
+  Pipe,    ///< the system moves the input's pages through a pipe of ours
 };
 /// The method MoveBytes takes for the output `to` with `streams` at once
 /// (the same `streams` for all of its moves); never Chosen.

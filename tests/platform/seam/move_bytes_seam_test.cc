@@ -26,6 +26,7 @@ const struct {
     {CopyMethod::Buffer, "buffer"},
     {CopyMethod::Window, "window"},
     {CopyMethod::Kernel, "kernel"},
+    {CopyMethod::Pipe, "pipe"},
 };
 
 // Puts the pick by file system back whatever a test forced.
