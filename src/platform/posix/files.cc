@@ -13,18 +13,20 @@
 // and for many at once (arcpack -j N):
 //   file system   one stream                many at once
 //   tmpfs         Kernel: copy_file_range   Kernel, small entries too
-//   ext2/3/4      Window: writes of 1 MiB   Kernel, small entries too
-//                 from a populated mapping
+//   ext2/3/4      Pipe: splices of 1 MiB    Kernel, small entries too
+//                 through a pipe of ours
 //   any other     Buffer: preads of up to 1 MiB and writes from them
 // Measured (medians of interleaved runs against the 128 KiB preads before,
 // bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
 // one of each byte, took mixed from 1.07x to 1.01x its floor and large
-// below it. On ext4 it is the slowest for one stream (it writes page by
-// page); the window, with no read's copy, took mixed 7 % below the preads
-// and tied on large, where the 1 MiB pread floor is still 20 % ahead. For
-// many streams the kernel's copy was as fast as the 1 MiB pread floor on
-// both, and holds no memory of ours: nine windows or buffers of 1 MiB
-// would be twice the whole process.
+// below it. On ext4 it is the slowest for one stream; splices through a
+// pipe of 1 MiB write in the steps ext4 likes, and against writes of 1 MiB from a populated mapping (Window, kept for
+// tests and forcing) it ties on large and is 10-13 % faster on mixed,
+// with no window's pages counted to the process (arcunpack's peak 4.4-4.9
+// MiB with the window, 2.4-2.8 with the pipe). For many streams the
+// kernel's copy was as fast as the 1 MiB pread floor on both, and holds
+// no memory of ours: nine windows or buffers of 1 MiB would be twice the
+// whole process.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
