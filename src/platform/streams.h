@@ -76,8 +76,8 @@ struct Moved {
 /// call are ever written: where `from` ends inside the range, `to` gets
 /// exactly what it holds. `scratch` serves a back end that reads and
 /// writes through user memory; its contents afterwards are not defined.
-/// A back end may keep a window of `from` mapped from one call to the
-/// next, until `from` is closed.
+/// A back end may keep a window of `from` mapped, or a pipe, from one
+/// call to the next, until `from` is closed.
 Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch);
 
 /// How MoveBytes moves the bytes. Every back end has Buffer; whichever it
@@ -87,6 +87,7 @@ enum class CopyMethod {
   Buffer,  ///< reads into the caller's scratch, writes from it
   Window,  ///< writes from a mapping of the input, a window at a time
   Kernel,  ///< the system copies from file to file itself
+  Pipe,    ///< the system moves the input's pages through a pipe of ours
 };
 /// The method MoveBytes takes for the output `to` with `streams` at once
 /// (the same `streams` for all of its moves); never Chosen.

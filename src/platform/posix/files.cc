@@ -13,22 +13,24 @@
 // and for many at once (arcpack -j N):
 //   file system   one stream                many at once
 //   tmpfs         Kernel: copy_file_range   Kernel, small entries too
-//   ext2/3/4      Window: writes of 1 MiB   Kernel up to KernelOnDiskBytes,
-//                 from a populated mapping  the buffer past it
+//   ext2/3/4      Pipe: splices of 1 MiB    Kernel up to KernelOnDiskBytes,
+//                 through a pipe of ours    the buffer past it
 //   any other     Buffer: preads of up to 1 MiB and writes from them
 // Measured (medians of interleaved runs against the 128 KiB preads before,
 // bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
 // one of each byte, took mixed from 1.07x to 1.01x its floor and large
-// below it. On ext4 it is the slowest for one stream (it writes page by
-// page); the window, with no read's copy, took mixed 7 % below the preads
-// and tied on large, where the 1 MiB pread floor is still 20 % ahead. For
-// many streams the kernel's copy was as fast as the 1 MiB pread floor on
-// both, and holds no memory of ours: nine windows or buffers of 1 MiB
-// would be twice the whole process. On ext4 it splices a page at a time,
-// though: eight threads of 64 KiB preads and writes took large files in
-// three quarters of its processor time, so there a long range goes through
-// the writer's buffer and only a short one, where one call beats two, by
-// the kernel.
+// below it. On ext4 it is the slowest for one stream; splices through a
+// pipe of 1 MiB write in the steps ext4 likes, and against writes of 1 MiB
+// from a populated mapping (Window, kept for tests and forcing) they tie
+// on large and are 10-13 % faster on mixed, with no window's pages counted
+// to the process (arcunpack's peak 4.4-4.9 MiB with the window, 2.4-2.8
+// with the pipe). For many streams the kernel's copy was as fast as the
+// 1 MiB pread floor on both, and holds no memory of ours: nine windows or
+// buffers of 1 MiB would be twice the whole process. On ext4 it splices a
+// page at a time, though: eight threads of 64 KiB preads and writes took
+// large files in three quarters of its processor time, so there a long
+// range goes through the writer's buffer and only a short one, where one
+// call beats two, by the kernel.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
@@ -78,6 +80,11 @@ struct Stream {
   std::uint64_t windowEnd;
   std::uint64_t populated;
   std::uint64_t populatedEnd;
+  // Reading, for splices through a pipe: its two ends, or -1 before the
+  // first; empty between moves. One caller at a time (pipeBusy).
+  int pipeBusy;
+  int pipeIn;
+  int pipeOut;
 };
 
 namespace {
@@ -91,6 +98,7 @@ Stream* OnDescriptor(int descriptor, bool writing) {
   stream->descriptor = descriptor;
   stream->writing = writing;
   stream->seekable = true;
+  stream->pipeIn = stream->pipeOut = -1;
   return stream;
 }
 
@@ -197,7 +205,7 @@ CopyMethod ChooseMethod(Stream* to, int streams) {
     case TMPFS_MAGIC:
       return CopyMethod::Kernel;
     case EXT4_SUPER_MAGIC:
-      if (streams == 1) return CopyMethod::Window;
+      if (streams == 1) return CopyMethod::Pipe;
       to->kernelShort = true;
       return CopyMethod::Kernel;
     default:
@@ -380,6 +388,91 @@ bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   return goOn;
 }
 
+// Bytes one pipe holds, spliced in and out at once: writes of 1 MiB.
+constexpr std::size_t PipeBytes = 1024 * 1024;
+
+void DropPipe(Stream* from) {
+  if (from->pipeIn >= 0) close(from->pipeIn);
+  if (from->pipeOut >= 0) close(from->pipeOut);
+  from->pipeIn = from->pipeOut = -1;
+}
+
+bool MakePipe(Stream* from) {
+  if (from->pipeIn >= 0) return true;
+  int ends[2];
+  if (!from->seekable || pipe2(ends, O_CLOEXEC) != 0) return false;
+  from->pipeOut = ends[0];
+  from->pipeIn = ends[1];
+  // Short of 1 MiB (a lower pipe-max-size) the pipe only makes smaller
+  // steps.
+  fcntl(from->pipeIn, F_SETPIPE_SZ, static_cast<int>(PipeBytes));
+  return true;
+}
+
+// Splices the range into the pipe and from it to the output, a pipe's
+// worth at a time: the pipe holds references to the input's cached pages,
+// so the one copy of each byte is the write's, in steps of 1 MiB, and
+// nothing is mapped into the process. What the pipe cannot move is left
+// to the buffer; a pipe left holding bytes is dropped. False when a write
+// failed: nothing is left to do then.
+bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (!MakePipe(from)) return true;
+  while (moved->bytes < range.length) {
+    const std::uint64_t left = range.length - moved->bytes;
+    const std::size_t ask =
+        left < PipeBytes ? static_cast<std::size_t>(left) : PipeBytes;
+    auto at = static_cast<off_t>(range.offset + moved->bytes);
+    const ssize_t in =
+        splice(from->descriptor, &at, from->pipeIn, nullptr, ask, 0);
+    if (in < 0 && errno == EINTR) continue;
+    // 0 is the end of the file, or one whose length the kernel does not
+    // know; an error mostly an input that does not splice: the buffer
+    // finds out which.
+    if (in <= 0) return true;
+    std::size_t put = 0;
+    int error = 0;
+    while (put < static_cast<std::size_t>(in)) {
+      const ssize_t out = splice(from->pipeOut, nullptr, to->descriptor,
+                                 nullptr, static_cast<std::size_t>(in) - put, 0);
+      if (out < 0 && errno == EINTR) continue;
+      if (out <= 0) {
+        error = out < 0 ? errno : EIO;
+        break;
+      }
+      put += static_cast<std::size_t>(out);
+    }
+    to->position += put;
+    std::size_t kept = put;
+    if (!TakeBackPastEnd(from, static_cast<std::uint64_t>(at) - in, to,
+                         &kept)) {
+      DropPipe(from);
+      moved->bytes += kept;
+      moved->writeError = errno != 0 ? errno : EIO;
+      return false;
+    }
+    moved->bytes += kept;
+    if (put < static_cast<std::size_t>(in)) {
+      DropPipe(from);
+      // An output that takes no splice, before any of it: the buffer
+      // writes there and tells its own error.
+      if (put == 0 && error == EINVAL) return true;
+      moved->writeError = error;
+      return false;
+    }
+    if (kept < put) return true;  // cut under the splice
+  }
+  return true;
+}
+
+bool MoveThroughPipe(Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (__atomic_exchange_n(&from->pipeBusy, 1, __ATOMIC_ACQUIRE) != 0) {
+    return true;
+  }
+  const bool goOn = SpliceThrough(from, range, to, moved);
+  __atomic_store_n(&from->pipeBusy, 0, __ATOMIC_RELEASE);
+  return goOn;
+}
+
 CopyMethod MethodOf(Stream* to, int streams) {
   const auto forced = static_cast<CopyMethod>(forcedMethod.load());
   if (forced != CopyMethod::Chosen) return forced;
@@ -498,6 +591,9 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
     case CopyMethod::Window:
       if (!MoveFromWindows(from, range, to, &moved)) return moved;
       break;
+    case CopyMethod::Pipe:
+      if (!MoveThroughPipe(from, range, to, &moved)) return moved;
+      break;
     case CopyMethod::Chosen:
     case CopyMethod::Buffer:
       break;
@@ -532,6 +628,7 @@ std::uint64_t CurrentPosition(Stream* stream) {
 
 bool CloseStream(Stream* stream) {
   DropWindow(stream);
+  DropPipe(stream);
   const bool closed = close(stream->descriptor) == 0;
   const int error = errno;
   std::free(stream->ahead);

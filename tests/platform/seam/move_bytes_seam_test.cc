@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "archive_writer.h"
 #include "platform/streams.h"
 #include "support/distinct_bytes.h"
@@ -26,6 +30,7 @@ const struct {
     {CopyMethod::Buffer, "buffer"},
     {CopyMethod::Window, "window"},
     {CopyMethod::Kernel, "kernel"},
+    {CopyMethod::Pipe, "pipe"},
 };
 
 // Puts the pick by file system back whatever a test forced.
@@ -163,6 +168,43 @@ TEST(MoveBytesSeam, AWriteThatFailsIsToldAsTheWritesError) {
     EXPECT_EQ(moved.writeError, ENOSPC);
     EXPECT_TRUE(platform::CloseStream(from));
     platform::CloseStream(full);
+  }
+}
+
+// A file-size limit inside the range: each way writes up to it, counts
+// only what the file took, and tells the write's error, not a read's.
+TEST(MoveBytesSeam, AWriteCutShortCountsWhatTheFileTook) {
+  TempDir dir;
+  const std::string inputPath = dir.Join("input.bin");
+  const std::string input = DistinctBytes(14, 3 * MiB);
+  ASSERT_TRUE(archive_writer::WriteFile(inputPath, input));
+  constexpr std::uint64_t Limit = MiB + 4096 + 123;
+  for (const auto& m : Methods) {
+    SCOPED_TRACE(m.name);
+    const Forced forced(m.method);
+    if (!forced.had) continue;
+    const std::string outputPath = dir.Join(std::string("cut-") + m.name);
+    platform::Stream* output = platform::CreateBytesForWriting(outputPath.c_str());
+    ASSERT_NE(output, nullptr);
+    platform::Stream* from = platform::OpenBytesForReading(inputPath.c_str());
+    ASSERT_NE(from, nullptr);
+    std::vector<char> scratch(200000);
+    rlimit had{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &had), 0);
+    rlimit cut = had;
+    cut.rlim_cur = Limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+    const platform::Moved moved = platform::MoveBytes(
+        from, {5, 2 * MiB}, output, {scratch.data(), scratch.size(), 1});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &had), 0);
+    EXPECT_EQ(moved.bytes, Limit);
+    EXPECT_FALSE(moved.ended);
+    EXPECT_EQ(moved.readError, 0);
+    EXPECT_EQ(moved.writeError, EFBIG);
+    EXPECT_EQ(platform::CurrentPosition(output), Limit);
+    EXPECT_TRUE(platform::CloseStream(from));
+    EXPECT_TRUE(platform::CloseStream(output));
+    EXPECT_TRUE(ReadWholeFile(outputPath) == input.substr(5, Limit));
   }
 }
 #endif
