@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Runs one Windows test program under wine. Wine 8 now and then dies of
 # SIGSEGV itself (exit 139) while taking down a process whose tests have
-# all passed and printed so; such a run is
-# tried again, up to three times in all, and says so. Any other failure, a
-# crash before the verdict or after a failed test, stands.
+# all passed and printed so; such a run is tried again, up to three times
+# in all, and says so. Any other failure, a crash before the verdict or
+# after a failed test, stands.
 out="$(mktemp)" || exit 1
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2 3; do
