@@ -1,2 +1,0 @@
-# Empty dependencies file for archive.
-# This may be replaced when dependencies are built.

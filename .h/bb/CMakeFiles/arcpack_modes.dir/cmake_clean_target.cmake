@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libarcpack_modes.a"
-)

@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for perfile_floor.
-# This may be replaced when dependencies are built.
