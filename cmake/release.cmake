@@ -37,37 +37,28 @@ if(WIN32)
 else()
   install(TARGETS arcunpack arcpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES README.md AUTHORS LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # The pages' date is the source's: SOURCE_DATE_EPOCH, else the last
-  # commit's, else the date they were last written by hand; never the
-  # day of the build, so that two builds make the same package.
-  set(man_epoch "$ENV{SOURCE_DATE_EPOCH}")
-  if(NOT man_epoch MATCHES "^[0-9]+$")
-    find_package(Git QUIET)
-    if(GIT_FOUND)
-      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
-                              log -1 --format=%ct
-                      OUTPUT_VARIABLE man_epoch ERROR_QUIET
-                      OUTPUT_STRIP_TRAILING_WHITESPACE)
-      # A new commit dates the pages anew.
-      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
-                              rev-parse --absolute-git-dir
-                      OUTPUT_VARIABLE git_dir ERROR_QUIET
-                      OUTPUT_STRIP_TRAILING_WHITESPACE)
-      if(git_dir AND EXISTS "${git_dir}/logs/HEAD")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                     "${git_dir}/logs/HEAD")
-      endif()
+  # The pages' date is the source's, the time the packed files get
+  # (package_epoch.cmake); never the day of the build, so that two builds
+  # make the same package.
+  set(CPACK_ARCUNPACK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  include(${PROJECT_SOURCE_DIR}/cmake/package_epoch.cmake)
+  # A new commit dates the pages anew.
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
+                            rev-parse --absolute-git-dir
+                    OUTPUT_VARIABLE git_dir ERROR_QUIET
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(git_dir AND EXISTS "${git_dir}/logs/HEAD")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                   "${git_dir}/logs/HEAD")
     endif()
   endif()
-  if(man_epoch MATCHES "^[0-9]+$")
-    # string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time when it is set.
-    set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-    set(ENV{SOURCE_DATE_EPOCH} ${man_epoch})
-    string(TIMESTAMP MAN_DATE "%Y-%m-%d" UTC)
-    set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-  else()
-    set(MAN_DATE 2026-12-18)
-  endif()
+  # string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time when it is set.
+  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  string(TIMESTAMP MAN_DATE "%Y-%m-%d" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
   foreach(page arcunpack.1 arcpack.1)
     configure_file(man/${page}.in man/${page} @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}
