@@ -443,8 +443,9 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
     }
     to->position += put;
     std::size_t kept = put;
-    if (!TakeBackPastEnd(from, static_cast<std::uint64_t>(at) - in, to,
-                         &kept)) {
+    const std::uint64_t spliceStart =
+        static_cast<std::uint64_t>(at) - static_cast<std::uint64_t>(in);
+    if (!TakeBackPastEnd(from, spliceStart, to, &kept)) {
       DropPipe(from);
       moved->bytes += kept;
       moved->writeError = errno != 0 ? errno : EIO;
