@@ -379,15 +379,6 @@ bool WriteFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   return true;
 }
 
-bool MoveFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
-  if (__atomic_exchange_n(&from->windowBusy, 1, __ATOMIC_ACQUIRE) != 0) {
-    return true;
-  }
-  const bool goOn = WriteFromWindows(from, range, to, moved);
-  __atomic_store_n(&from->windowBusy, 0, __ATOMIC_RELEASE);
-  return goOn;
-}
-
 // Bytes one pipe holds, spliced in and out at once: writes of 1 MiB.
 constexpr std::size_t PipeBytes = 1024 * 1024;
 
@@ -465,12 +456,13 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   return true;
 }
 
-bool MoveThroughPipe(Stream* from, ByteRange range, Stream* to, Moved* moved) {
-  if (__atomic_exchange_n(&from->pipeBusy, 1, __ATOMIC_ACQUIRE) != 0) {
-    return true;
-  }
-  const bool goOn = SpliceThrough(from, range, to, moved);
-  __atomic_store_n(&from->pipeBusy, 0, __ATOMIC_RELEASE);
+// A stream's window and its pipe serve one caller at a time (`busy`); a
+// caller that finds one taken leaves the range to its own buffer.
+bool MoveIfFree(int* busy, bool (*move)(Stream*, ByteRange, Stream*, Moved*),
+                Stream* from, ByteRange range, Stream* to, Moved* moved) {
+  if (__atomic_exchange_n(busy, 1, __ATOMIC_ACQUIRE) != 0) return true;
+  const bool goOn = move(from, range, to, moved);
+  __atomic_store_n(busy, 0, __ATOMIC_RELEASE);
   return goOn;
 }
 
@@ -590,10 +582,16 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
       MoveInKernel(from, range, to, &moved);
       break;
     case CopyMethod::Window:
-      if (!MoveFromWindows(from, range, to, &moved)) return moved;
+      if (!MoveIfFree(&from->windowBusy, WriteFromWindows, from, range, to,
+                      &moved)) {
+        return moved;
+      }
       break;
     case CopyMethod::Pipe:
-      if (!MoveThroughPipe(from, range, to, &moved)) return moved;
+      if (!MoveIfFree(&from->pipeBusy, SpliceThrough, from, range, to,
+                      &moved)) {
+        return moved;
+      }
       break;
     case CopyMethod::Chosen:
     case CopyMethod::Buffer:
