@@ -271,10 +271,7 @@ constexpr const char* GiveDirectoryAndArchiveText =
 constexpr const char* ExtractWithDiffText = "--extract and --diff go alone";
 constexpr const char* ExtractAloneText =
     "--extract and --diff take no other mode";
-constexpr const char* GiveArchiveAndDirText =
-    "give the archive and the directory";
 constexpr const char* EmptyDirText = "the directory name is empty";
-constexpr const char* VerboseWithExtractText = "-v goes with --extract";
 constexpr const char* JobsNumberText =
     "-j takes a number of writers from 1 to 32";
 constexpr const char* JobsWithExtractText = "-j goes with --extract";
@@ -311,7 +308,6 @@ constexpr const char* StandardInputOnceText =
 constexpr const char* CannotReadNamesText = "cannot read the names";
 constexpr const char* AmbiguousOptionText = "ambiguous option";
 constexpr const char* OptionTakesNoArgumentText = "the option takes no argument";
-constexpr const char* OptionNeedsArgumentText = "the option needs an argument";
 constexpr const char* OutputIsTerminalText =
     "standard output is a terminal: no archive goes there";
 constexpr const char* StandardInputWhat = "standard input";
@@ -458,16 +454,6 @@ constexpr const char* IndexDamagedText = "the index is damaged";
 
 // --extract and --diff.
 constexpr const char* NotInArchiveText = "not in the archive";
-constexpr const char* EntryLeadsOutsideText =
-    "its name leads outside the directory ('..', or a device on Windows); "
-    "not unpacked";
-constexpr const char* EntryNameTooLongText =
-    "its name is longer than any system takes; not unpacked";
-constexpr const char* EntryRangeReversedText =
-    "its byte range ends before it starts; not unpacked";
-constexpr const char* EntryPastEndText =
-    "its byte range runs past the end of the archive; not unpacked";
-constexpr const char* CannotWriteFileText = "cannot write the file";
 constexpr const char* CannotMakeDirectoryText = "cannot make the directory";
 constexpr const char* DriveWithoutDirectoryText =
     "a drive without a directory, whose entries would land at the drive's "
