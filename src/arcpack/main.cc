@@ -50,8 +50,8 @@ int JobsFrom(const char* text) {
 
 enum class Mode { Pack, List, Test, Extract, Diff };
 
-// The options that take no argument and are checked against each other
-// and the mode; a bit each in Arguments::flags.
+// The options checked against each other and the mode; a bit each in
+// Arguments::flags, set as the option is taken.
 enum class Flag {
   Help,
   Version,
@@ -68,6 +68,15 @@ enum class Flag {
   NoWildcards,
   Slashes,
   Totals,
+  // Options with an argument, for the checks; the argument is kept apart.
+  Like,
+  Jobs,
+  StripLevels,
+  Directory,  // -C
+  FilesFrom,  // -T
+  // No option: standard input named more than once (ARCHIVE -, -T -),
+  // checked in its place among the options.
+  InputTwice,
 };
 
 struct Arguments {
@@ -88,6 +97,7 @@ struct Arguments {
     return (flags & (1u << static_cast<unsigned>(flag))) != 0;
   }
   void Set(Flag flag) { flags |= 1u << static_cast<unsigned>(flag); }
+  bool HasAny(unsigned mask) const { return (flags & mask) != 0; }
 };
 
 // Long options without a short form.
@@ -223,7 +233,7 @@ int OptionError(int result, const char* word) {
   return UsageError(UnknownOptionText, optopt == 0 ? word : shown);
 }
 
-unsigned Bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
+constexpr unsigned Bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
 
 void SetMode(Arguments* arguments, Mode mode) {
   arguments->modesGiven |= Bit(mode);
@@ -255,6 +265,7 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         if (arguments->stripLevels < 0) {
           return UsageError(StripLevelsText, optarg);
         }
+        arguments->Set(Flag::StripLevels);
         break;
       case OptionTotals: arguments->Set(Flag::Totals); break;
       case 'd': SetMode(arguments, Mode::Diff); break;
@@ -264,10 +275,12 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         }
         if (optarg[0] == 0) return UsageError(EmptyDirText);
         arguments->directory = optarg;
+        arguments->Set(Flag::Directory);
         break;
       case 'j':
         arguments->jobs = JobsFrom(optarg);
         if (arguments->jobs == 0) return UsageError(JobsNumberText, optarg);
+        arguments->Set(Flag::Jobs);
         break;
       case 'O': arguments->Set(Flag::ToStandardOutput); break;
       case 'k':
@@ -298,6 +311,7 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case 'T':
         if (optarg[0] == 0) return UsageError(FilesFromNeedsFileText);
         arguments->filesFrom.push_back(optarg);
+        arguments->Set(Flag::FilesFrom);
         break;
       case OptionNoWildcards: arguments->Set(Flag::NoWildcards); break;
       case OptionSlashes: arguments->Set(Flag::Slashes); break;
@@ -305,6 +319,7 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         if (arguments->like != nullptr) return UsageError(LikeTwiceText);
         if (optarg[0] == 0) return UsageError(LikeNeedsOriginalText);
         arguments->like = optarg;
+        arguments->Set(Flag::Like);
         break;
       default: {
         // The word getopt stopped at: the one before optind, unless it is
@@ -322,26 +337,16 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
 
 bool IsStandardStream(const char* word);
 
-// The checks of -T, --no-wildcards and --slashes against the mode and the
-// other words.
-int CheckNameOptions(const Arguments& arguments) {
-  const bool packing = arguments.mode == Mode::Pack;
-  if (packing && (!arguments.filesFrom.empty() ||
-                  arguments.Has(Flag::NoWildcards))) {
-    return UsageError(NamesGoWithModesText);
-  }
-  if (arguments.Has(Flag::Slashes) &&
-      (arguments.mode != Mode::List || arguments.Has(Flag::Json))) {
-    return UsageError(SlashesGoWithListText);
-  }
-  // Standard input can be read once.
-  int readers = !arguments.positional.empty() && !packing &&
+// How many of ARCHIVE and the -T files are standard input, which can be
+// read once.
+int StandardInputReaders(const Arguments& arguments) {
+  int readers = !arguments.positional.empty() &&
+                arguments.mode != Mode::Pack &&
                 IsStandardStream(arguments.positional[0]);
   for (const char* file : arguments.filesFrom) {
     readers += IsStandardStream(file);
   }
-  if (readers > 1) return UsageError(StandardInputOnceText);
-  return ExitDone;
+  return readers;
 }
 
 // A NAME word: a pattern, or with --no-wildcards a name.
@@ -397,6 +402,70 @@ bool ReadNameLists(Arguments* arguments) {
 
 // --------------------------------------------------------------------------------
 
+// --- The options' modes and conflicts ----------------------------------------
+
+template <typename... Modes>
+constexpr unsigned In(Modes... modes) {
+  return (0u | ... | Bit(modes));
+}
+constexpr unsigned AnyMode =
+    In(Mode::Pack, Mode::List, Mode::Test, Mode::Extract, Mode::Diff);
+
+template <typename... Flags>
+constexpr unsigned With(Flags... flags) {
+  return (0u | ... | (1u << static_cast<unsigned>(flags)));
+}
+
+// A packing option in another mode is told what that mode takes.
+constexpr const char* ModesOwnText = nullptr;
+
+const char* NoOtherOptionText(Mode mode) {
+  return mode == Mode::Extract || mode == Mode::Diff ? ExtractAloneText
+                                                     : ListAloneText;
+}
+
+// An option, the modes it goes with, and the options it cannot be given
+// with.
+struct OptionRule {
+  Flag option;
+  unsigned modes;
+  const char* outside;  // given in a mode not among them
+  unsigned conflicts = 0;
+  const char* together = nullptr;  // given with one of the conflicts
+  unsigned unless = 0;  // given with one of these, the row does not apply
+};
+
+// The first row that refuses a command line tells it: the order of the rows
+// is the order of precedence of the usage errors.
+const OptionRule OptionRules[] = {
+    {Flag::Like, In(Mode::Pack), ModesOwnText},
+    {Flag::Add, In(Mode::Pack), ModesOwnText},
+    {Flag::Prune, In(Mode::Pack), ModesOwnText},
+    {Flag::Dereference, In(Mode::Pack), ModesOwnText},
+    {Flag::ToStandardOutput, In(Mode::Extract), ExtractOnlyText,
+     With(Flag::Directory, Flag::OldFilesGiven, Flag::Verbose, Flag::Jobs),
+     ToStandardOutputAloneText},
+    {Flag::OldFilesGiven, In(Mode::Extract), ExtractOnlyText},
+    {Flag::Jobs, In(Mode::Extract), JobsWithExtractText},
+    {Flag::StripLevels, In(Mode::Extract, Mode::Diff), StripWithExtractText},
+    {Flag::Totals, In(Mode::Pack, Mode::Extract), TotalsWithWritingText},
+    // Before -v's own row: -d -v -q is told that -v and -q go alone.
+    {Flag::Quiet, AnyMode, nullptr, With(Flag::Verbose), VerboseWithQuietText},
+    {Flag::Verbose, AnyMode & ~In(Mode::Diff), VerboseWithDiffText},
+    // With -T, --null separates its names instead, in any mode that reads
+    // them.
+    {Flag::NullEnded, In(Mode::List), ListFormsGoWithListText,
+     With(Flag::Json), NullOrJsonText, With(Flag::FilesFrom)},
+    {Flag::Json, In(Mode::List), ListFormsGoWithListText},
+    {Flag::FilesFrom, AnyMode & ~In(Mode::Pack), NamesGoWithModesText},
+    {Flag::NoWildcards, AnyMode & ~In(Mode::Pack), NamesGoWithModesText},
+    {Flag::Slashes, In(Mode::List), SlashesGoWithListText, With(Flag::Json),
+     SlashesGoWithListText},
+    {Flag::InputTwice, 0, StandardInputOnceText},
+    {Flag::Directory, In(Mode::Extract, Mode::Diff),
+     DirectoryGoesWithExtractText},
+};
+
 // Returns ExitDone when the words fit the mode, else the usage error.
 int CheckArguments(Arguments* arguments) {
   if (arguments->Has(Flag::Help) || arguments->Has(Flag::Version)) {
@@ -415,7 +484,6 @@ int CheckArguments(Arguments* arguments) {
   const std::size_t count = words.size();
   const Mode mode = arguments->mode;
   const bool packing = mode == Mode::Pack;
-  const bool listing = mode == Mode::List;
   const bool unpacking = mode == Mode::Extract || mode == Mode::Diff;
   const unsigned given = arguments->modesGiven;
   if ((given & (given - 1)) != 0) {
@@ -426,51 +494,17 @@ int CheckArguments(Arguments* arguments) {
     return UsageError((given & unpackers) != 0 ? ExtractAloneText
                                                : OneModeText);
   }
-  if (!packing && (arguments->like != nullptr || arguments->Has(Flag::Add) ||
-                   arguments->Has(Flag::Prune) ||
-                   arguments->Has(Flag::Dereference))) {
-    return UsageError(unpacking ? ExtractAloneText : ListAloneText);
-  }
-  if ((arguments->Has(Flag::ToStandardOutput) ||
-       arguments->Has(Flag::OldFilesGiven)) &&
-      mode != Mode::Extract) {
-    return UsageError(ExtractOnlyText);
-  }
-  if (arguments->Has(Flag::ToStandardOutput) &&
-      (arguments->directory != nullptr || arguments->Has(Flag::OldFilesGiven) ||
-       arguments->Has(Flag::Verbose) || arguments->jobs != 0)) {
-    return UsageError(ToStandardOutputAloneText);
-  }
-  if (arguments->jobs != 0 && mode != Mode::Extract) {
-    return UsageError(JobsWithExtractText);
-  }
-  if (arguments->stripLevels >= 0 && !unpacking) {
-    return UsageError(StripWithExtractText);
-  }
-  if (arguments->Has(Flag::Totals) && !packing && mode != Mode::Extract) {
-    return UsageError(TotalsWithWritingText);
-  }
-  if (arguments->Has(Flag::Verbose) && arguments->Has(Flag::Quiet)) {
-    return UsageError(VerboseWithQuietText);
-  }
-  if (arguments->Has(Flag::Verbose) && mode == Mode::Diff) {
-    return UsageError(VerboseWithDiffText);
-  }
-  // With -T, --null also (or, beside --json, only) separates its names.
-  const bool readsNames = !arguments->filesFrom.empty();
-  if (((arguments->Has(Flag::NullEnded) && !readsNames) ||
-       arguments->Has(Flag::Json)) &&
-      !listing) {
-    return UsageError(ListFormsGoWithListText);
-  }
-  if (arguments->Has(Flag::NullEnded) && arguments->Has(Flag::Json) &&
-      !readsNames) {
-    return UsageError(NullOrJsonText);
-  }
-  const int names = CheckNameOptions(*arguments);
-  if (names != ExitDone) return names;
-  if (arguments->directory != nullptr && !unpacking) {
-    return UsageError(DirectoryGoesWithExtractText);
+  if (StandardInputReaders(*arguments) > 1) arguments->Set(Flag::InputTwice);
+  for (const OptionRule& rule : OptionRules) {
+    if (!arguments->Has(rule.option) || arguments->HasAny(rule.unless)) {
+      continue;
+    }
+    if ((rule.modes & Bit(mode)) == 0) {
+      const char* why = rule.outside;
+      if (why == ModesOwnText) why = NoOtherOptionText(mode);
+      return UsageError(why);
+    }
+    if (arguments->HasAny(rule.conflicts)) return UsageError(rule.together);
   }
   if (unpacking) {
     if (count == 0) return UsageError(GiveArchiveText);

@@ -98,6 +98,19 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
       {{"-\x1b]0;t\x07", "tree", "a.arc"}, "unknown option: -\\x1b"},
       {{"--\x1b]0;t\x07", "tree", "a.arc"},
        "unknown option: --\\x1b]0;t\\x07"},
+      // Of two refusals, the one told first.
+      {{"-d", "-v", "-q", "a.arc", "out"}, "-v and -q go alone"},
+      {{"-t", "-O", "-v", "a.arc"},
+       "-O, -k and --skip-old-files go with --extract"},
+      {{"--test", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
+      {{"-x", "--slashes", "--json", "a.arc", "out"},
+       "-0 and --json go with --list (--null with -T too)"},
+      // -0 with -T is --null, so packing is told of -T.
+      {{"-0", "-T", "names", "tree", "a.arc"},
+       "-T and --no-wildcards go with --list, --test, --extract or --diff"},
+      {{"-t", "-C", "out", "-T", "-", "-"},
+       "standard input is read once: give - as ARCHIVE or to one -T"},
+      {{"-t", "-C", "out"}, "-C goes with --extract or --diff"},
   };
   TempDir dir;
   mkdir(dir.Join("tree").c_str(), 0777);
