@@ -314,9 +314,12 @@ bool WriteContents(const PackTable* table, Sources* sources,
 // The new file beside the target: removed unless it was put in place.
 class Temporary {
  public:
-  explicit Temporary(const char* beside)
-      : stream_(platform::CreateTemporaryBeside(beside, path_, sizeof path_,
-                                                &error_)) {}
+  // In the body: the call fills path_ and error_, in any declared order.
+  explicit Temporary(const char* beside) {
+    stream_ =
+        platform::CreateTemporaryBeside(beside, path_, sizeof path_, &error_);
+    created_ = stream_ != nullptr;
+  }
   ~Temporary() {
     if (stream_ != nullptr) platform::CloseStream(stream_);
     if (created_ && !placed_) platform::RemoveNativeFile(path_);
@@ -360,8 +363,8 @@ class Temporary {
  private:
   char path_[platform::NativePathLimit] = {};
   int error_ = 0;
-  platform::Stream* stream_;
-  const bool created_ = stream_ != nullptr;
+  platform::Stream* stream_ = nullptr;
+  bool created_ = false;
   bool placed_ = false;
 };
 
