@@ -255,10 +255,6 @@ bool NameFilter::TakesIn(const std::string& path, bool native) {
   return taken;
 }
 
-bool NameFilter::Excludes(const std::string& stored) const {
-  return ExcludesIn(stored, false);
-}
-
 bool NameFilter::Takes(const std::string& stored) { return TakesIn(stored, false); }
 
 bool NameFilter::ExcludesNative(const char* native) const {

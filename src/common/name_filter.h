@@ -35,16 +35,13 @@ class NameFilter {
   /// --exclude-backups: what editors leave beside a file.
   void ExcludeBackups();
 
-  bool Selects() const { return !selected_.empty(); }
-  /// Whether the walk may skip what lies below the directory `stored`:
-  /// it is excluded, so nothing below it is taken.
-  bool Excludes(const std::string& stored) const;
   /// Whether the stored name `stored` is taken: selected (or no NAME
   /// given) and not excluded. Marks each NAME that selects it as used.
   bool Takes(const std::string& stored);
-  /// Excludes and Takes for a native path relative to the directory walked,
-  /// matched as the stored name it packs to. One with no such name, which
-  /// no archive holds, is matched byte for byte as it is.
+  /// For a native path relative to the directory walked, matched as the
+  /// stored name it packs to (one with no such name, which no archive
+  /// holds, byte for byte as it is): whether the walk may skip what lies
+  /// below the directory `native`, as it is excluded; and Takes.
   bool ExcludesNative(const char* native) const;
   bool TakesNative(const char* native);
   /// The NAME words that took no path so far, as they were given.

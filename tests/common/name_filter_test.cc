@@ -110,8 +110,9 @@ TEST(NameFilter, ExclusionsMatchAnyLevelUnlessTheyHoldASlash) {
                         {"cg/old/a.bmp", false},
                         {"cg/older/a.bmp", true},
                         {"cg/new/old/a.bmp", true}});
-  EXPECT_TRUE(filter.Excludes("cg/old"));
-  EXPECT_FALSE(filter.Excludes("cg"));
+  // What the walk asks of a directory, to skip all below it.
+  EXPECT_TRUE(filter.ExcludesNative("cg/old"));
+  EXPECT_FALSE(filter.ExcludesNative("cg"));
 }
 
 TEST(NameFilter, VersionControlAndBackupsAreLeftOut) {
@@ -178,7 +179,7 @@ TEST(NameFilter, ANameListGivesANameALineOrBetweenNuls) {
   EXPECT_TRUE(lines.Unused().empty());
   NameFilter none;
   none.SelectNameList("\n\r\n", false);  // no name: every path, as no NAME
-  EXPECT_FALSE(none.Selects());
+  ExpectTakes(&none, {{"a.txt", true}, {"cg\\x.bmp", true}});
 }
 
 TEST(WithSlashes, TurnsSeparatorsButNotTrailBytes) {

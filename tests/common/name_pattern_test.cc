@@ -112,8 +112,8 @@ TEST(PatternMatches, TheFilterMatchesStoredNamesWithTheBackEndsLeadBytes) {
   EXPECT_TRUE(filter.Unused().empty());
   NameFilter level;
   level.Exclude("x.txt");
-  EXPECT_TRUE(level.Excludes("\x83\x5c\\x.txt"));
-  EXPECT_FALSE(level.Excludes("\x83\x5cx.txt"));  // ソx.txt, one level
+  EXPECT_FALSE(level.Takes("\x83\x5c\\x.txt"));
+  EXPECT_TRUE(level.Takes("\x83\x5cx.txt"));  // ソx.txt, one level
 }
 
 }  // namespace
