@@ -42,10 +42,6 @@ std::string StoredKey(const char* stored) {
 
 }  // namespace
 
-bool ClashingStored(const PackEntry& a, const PackEntry& b) {
-  return StoredKey(a.stored) == StoredKey(b.stored);
-}
-
 void FindClashes(const PackEntry* const* order, int count,
                  const PackTable* table, int before,
                  const PackEntry** clashes) {

@@ -18,15 +18,11 @@ bool SameStored(const PackEntry& a, const PackEntry& b);
 /// (platform::NameKey), or the path itself when none can be had.
 std::string NativeKey(const char* native);
 
-/// Stored names that an unpacker on Windows would write to one file (and
-/// so would one on POSIX, which takes fewer names for one), whatever the
-/// system packing them: their platform::StoredNameKey is one.
-bool ClashingStored(const PackEntry& a, const PackEntry& b);
-
 /// For each of the `count` names of `order` (StoredOrder), the entry it
-/// clashes with, or nullptr: the first name before it in `order` that is
-/// kept, else the first of the `before` entries of `table`. A name that
-/// clashes is not kept.
+/// clashes with (one platform::StoredNameKey: an unpacker on Windows, and
+/// so one on POSIX, would write both to one file), or nullptr: the first
+/// name before it in `order` that is kept, else the first of the `before`
+/// entries of `table`. A name that clashes is not kept.
 void FindClashes(const PackEntry* const* order, int count,
                  const PackTable* table, int before,
                  const PackEntry** clashes);
