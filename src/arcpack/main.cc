@@ -435,8 +435,9 @@ struct OptionRule {
   unsigned unless = 0;  // given with one of these, the row does not apply
 };
 
-// The first row that refuses a command line tells it: the order of the rows
-// is the order of precedence of the usage errors.
+// The first row that refuses a command line tells it, a row's modes before
+// its conflicts: the order of the rows is the order of precedence of the
+// usage errors.
 const OptionRule OptionRules[] = {
     {Flag::Like, In(Mode::Pack), ModesOwnText},
     {Flag::Add, In(Mode::Pack), ModesOwnText},
