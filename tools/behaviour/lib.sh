@@ -124,9 +124,10 @@ fx_raw() {
 
 # fx_le32 VALUE: four bytes, least significant first.
 fx_le32() {
-  local v="$1"
-  printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $(((v >> 8) & 255)))"
-  printf "\\x$(printf %02x $(((v >> 16) & 255)))\\x$(printf %02x $(((v >> 24) & 255)))"
+  local v="$1" bytes
+  printf -v bytes '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) \
+    $(((v >> 16) & 255)) $(((v >> 24) & 255))
+  printf "$bytes"
 }
 
 # fx_field FILE AT VALUE: the 4-byte field at byte AT of FILE set to VALUE.

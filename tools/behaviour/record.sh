@@ -196,6 +196,11 @@ mkdir -p "$out"
   echo "scenarios $(sha256sum <"$harness/scenarios.txt" | cut -c1-16)"
   echo "harness $(cat "$harness/record.sh" "$harness/run_one.sh" "$harness/lib.sh" "$harness/tree.py" | sha256sum | cut -c1-16)"
 } >"$out/info"
+# REPLY: $1 without its leading and trailing blanks.
+trim() {
+  REPLY="${1#"${1%%[! ]*}"}"
+  REPLY="${REPLY%"${REPLY##*[! ]}"}"
+}
 count=0
 skipped=0
 running=0
@@ -214,10 +219,10 @@ while IFS= read -r line || [ -n "$line" ]; do
     rest="${rest#* | }"
   done
   fields+=("$rest")
-  name="$(echo "${fields[0]}" | xargs)"
-  tags="$(echo "${fields[1]}" | tr -d ' ')"
-  setup="${fields[2]}"
-  input="$(echo "${fields[3]}" | sed 's/^ *//;s/ *$//')"
+  trim "${fields[0]}"; name="$REPLY"
+  tags="${fields[1]// /}"
+  trim "${fields[2]}"; setup="$REPLY"
+  trim "${fields[3]}"; input="$REPLY"
   command="${fields[4]}"
   if [ -n "${seen[$name]:-}" ]; then
     echo "record.sh: scenario $name given twice" >&2

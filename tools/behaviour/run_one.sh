@@ -8,7 +8,7 @@
 . "$BEHAVIOUR_HARNESS/lib.sh"
 umask 022
 setup=ok
-(eval "$BEHAVIOUR_SETUP") >../setup.log 2>&1 || setup=failed
+{ [ "$BEHAVIOUR_SETUP" = - ] || (eval "$BEHAVIOUR_SETUP"); } >../setup.log 2>&1 || setup=failed
 echo "$setup" >../setup.status
 status=0
 (eval "$BEHAVIOUR_COMMAND") <../stdin >../stdout 2>../stderr || status=$?
