@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # What a scenario's setup and command see: the programs under test
 # (arcunpack, arcpack), the fixture makers (fx_*), run in the scenario's
 # work directory. Sourced by run_one.sh in a clean environment:
@@ -36,8 +37,8 @@ fx_program() {
     "$BEHAVIOUR_FIXTURES/$program" "$@"
     return
   fi
-  local attempt status
-  for attempt in 1 2 3; do
+  local status
+  for _ in 1 2 3; do
     status=0
     wine "$BEHAVIOUR_FIXTURES/$program.exe" "$@" || status=$?
     [ "$status" -ne 139 ] && break

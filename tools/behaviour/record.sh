@@ -150,8 +150,8 @@ normalise() {
 
 run_scenario() {
   local name="$1" tags="$2" setup="$3" input="$4" command="$5"
-  local dir="$root/run/$name" attempt status
-  for attempt in 1 2 3; do
+  local dir="$root/run/$name" status
+  for _ in 1 2 3; do
     rm -rf "$dir"
     mkdir -p "$dir/work"
     case "$input" in
