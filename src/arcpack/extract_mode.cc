@@ -8,7 +8,7 @@
 #include <new>
 
 #include "archive/entry_rule.h"
-#include "archive/shown_name.h"
+#include "display/shown_name.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
@@ -107,7 +107,7 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 bool ExtractTree(const ExtractRequest& request) {
   // Refused before the archive is opened: no entry of it could go there.
   if (request.destination != Destination::StandardOutput &&
-      SavePathIsBareDrive(request.dir)) {
+      SavePathIsBareDrive(request.dir, platform::PathsResolveByWindowsRules())) {
     ReportFailure(request.dir, DriveWithoutDirectoryText);
     return false;
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "archive/entry_rule.h"
-#include "archive/index_report.h"
-#include "archive/shown_name.h"
+#include "display/index_report.h"
+#include "display/shown_name.h"
 #include "archive/stored_name.h"
 #include "common/name_keys.h"
 #include "common/report.h"
@@ -72,7 +72,7 @@ std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
                 index + 1, static_cast<unsigned long>(entry.originalOffset),
                 static_cast<unsigned long>(entry.size));
   std::string line = numbers;
-  char utf8[4 * PathCapacity];
+  char utf8[4 * StoredNameRoom];
   if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
     AppendJsonString(&line, utf8);
     // UTF-8 has no trail byte that reads as a separator.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archive/index_report.h"
+#include "display/index_report.h"
 #include "archive/stored_name.h"
 #include "common/texts.h"
 #include "platform/streams.h"
@@ -16,7 +16,7 @@ IndexRead WalkInto(platform::Stream* archive, PackTable* table,
   IndexWalk walk;
   StartIndexWalk(&walk, archive);
   std::memcpy(table->header, walk.header, HeaderLength);
-  char name[PathCapacity];
+  char name[StoredNameRoom];
   IndexEntry raw{};
   raw.name = name;
   raw.nameCapacity = sizeof name;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "archive/index_report.h"
+#include "display/index_report.h"
 #include "pack/pack_table.h"
 
 /// Reads the archive at `nativePath` into an empty `table` by the index

@@ -11,8 +11,8 @@
 
 #include "archive/entry_rule.h"
 #include "archive/index_encoder.h"
-#include "archive/index_report.h"
-#include "archive/shown_name.h"
+#include "display/index_report.h"
+#include "display/shown_name.h"
 #include "common/name_filter.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -229,12 +229,8 @@ bool CheckOriginalRanges(const PackTable* table, const char* original) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original) continue;
     if (entry.originalOffset + entry.size > length) {
-      char shown[4 * PathCapacity];
-      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
-      char what[platform::NativePathLimit + sizeof shown + 64];
-      std::snprintf(what, sizeof what, ArchiveEntryFormat, original, i + 1,
-                    shown);
-      ReportFailure(what, PastArchiveEndText);
+      ReportFailure(DescribeArchiveEntry(original, i, entry.stored).c_str(),
+                    PastArchiveEndText);
       return false;
     }
   }

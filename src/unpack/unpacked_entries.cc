@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "archive/entry_rule.h"
-#include "archive/index_report.h"
+#include "display/index_report.h"
 #include "archive/index_walk.h"
-#include "archive/shown_name.h"
+#include "display/shown_name.h"
 #include "archive/stored_name.h"
 #include "common/control_escape.h"
 #include "common/report.h"
@@ -50,7 +50,8 @@ WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
     entry.stored.assign(raw.name);
     if (raw.nameLength >= raw.nameCapacity) {
       entry.fault = EntryFault::NameTooLong;
-    } else if (EntryLeadsOutside(raw, dirPath)) {
+    } else if (EntryLeadsOutside(raw, dirPath,
+                                 platform::PathsResolveByWindowsRules())) {
       entry.fault = EntryFault::LeadsOutside;
     } else {
       const std::size_t room = NativeBytesPerStored * entry.stored.size() + 1;
