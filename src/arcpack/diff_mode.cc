@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arcpack/archive_read.h"
 #include "common/name_keys.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -128,8 +129,12 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 
 int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
              int stripLevels) {
+  ReadArchive read;
+  if (!ReadArchiveFor(archivePath, ArchiveUse::Unpack, &read)) {
+    return ExitNotCompared;
+  }
   UnpackedArchive archive;
-  if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitNotCompared;
+  UnpackEntries(&read, dir, &archive);
   std::vector<bool> taken(archive.entries.size());
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str()) &&

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "archive/entry_rule.h"
+#include "arcpack/archive_read.h"
 #include "display/shown_name.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -111,12 +112,11 @@ bool ExtractTree(const ExtractRequest& request) {
     ReportFailure(request.dir, DriveWithoutDirectoryText);
     return false;
   }
+  ReadArchive read;
+  if (!ReadArchiveFor(request.archive, ArchiveUse::Unpack, &read)) return false;
   UnpackedArchive archive;
   // -O names no directory; the names' rules are read as for the current one.
-  const char* dir = request.dir != nullptr ? request.dir : ".";
-  if (!ReadUnpackedArchive(request.archive, dir, &archive)) {
-    return false;
-  }
+  UnpackEntries(&read, request.dir != nullptr ? request.dir : ".", &archive);
   std::vector<bool> selected;
   bool done = SelectEntries(request.filter, archive.entries, &selected);
   for (std::size_t i = 0; i < selected.size(); ++i) {

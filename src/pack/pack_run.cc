@@ -217,14 +217,10 @@ void NoteEntriesInsideIndex(const PackTable* table, const char* original) {
   }
 }
 
-// An entry kept from the original must have all its bytes there.
-bool CheckOriginalRanges(const PackTable* table, const char* original) {
-  std::uint64_t length = 0;
-  int error = 0;
-  if (!platform::NativeFileSize(original, &length, &error)) {
-    ReportFailureWithReason(original, CannotTellSizeText, error);
-    return false;
-  }
+// An entry kept from the original must have all its bytes there: the
+// `length` of the file its index was read from.
+bool CheckOriginalRanges(const PackTable* table, const char* original,
+                         std::uint64_t length) {
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original) continue;
@@ -287,7 +283,8 @@ bool RepackTables(const Tables& tables, const char* original,
   PackTable* table = tables.table.get();
   PackTable* files = tables.files.get();
   WalkStop stop;
-  const IndexRead read = ReadIndexIntoTable(original, table, &stop);
+  std::uint64_t length = 0;
+  const IndexRead read = ReadIndexIntoTable(original, table, &stop, &length);
   if (read != IndexRead::Read) {
     ReportIndexRead(original, read, stop);
     return false;
@@ -311,7 +308,7 @@ bool RepackTables(const Tables& tables, const char* original,
       refused = true;
     }
   }
-  if (refused || !CheckOriginalRanges(table, original)) return false;
+  if (refused || !CheckOriginalRanges(table, original, length)) return false;
   // Told only once the job goes on: a refused one adds nothing.
   for (int i = firstAppended; i < table->count; ++i) {
     ReportNote(table->entries[i].native, AppendedFileText);

@@ -10,6 +10,7 @@
 
 #include "common/name_filter.h"
 #include "platform/guards.h"
+#include "read/read_archive.h"
 #include "unpack/entry_writer.h"
 
 struct UnpackedEntry {
@@ -30,13 +31,12 @@ struct UnpackedArchive {
   std::vector<UnpackedEntry> entries;
 };
 
-/// Opens `archivePath` (native) and reads its whole index through the index
-/// walk, for entries to land below the directory `dirPath` (native). False,
-/// after "arcpack: ARCHIVE: reason" on standard error (with the byte offset
-/// of a broken index), when it cannot be opened or its index does not
-/// complete: nothing has then been written anywhere.
-bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
-                         UnpackedArchive* archive);
+/// What the entries of `read`, an archive read whole by the one reader,
+/// unpack to below the directory `dirPath` (native): `archive` takes over
+/// the open file and its length, and each entry's stored name, and gets
+/// its native path and fault; `read` keeps no entry.
+void UnpackEntries(ReadArchive* read, const char* dirPath,
+                   UnpackedArchive* archive);
 
 /// --strip-components: the entry's native path made anew from its stored
 /// name less the first `levels` levels ('\' or '/' between them, a run of
