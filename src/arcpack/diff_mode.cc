@@ -74,22 +74,31 @@ Comparison Compare(Comparer* comparer, const char* dir,
                    const UnpackedEntry& entry, int* error) {
   *error = 0;
   const std::string path = OutputPathOf(dir, entry);
-  std::uint64_t size = 0;
-  if (!platform::NativeFileSize(path.c_str(), &size, error)) {
-    // A file that a directory hides from this user is not missing.
-    if (*error == 0 || *error == ENOENT || *error == ENOTDIR) {
-      *error = 0;
-      return Comparison::Missing;
-    }
-    return Comparison::Unreadable;
-  }
-  if (size != entry.size) return Comparison::Changed;
+  // The file compared is the file measured: opened once, measured open.
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(path.c_str()));
   if (file == nullptr) {
-    *error = platform::LastError();
+    const int openError = platform::LastError();
+    // Nothing is read from it: the path only picks the words.
+    std::uint64_t size = 0;
+    if (!platform::NativeFileSize(path.c_str(), &size, error)) {
+      // A file that a directory hides from this user is not missing.
+      if (*error == 0 || *error == ENOENT || *error == ENOTDIR) {
+        *error = 0;
+        return Comparison::Missing;
+      }
+      return Comparison::Unreadable;
+    }
+    if (size != entry.size) return Comparison::Changed;
+    *error = openError;
     return Comparison::Unreadable;
   }
+  std::uint64_t size = 0;
+  if (platform::KindOfOpenFile(file.get(), &size) !=
+      platform::FileKind::Regular) {
+    return Comparison::Missing;
+  }
+  if (size != entry.size) return Comparison::Changed;
   return CompareBytes(comparer, entry, file.get(), error);
 }
 
