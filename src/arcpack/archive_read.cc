@@ -31,7 +31,7 @@ void ReportNotOpened(const char* path, const ReadArchive& archive) {
 
 }  // namespace
 
-bool ReadArchiveFor(const char* path, ArchiveUse use, ReadArchive* archive) {
+bool OpenArchiveFor(const char* path, ArchiveUse use, ReadArchive* archive) {
   const bool listing = use != ArchiveUse::Unpack;
   if (!OpenArchive(path, archive)) {
     if (listing) {
@@ -49,11 +49,14 @@ bool ReadArchiveFor(const char* path, ArchiveUse use, ReadArchive* archive) {
                             : ArchiveNotRegularText);
     return false;
   }
-  ReadWholeIndex(archive);
-  const IndexRead read = use == ArchiveUse::List
-                             ? ReadWithReadableNames(*archive)
-                             : archive->read;
+  return true;
+}
+
+bool IndexReadFor(const char* path, ArchiveUse use,
+                  const ReadArchive& archive) {
+  const IndexRead read =
+      use == ArchiveUse::List ? ReadWithReadableNames(archive) : archive.read;
   if (read == IndexRead::Read) return true;
-  ReportIndexRead(path, read, archive->stop);
+  ReportIndexRead(path, read, archive.stop);
   return false;
 }

@@ -139,10 +139,11 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
              int stripLevels) {
   ReadArchive read;
-  if (!ReadArchiveFor(archivePath, ArchiveUse::Unpack, &read)) {
+  UnpackedArchive archive;
+  if (!ReadArchiveFor(archivePath, ArchiveUse::Unpack, &read,
+                      &archive.entries)) {
     return ExitNotCompared;
   }
-  UnpackedArchive archive;
   UnpackEntries(&read, dir, &archive);
   std::vector<bool> taken(archive.entries.size());
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {

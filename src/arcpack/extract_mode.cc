@@ -113,8 +113,11 @@ bool ExtractTree(const ExtractRequest& request) {
     return false;
   }
   ReadArchive read;
-  if (!ReadArchiveFor(request.archive, ArchiveUse::Unpack, &read)) return false;
   UnpackedArchive archive;
+  if (!ReadArchiveFor(request.archive, ArchiveUse::Unpack, &read,
+                      &archive.entries)) {
+    return false;
+  }
   // -O names no directory; the names' rules are read as for the current one.
   UnpackEntries(&read, request.dir != nullptr ? request.dir : ".", &archive);
   std::vector<bool> selected;

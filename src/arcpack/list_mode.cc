@@ -146,9 +146,11 @@ bool ListArchive(const char* archive, ListForm form, bool slashes,
 
 bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
   ReadArchive read;
-  if (!ReadArchiveFor(archive, ArchiveUse::Test, &read)) return false;
-  const std::uint64_t length = read.length;
   UnpackedArchive unpacked;
+  if (!ReadArchiveFor(archive, ArchiveUse::Test, &read, &unpacked.entries)) {
+    return false;
+  }
+  const std::uint64_t length = read.length;
   UnpackEntries(&read, ".", &unpacked);
   const std::vector<UnpackedEntry>& entries = unpacked.entries;
   bool sound = true;

@@ -28,7 +28,8 @@ bool OpenArchive(const char* nativePath, ReadArchive* archive) {
   return true;
 }
 
-IndexRead ReadWholeIndex(ReadArchive* archive) {
+IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
+                             NextReadEntry next) {
   IndexWalk walk;
   StartIndexWalk(&walk, archive->stream.get());
   std::memcpy(archive->header, walk.header, HeaderLength);
@@ -38,20 +39,19 @@ IndexRead ReadWholeIndex(ReadArchive* archive) {
   IndexEntry raw{};
   raw.name = name.get();
   raw.nameCapacity = NameRoom;
-  // Room for every entry the walk can yield, taken at once: the table never
-  // moves while it grows, and the pages past the last entry are never
-  // touched.
-  archive->entries.reserve(TableCapacity);
+  archive->longName = false;
   while (NextIndexEntry(&walk, &raw)) {
-    ReadEntry entry;
-    std::memcpy(entry.lead, raw.lead, sizeof entry.lead);
-    entry.offset = raw.offset;
-    entry.size = raw.size;
-    entry.stored.assign(raw.name);
-    entry.storedLength = raw.nameLength;
-    entry.whole = raw.nameLength < raw.nameCapacity;
-    entry.leadsOutside = raw.leadsOutside;
-    archive->entries.push_back(std::move(entry));
+    ReadEntry* entry = next(table);
+    std::memcpy(entry->lead, raw.lead, sizeof entry->lead);
+    entry->offset = raw.offset;
+    entry->size = raw.size;
+    entry->stored.assign(raw.name);
+    entry->storedLength = static_cast<std::uint32_t>(raw.nameLength);
+    entry->whole = raw.nameLength < raw.nameCapacity;
+    entry->leadsOutside = raw.leadsOutside;
+    if (raw.nameLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
+      archive->longName = true;
+    }
   }
   // The ranges that follow need no read-ahead, and move faster without.
   platform::DropReadAhead(archive->stream.get());
@@ -73,10 +73,5 @@ IndexRead ReadWholeIndex(ReadArchive* archive) {
 }
 
 IndexRead ReadWithReadableNames(const ReadArchive& archive) {
-  for (const ReadEntry& entry : archive.entries) {
-    if (entry.storedLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
-      return IndexRead::NameTooLong;
-    }
-  }
-  return archive.read;
+  return archive.longName ? IndexRead::NameTooLong : archive.read;
 }

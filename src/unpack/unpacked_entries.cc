@@ -72,20 +72,11 @@ void UnpackEntries(ReadArchive* read, const char* dirPath,
                    UnpackedArchive* archive) {
   archive->stream = std::move(read->stream);
   archive->length = read->length;
-  // Room for every entry the walk can yield, taken at once: the table never
-  // moves while it grows, and the pages past the last entry are never
-  // touched.
-  archive->entries.reserve(TableCapacity);
   std::vector<char> native;
-  for (ReadEntry& raw : read->entries) {
-    UnpackedEntry entry;
-    entry.offset = raw.offset;
-    entry.size = raw.size;
-    // The read table is done with once the entries are made.
-    entry.stored = std::move(raw.stored);
-    if (!raw.whole) {
+  for (UnpackedEntry& entry : archive->entries) {
+    if (!entry.whole) {
       entry.fault = EntryFault::NameTooLong;
-    } else if (NameLeadsOutside(entry.stored.c_str(), raw.leadsOutside,
+    } else if (NameLeadsOutside(entry.stored.c_str(), entry.leadsOutside,
                                 dirPath,
                                 platform::PathsResolveByWindowsRules())) {
       entry.fault = EntryFault::LeadsOutside;
@@ -100,10 +91,7 @@ void UnpackEntries(ReadArchive* read, const char* dirPath,
         entry.fault = EntryFault::NameTooLong;
       }
     }
-    archive->entries.push_back(std::move(entry));
   }
-  read->entries.clear();
-  read->entries.shrink_to_fit();
 }
 
 std::string NativePathBelow(const char* dirPath, const std::string& native) {

@@ -13,10 +13,8 @@
 #include "read/read_archive.h"
 #include "unpack/entry_writer.h"
 
-struct UnpackedEntry {
-  std::uint32_t offset = 0;
-  std::uint32_t size = 0;
-  std::string stored;  ///< the stored name's bytes, as far as they were kept
+/// An entry of the read archive's table, with what it unpacks to here.
+struct UnpackedEntry : ReadEntry {
   std::string native;  ///< the path below the directory, native form
   /// Why it cannot be written, found from the index and the archive's
   /// length: LeadsOutside, NameTooLong, RangeReversed (offset plus size
@@ -31,10 +29,10 @@ struct UnpackedArchive {
   std::vector<UnpackedEntry> entries;
 };
 
-/// What the entries of `read`, an archive read whole by the one reader,
-/// unpack to below the directory `dirPath` (native): `archive` takes over
-/// the open file and its length, and each entry's stored name, and gets
-/// its native path and fault; `read` keeps no entry.
+/// What the entries of `archive`, read by the one reader from `read` into
+/// `archive->entries`, unpack to below the directory `dirPath` (native):
+/// each gets its native path and fault, in place, and `archive` takes over
+/// the open file and its length.
 void UnpackEntries(ReadArchive* read, const char* dirPath,
                    UnpackedArchive* archive);
 
