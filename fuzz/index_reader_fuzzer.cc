@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/entry_table.h"
-#include "archive/index_reader.h"
+#include "arcunpack/entry_table.h"
+#include "arcunpack/index_reader.h"
 #include "common/alert.h"
 #include "sandbox.h"
 #include "support/fake_platform.h"

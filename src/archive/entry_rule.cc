@@ -2,16 +2,23 @@
 #include "archive/entry_rule.h"
 
 #include "archive/stored_name.h"
-#include "platform/save_root.h"
+#include "platform/streams.h"
 
-bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath) {
-  if (entry.leadsOutside) return true;
-  return platform::PathsResolveByWindowsRules() &&
-         LeadsOutsideByWindowsRules(savePath, entry.name, platform::IsLeadByte);
+bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath,
+                       bool windowsRules) {
+  return NameLeadsOutside(entry.name, entry.leadsOutside, savePath,
+                          windowsRules);
 }
 
-bool SavePathIsBareDrive(const char* savePath) {
-  return platform::PathsResolveByWindowsRules() && IsBareDrive(savePath);
+bool NameLeadsOutside(const char* name, bool byteWise, const char* savePath,
+                      bool windowsRules) {
+  if (byteWise) return true;
+  return windowsRules &&
+         LeadsOutsideByWindowsRules(savePath, name, platform::IsLeadByte);
+}
+
+bool SavePathIsBareDrive(const char* savePath, bool windowsRules) {
+  return windowsRules && IsBareDrive(savePath);
 }
 
 bool BeginsInsideIndex(std::uint64_t offset, std::uint64_t size,

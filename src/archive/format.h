@@ -18,6 +18,11 @@ constexpr int EntryFieldWidth = 4;
 constexpr int MinNameLength = 5;
 /// Entries an index may hold.
 constexpr int TableCapacity = 3000;
+/// The longest path an entry unpacks to, save path, backslash and stored
+/// name together, as the games' unpacker holds it: 126 characters.
+constexpr int LongestPath = 126;
+/// Room for the longest stored name a reader keeps, and its zero.
+constexpr int StoredNameRoom = LongestPath + 1;
 /// The greatest archive length: every entry's end, one past its last byte,
 /// must be a 32-bit value, as readers add offset and size.
 constexpr std::uint64_t ArchiveLimit = 0xFFFFFFFFu;

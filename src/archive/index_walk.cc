@@ -3,7 +3,6 @@
 
 #include "archive/field_decoding.h"
 #include "archive/stored_name.h"
-#include "common/texts.h"
 
 namespace {
 
@@ -113,12 +112,4 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
   walk->stopOffset = position;
   if (position == walk->indexEnd) walk->state = WalkState::Complete;
   return true;
-}
-
-const char* WalkFaultText(WalkFault fault) {
-  // In the order of WalkFault.
-  constexpr const char* Texts[] = {IndexDamagedText, IndexEndsEarlyText,
-                                   IndexPassesEndText, IndexNoPositionText};
-  const auto at = static_cast<std::size_t>(fault);
-  return at < sizeof Texts / sizeof Texts[0] ? Texts[at] : IndexDamagedText;
 }

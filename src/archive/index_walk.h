@@ -61,6 +61,3 @@ void StartIndexWalk(IndexWalk* walk, platform::Stream* archive);
 /// input ends the walk: a name can never run past entry 0's offset, so an
 /// endless file of zeros is broken within the first entry.
 bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry);
-
-/// What is wrong, in a few words, for a report.
-const char* WalkFaultText(WalkFault fault);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/entry_table.h"
+#include "archive/format.h"
 
 /// Tells whether `byte` begins a double-byte character of the code page.
 using LeadByteTest = bool (*)(unsigned char byte);
@@ -70,13 +70,13 @@ bool LeadsOutsideByWindowsRules(const char* savePath, const char* name,
 bool IsBareDrive(const char* path);
 
 /// The longest name the index reader takes at all: after an empty save path
-/// and its backslash, 125 bytes fill a slot's path.
-constexpr int ReadableNameLimit = PathCapacity - 2;
-/// Longest stored name a writer stores: the path buffer's 126 characters
+/// and its backslash, 125 bytes fill the longest path.
+constexpr int ReadableNameLimit = LongestPath - 1;
+/// Longest stored name a writer stores: the longest path's 126 characters
 /// less the shortest save path worth the name, one character, and its
 /// backslash. An empty save path would leave room for one byte more, but
 /// puts the files at the root of the drive.
-constexpr int StoredNameLimit = PathCapacity - 1 - 2;
+constexpr int StoredNameLimit = LongestPath - 2;
 
 enum class NameFault {
   None,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arcpack/archive_read.h"
 #include "common/name_keys.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -73,22 +74,31 @@ Comparison Compare(Comparer* comparer, const char* dir,
                    const UnpackedEntry& entry, int* error) {
   *error = 0;
   const std::string path = OutputPathOf(dir, entry);
-  std::uint64_t size = 0;
-  if (!platform::NativeFileSize(path.c_str(), &size, error)) {
-    // A file that a directory hides from this user is not missing.
-    if (*error == 0 || *error == ENOENT || *error == ENOTDIR) {
-      *error = 0;
-      return Comparison::Missing;
-    }
-    return Comparison::Unreadable;
-  }
-  if (size != entry.size) return Comparison::Changed;
+  // The file compared is the file measured: opened once, measured open.
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(path.c_str()));
   if (file == nullptr) {
-    *error = platform::LastError();
+    const int openError = platform::LastError();
+    // Nothing is read from it: the path only picks the words.
+    std::uint64_t size = 0;
+    if (!platform::NativeFileSize(path.c_str(), &size, error)) {
+      // A file that a directory hides from this user is not missing.
+      if (*error == 0 || *error == ENOENT || *error == ENOTDIR) {
+        *error = 0;
+        return Comparison::Missing;
+      }
+      return Comparison::Unreadable;
+    }
+    if (size != entry.size) return Comparison::Changed;
+    *error = openError;
     return Comparison::Unreadable;
   }
+  std::uint64_t size = 0;
+  if (platform::KindOfOpenFile(file.get(), &size) !=
+      platform::FileKind::Regular) {
+    return Comparison::Missing;
+  }
+  if (size != entry.size) return Comparison::Changed;
   return CompareBytes(comparer, entry, file.get(), error);
 }
 
@@ -128,8 +138,13 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 
 int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
              int stripLevels) {
+  ReadArchive read;
   UnpackedArchive archive;
-  if (!ReadUnpackedArchive(archivePath, dir, &archive)) return ExitNotCompared;
+  if (!ReadArchiveFor(archivePath, ArchiveUse::Unpack, &read,
+                      &archive.entries)) {
+    return ExitNotCompared;
+  }
+  UnpackEntries(&read, dir, &archive);
   std::vector<bool> taken(archive.entries.size());
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str()) &&

@@ -8,7 +8,8 @@
 #include <new>
 
 #include "archive/entry_rule.h"
-#include "archive/shown_name.h"
+#include "arcpack/archive_read.h"
+#include "display/shown_name.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
@@ -107,16 +108,18 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 bool ExtractTree(const ExtractRequest& request) {
   // Refused before the archive is opened: no entry of it could go there.
   if (request.destination != Destination::StandardOutput &&
-      SavePathIsBareDrive(request.dir)) {
+      SavePathIsBareDrive(request.dir, platform::PathsResolveByWindowsRules())) {
     ReportFailure(request.dir, DriveWithoutDirectoryText);
     return false;
   }
+  ReadArchive read;
   UnpackedArchive archive;
-  // -O names no directory; the names' rules are read as for the current one.
-  const char* dir = request.dir != nullptr ? request.dir : ".";
-  if (!ReadUnpackedArchive(request.archive, dir, &archive)) {
+  if (!ReadArchiveFor(request.archive, ArchiveUse::Unpack, &read,
+                      &archive.entries)) {
     return false;
   }
+  // -O names no directory; the names' rules are read as for the current one.
+  UnpackEntries(&read, request.dir != nullptr ? request.dir : ".", &archive);
   std::vector<bool> selected;
   bool done = SelectEntries(request.filter, archive.entries, &selected);
   for (std::size_t i = 0; i < selected.size(); ++i) {

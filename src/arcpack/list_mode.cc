@@ -9,42 +9,17 @@
 #include <vector>
 
 #include "archive/entry_rule.h"
-#include "archive/index_report.h"
-#include "archive/shown_name.h"
 #include "archive/stored_name.h"
+#include "arcpack/archive_read.h"
 #include "common/name_keys.h"
 #include "common/report.h"
 #include "common/texts.h"
-#include "pack/original_index.h"
+#include "display/shown_name.h"
 #include "pack/pack_table.h"
 #include "platform/tree.h"
 #include "unpack/unpacked_entries.h"
 
 namespace {
-
-// A directory, a pipe or a device given as the archive is named as such,
-// not taken for an archive with a broken index. Gives the file's length.
-bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
-  int error = 0;
-  switch (platform::NativeFileKind(archive, &error)) {
-    case platform::PathKind::Missing:
-      ReportFailureWithReason(archive, CannotOpenArchiveText, error);
-      return false;
-    case platform::PathKind::Directory:
-      ReportFailure(archive, IsDirectoryText);
-      return false;
-    case platform::PathKind::Other:
-      ReportFailure(archive, ArchiveNotRegularText);
-      return false;
-    case platform::PathKind::Regular:
-      break;
-  }
-  if (!platform::NativeFileSize(archive, length, &error)) {
-    ReportFailureWithReason(archive, CannotTellSizeText, error);
-    return false;
-  }
-  return true;
-}
 
 void AppendJsonString(std::string* line, const char* text) {
   static const char digits[] = "0123456789abcdef";
@@ -65,15 +40,15 @@ void AppendJsonString(std::string* line, const char* text) {
   line->push_back('"');
 }
 
-std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
+std::string JsonLine(int index, const ReadEntry& entry, bool pastEnd) {
   char numbers[128];
   std::snprintf(numbers, sizeof numbers,
                 "{\"number\":%d,\"offset\":%lu,\"size\":%lu,\"name\":",
-                index + 1, static_cast<unsigned long>(entry.originalOffset),
+                index + 1, static_cast<unsigned long>(entry.offset),
                 static_cast<unsigned long>(entry.size));
   std::string line = numbers;
-  char utf8[4 * PathCapacity];
-  if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
+  char utf8[4 * StoredNameRoom];
+  if (platform::StoredNameToUtf8(entry.stored.c_str(), utf8, sizeof utf8)) {
     AppendJsonString(&line, utf8);
     // UTF-8 has no trail byte that reads as a separator.
     line += ",\"path\":";
@@ -81,7 +56,7 @@ std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
   } else {
     static const char digits[] = "0123456789abcdef";
     line += "null,\"stored_hex\":\"";
-    for (std::uint32_t i = 0; i < entry.storedLength; ++i) {
+    for (std::size_t i = 0; i < entry.stored.size(); ++i) {
       const auto byte = static_cast<unsigned char>(entry.stored[i]);
       line.push_back(digits[byte >> 4]);
       line.push_back(digits[byte & 0xF]);
@@ -93,20 +68,20 @@ std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
   return line;
 }
 
-void WriteListedEntry(int index, const PackEntry& entry, ListForm form,
+void WriteListedEntry(int index, const ReadEntry& entry, ListForm form,
                       bool slashes, bool pastEnd) {
   // With --slashes, the stored name with '/' between levels, as -x writes
   // the path; shown as the form shows names.
   const std::string withSlashes =
-      slashes ? WithSlashes(entry.stored, platform::IsLeadByte) : "";
-  const char* stored = slashes ? withSlashes.c_str() : entry.stored;
+      slashes ? WithSlashes(entry.stored.c_str(), platform::IsLeadByte) : "";
+  const char* stored = slashes ? withSlashes.c_str() : entry.stored.c_str();
   switch (form) {
     case ListForm::Lines: {
       char shown[DisplayNameCapacity];
       ListedStoredName(stored, shown, sizeof shown);
       char line[sizeof shown + 64];
       std::snprintf(line, sizeof line, ListLineFormat, index + 1,
-                    static_cast<unsigned long>(entry.originalOffset),
+                    static_cast<unsigned long>(entry.offset),
                     static_cast<unsigned long>(entry.size), shown);
       platform::WriteOutputText(line);
       return;
@@ -148,30 +123,21 @@ void ReportCount(int count) {
 
 bool ListArchive(const char* archive, ListForm form, bool slashes,
                  bool verbose, NameFilter* filter) {
-  std::uint64_t length = 0;
-  if (!ArchiveFileLength(archive, &length)) return false;
-  const PackTableGuard table(ObtainPackTable());
-  if (table == nullptr) {
-    ReportFailure(nullptr, NoMemoryForTableText);
-    return false;
-  }
-  WalkStop stop;
-  const IndexRead read = ReadIndexIntoTable(archive, table.get(), &stop);
-  if (read != IndexRead::Read) {
-    ReportIndexRead(archive, read, stop);
-    return false;
-  }
+  ReadArchive read;
+  if (!ReadArchiveFor(archive, ArchiveUse::List, &read)) return false;
   bool sound = true;
   int listed = 0;
-  for (int i = 0; i < table->count; ++i) {
-    const PackEntry& entry = table->entries[i];
-    if (!TakesStoredName(filter, entry.stored)) continue;
+  for (std::size_t i = 0; i < read.entries.size(); ++i) {
+    const ReadEntry& entry = read.entries[i];
+    if (!TakesStoredName(filter, entry.stored.c_str())) continue;
     ++listed;
-    const bool pastEnd = entry.originalOffset + entry.size > length;
-    WriteListedEntry(i, entry, form, slashes, pastEnd);
+    const int index = static_cast<int>(i);
+    const bool pastEnd = std::uint64_t{entry.offset} + entry.size > read.length;
+    WriteListedEntry(index, entry, form, slashes, pastEnd);
     if (!pastEnd) continue;
-    ReportFailure(DescribeArchiveEntry(archive, i, entry.stored).c_str(),
-                  PastArchiveEndText);
+    ReportFailure(
+        DescribeArchiveEntry(archive, index, entry.stored.c_str()).c_str(),
+        PastArchiveEndText);
     sound = false;
   }
   if (verbose) ReportCount(listed);
@@ -179,10 +145,13 @@ bool ListArchive(const char* archive, ListForm form, bool slashes,
 }
 
 bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
-  std::uint64_t length = 0;
-  if (!ArchiveFileLength(archive, &length)) return false;
+  ReadArchive read;
   UnpackedArchive unpacked;
-  if (!ReadUnpackedArchive(archive, ".", &unpacked)) return false;
+  if (!ReadArchiveFor(archive, ArchiveUse::Test, &read, &unpacked.entries)) {
+    return false;
+  }
+  const std::uint64_t length = read.length;
+  UnpackEntries(&read, ".", &unpacked);
   const std::vector<UnpackedEntry>& entries = unpacked.entries;
   bool sound = true;
   const auto problem = [&](std::size_t i, const char* text) {

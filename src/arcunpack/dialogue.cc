@@ -9,10 +9,11 @@
 #include "common/line_reader.h"
 #include "common/texts.h"
 #include "platform/console.h"
+#include "platform/save_root.h"
 #include "platform/streams.h"
 
 bool SavePathKeepsItsBackslash(const char* savePath) {
-  if (savePath[0] == 0 || SavePathIsBareDrive(savePath)) return false;
+  if (savePath[0] == 0 || SavePathIsBareDrive(savePath, platform::PathsResolveByWindowsRules())) return false;
   for (std::size_t i = 0; savePath[i] != 0; ++i) {
     if (!platform::IsLeadByte(static_cast<unsigned char>(savePath[i]))) continue;
     if (savePath[i + 1] == 0) return false;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archive/entry_table.h"
-#include "archive/index_reader.h"
+#include "arcunpack/entry_table.h"
+#include "arcunpack/index_reader.h"
 #include "arcunpack/copy_range.h"
 #include "arcunpack/directory_tree.h"
 #include "common/alert.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "archive/index_encoder.h"
-#include "archive/shown_name.h"
+#include "display/shown_name.h"
 #include "common/progress_bar.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -232,7 +232,7 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
 // standard output.
 void ShowEntry(int index, int count, const PackEntry& entry,
                platform::Channel channel) {
-  char shown[EscapedCapacity(PathCapacity)];
+  char shown[EscapedCapacity(StoredNameRoom)];
   EscapeControlBytes(entry.stored, shown, sizeof shown);
   char line[sizeof shown + 64];
   std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,

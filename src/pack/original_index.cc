@@ -1,58 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "pack/original_index.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "archive/index_report.h"
-#include "archive/stored_name.h"
-#include "common/texts.h"
-#include "platform/streams.h"
-
-namespace {
-
-IndexRead WalkInto(platform::Stream* archive, PackTable* table,
-                      WalkStop* stop) {
-  IndexWalk walk;
-  StartIndexWalk(&walk, archive);
-  std::memcpy(table->header, walk.header, HeaderLength);
-  char name[PathCapacity];
-  IndexEntry raw{};
-  raw.name = name;
-  raw.nameCapacity = sizeof name;
-  while (NextIndexEntry(&walk, &raw)) {
-    if (raw.nameLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
-      return IndexRead::NameTooLong;
-    }
-    PackEntry* entry = &table->entries[walk.count - 1];
-    std::memcpy(entry->stored, name,
-                static_cast<std::size_t>(raw.nameLength + 1));
-    entry->storedLength = static_cast<std::uint32_t>(raw.nameLength);
-    std::memcpy(entry->lead, raw.lead, sizeof entry->lead);
-    entry->originalOffset = raw.offset;
-    entry->size = raw.size;
+void FillPackTable(const ReadArchive& archive, PackTable* table) {
+  std::memcpy(table->header, archive.header, HeaderLength);
+  for (const ReadEntry& read : archive.entries) {
+    PackEntry* entry = &table->entries[table->count];
+    std::memcpy(entry->stored, read.stored.c_str(), read.stored.size() + 1);
+    entry->storedLength = static_cast<std::uint32_t>(read.stored.size());
+    std::memcpy(entry->lead, read.lead, sizeof entry->lead);
+    entry->originalOffset = read.offset;
+    entry->size = read.size;
     entry->source = Source::Original;
-    table->count = walk.count;
+    ++table->count;
   }
-  stop->fault = walk.fault;
-  stop->offset = walk.stopOffset;
-  if (walk.state == WalkState::Complete) return IndexRead::Read;
-  return walk.state == WalkState::TooManyEntries ? IndexRead::TooManyEntries
-                                                 : IndexRead::Broken;
 }
 
-}  // namespace
-
 IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
-                               WalkStop* stop) {
-  WalkStop ignored;
-  if (stop == nullptr) stop = &ignored;
-  platform::Stream* archive = platform::OpenNativeBytesForReading(nativePath);
-  if (archive == nullptr) {
-    stop->openError = platform::LastError();
-    return IndexRead::NotOpened;
+                             WalkStop* stop, std::uint64_t* length) {
+  ReadArchive archive;
+  IndexRead read = IndexRead::NotOpened;
+  if (OpenArchive(nativePath, &archive)) {
+    ReadWholeIndex(&archive);
+    read = ReadWithReadableNames(archive);
   }
-  const IndexRead result = WalkInto(archive, table, stop);
-  platform::CloseStream(archive);
-  return result;
+  if (stop != nullptr) *stop = archive.stop;
+  if (length != nullptr) *length = archive.length;
+  // A table is filled only from an index read whole, as a repack needs it.
+  if (read == IndexRead::Read) FillPackTable(archive, table);
+  return read;
 }

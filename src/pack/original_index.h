@@ -5,12 +5,18 @@
 
 #include <cstdint>
 
-#include "archive/index_report.h"
 #include "pack/pack_table.h"
+#include "read/read_archive.h"
 
-/// Reads the archive at `nativePath` into an empty `table` by the index
-/// walk, each entry with source Original; `stop`, when given, says where
-/// a walk that did not complete stopped. Data ranges are not checked
-/// against the file.
+/// Reads the archive at `nativePath` into an empty `table` by the one
+/// reader, each entry with source Original; `stop`, when given, says where
+/// a walk that did not complete stopped, and `length` gets the length of
+/// the file read (0 for one that is not a regular file). Data ranges are
+/// not checked against the file.
 IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
-                               WalkStop* stop = nullptr);
+                             WalkStop* stop = nullptr,
+                             std::uint64_t* length = nullptr);
+
+/// Fills an empty `table` from a read archive's header and entries, each
+/// with source Original; every name must fit (ReadWithReadableNames).
+void FillPackTable(const ReadArchive& archive, PackTable* table);

@@ -11,8 +11,8 @@
 
 #include "archive/entry_rule.h"
 #include "archive/index_encoder.h"
-#include "archive/index_report.h"
-#include "archive/shown_name.h"
+#include "display/index_report.h"
+#include "display/shown_name.h"
 #include "common/name_filter.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -217,24 +217,16 @@ void NoteEntriesInsideIndex(const PackTable* table, const char* original) {
   }
 }
 
-// An entry kept from the original must have all its bytes there.
-bool CheckOriginalRanges(const PackTable* table, const char* original) {
-  std::uint64_t length = 0;
-  int error = 0;
-  if (!platform::NativeFileSize(original, &length, &error)) {
-    ReportFailureWithReason(original, CannotTellSizeText, error);
-    return false;
-  }
+// An entry kept from the original must have all its bytes there: the
+// `length` of the file its index was read from.
+bool CheckOriginalRanges(const PackTable* table, const char* original,
+                         std::uint64_t length) {
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original) continue;
     if (entry.originalOffset + entry.size > length) {
-      char shown[4 * PathCapacity];
-      platform::StoredNameForDisplay(entry.stored, shown, sizeof shown);
-      char what[platform::NativePathLimit + sizeof shown + 64];
-      std::snprintf(what, sizeof what, ArchiveEntryFormat, original, i + 1,
-                    shown);
-      ReportFailure(what, PastArchiveEndText);
+      ReportFailure(DescribeArchiveEntry(original, i, entry.stored).c_str(),
+                    PastArchiveEndText);
       return false;
     }
   }
@@ -291,7 +283,8 @@ bool RepackTables(const Tables& tables, const char* original,
   PackTable* table = tables.table.get();
   PackTable* files = tables.files.get();
   WalkStop stop;
-  const IndexRead read = ReadIndexIntoTable(original, table, &stop);
+  std::uint64_t length = 0;
+  const IndexRead read = ReadIndexIntoTable(original, table, &stop, &length);
   if (read != IndexRead::Read) {
     ReportIndexRead(original, read, stop);
     return false;
@@ -315,7 +308,7 @@ bool RepackTables(const Tables& tables, const char* original,
       refused = true;
     }
   }
-  if (refused || !CheckOriginalRanges(table, original)) return false;
+  if (refused || !CheckOriginalRanges(table, original, length)) return false;
   // Told only once the job goes on: a refused one adds nothing.
   for (int i = firstAppended; i < table->count; ++i) {
     ReportNote(table->entries[i].native, AppendedFileText);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "archive/entry_table.h"
 #include "archive/format.h"
 #include "archive/stored_name.h"
 #include "platform/tree.h"
@@ -37,7 +36,7 @@ enum class PackFault {
 enum class Source { File, Original };
 
 struct PackEntry {
-  char stored[PathCapacity];  ///< stored name, zero-ended
+  char stored[StoredNameRoom];  ///< stored name, zero-ended
   std::uint32_t storedLength;
   /// Leading bytes of `stored` that name its directory, backslash included.
   std::uint32_t directoryLength;

@@ -77,7 +77,7 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
   }
   PackEntry& entry = table->entries[table->count++];
   const std::size_t kept =
-      storedLength < PathCapacity - 1 ? storedLength : PathCapacity - 1;
+      storedLength < StoredNameRoom - 1 ? storedLength : StoredNameRoom - 1;
   std::memcpy(entry.stored, walk->stored, kept);
   entry.stored[kept] = 0;
   entry.storedLength = static_cast<std::uint32_t>(kept);

@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "archive/entry_rule.h"
-#include "archive/index_report.h"
-#include "archive/index_walk.h"
-#include "archive/shown_name.h"
 #include "archive/stored_name.h"
 #include "common/control_escape.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "display/shown_name.h"
 #include "platform/path_join.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
@@ -20,52 +18,9 @@
 
 namespace {
 
-// Room for a stored name: past any path a system takes, so the system's
-// own limit is the one that tells.
-constexpr std::size_t NameRoom = 64 * 1024;
-
 // A native path may take three bytes for every stored one (a half-width
 // katakana becomes three UTF-8 bytes).
 constexpr std::size_t NativeBytesPerStored = 3;
-
-
-// Reads every entry through the walk; its result says how the walk ended.
-WalkState ReadEntries(const char* dirPath, IndexWalk* walk,
-                      UnpackedArchive* archive) {
-  // The walk writes the name and its zero; the rest is never read, so the
-  // room is left uncleared and only what names reach is touched.
-  std::unique_ptr<char[]> name(new char[NameRoom]);
-  IndexEntry raw{};
-  raw.name = name.get();
-  raw.nameCapacity = NameRoom;
-  // Room for every entry the walk can yield, taken at once: the table never
-  // moves while it grows, and the pages past the last entry are never
-  // touched.
-  archive->entries.reserve(TableCapacity);
-  std::vector<char> native;
-  while (NextIndexEntry(walk, &raw)) {
-    UnpackedEntry entry;
-    entry.offset = raw.offset;
-    entry.size = raw.size;
-    entry.stored.assign(raw.name);
-    if (raw.nameLength >= raw.nameCapacity) {
-      entry.fault = EntryFault::NameTooLong;
-    } else if (EntryLeadsOutside(raw, dirPath)) {
-      entry.fault = EntryFault::LeadsOutside;
-    } else {
-      const std::size_t room = NativeBytesPerStored * entry.stored.size() + 1;
-      native.resize(std::max(native.size(), room));
-      if (platform::StoredNameToNative(raw.name, native.data(), room)) {
-        entry.native.assign(native.data());
-        entry.fault = RangeFault(entry, archive->length);
-      } else {
-        entry.fault = EntryFault::NameTooLong;
-      }
-    }
-    archive->entries.push_back(std::move(entry));
-  }
-  return walk->state;
-}
 
 }  // namespace
 
@@ -113,37 +68,30 @@ EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
   return EntryFault::None;
 }
 
-bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
-                         UnpackedArchive* archive) {
-  archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
-  if (archive->stream == nullptr) {
-    WalkStop stop;
-    stop.openError = platform::LastError();
-    ReportIndexRead(archivePath, IndexRead::NotOpened, stop);
-    return false;
+void UnpackEntries(ReadArchive* read, const char* dirPath,
+                   UnpackedArchive* archive) {
+  archive->stream = std::move(read->stream);
+  archive->length = read->length;
+  std::vector<char> native;
+  for (UnpackedEntry& entry : archive->entries) {
+    if (!entry.whole) {
+      entry.fault = EntryFault::NameTooLong;
+    } else if (NameLeadsOutside(entry.stored.c_str(), entry.leadsOutside,
+                                dirPath,
+                                platform::PathsResolveByWindowsRules())) {
+      entry.fault = EntryFault::LeadsOutside;
+    } else {
+      const std::size_t room = NativeBytesPerStored * entry.stored.size() + 1;
+      native.resize(std::max(native.size(), room));
+      if (platform::StoredNameToNative(entry.stored.c_str(), native.data(),
+                                       room)) {
+        entry.native.assign(native.data());
+        entry.fault = RangeFault(entry, archive->length);
+      } else {
+        entry.fault = EntryFault::NameTooLong;
+      }
+    }
   }
-  // The entries' ranges are checked against the length, which a device or
-  // a pipe does not have. The file opened is the one measured.
-  if (platform::KindOfOpenFile(archive->stream.get(), &archive->length) !=
-      platform::FileKind::Regular) {
-    ReportFailure(archivePath, ArchiveNotRegularText);
-    return false;
-  }
-  IndexWalk walk;
-  StartIndexWalk(&walk, archive->stream.get());
-  const WalkState state = ReadEntries(dirPath, &walk, archive);
-  // The chunks that follow need no read-ahead, and move faster without.
-  platform::DropReadAhead(archive->stream.get());
-  if (state == WalkState::Complete) return true;
-  WalkStop stop;
-  stop.fault = walk.fault;
-  stop.offset = walk.stopOffset;
-  ReportIndexRead(archivePath,
-                     state == WalkState::TooManyEntries
-                         ? IndexRead::TooManyEntries
-                         : IndexRead::Broken,
-                     stop);
-  return false;
 }
 
 std::string NativePathBelow(const char* dirPath, const std::string& native) {

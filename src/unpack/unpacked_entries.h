@@ -10,12 +10,11 @@
 
 #include "common/name_filter.h"
 #include "platform/guards.h"
+#include "read/read_archive.h"
 #include "unpack/entry_writer.h"
 
-struct UnpackedEntry {
-  std::uint32_t offset = 0;
-  std::uint32_t size = 0;
-  std::string stored;  ///< the stored name's bytes, as far as they were kept
+/// An entry of the read archive's table, with what it unpacks to here.
+struct UnpackedEntry : ReadEntry {
   std::string native;  ///< the path below the directory, native form
   /// Why it cannot be written, found from the index and the archive's
   /// length: LeadsOutside, NameTooLong, RangeReversed (offset plus size
@@ -30,13 +29,12 @@ struct UnpackedArchive {
   std::vector<UnpackedEntry> entries;
 };
 
-/// Opens `archivePath` (native) and reads its whole index through the index
-/// walk, for entries to land below the directory `dirPath` (native). False,
-/// after "arcpack: ARCHIVE: reason" on standard error (with the byte offset
-/// of a broken index), when it cannot be opened or its index does not
-/// complete: nothing has then been written anywhere.
-bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
-                         UnpackedArchive* archive);
+/// What the entries of `archive`, read by the one reader from `read` into
+/// `archive->entries`, unpack to below the directory `dirPath` (native):
+/// each gets its native path and fault, in place, and `archive` takes over
+/// the open file and its length.
+void UnpackEntries(ReadArchive* read, const char* dirPath,
+                   UnpackedArchive* archive);
 
 /// --strip-components: the entry's native path made anew from its stored
 /// name less the first `levels` levels ('\' or '/' between them, a run of

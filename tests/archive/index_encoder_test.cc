@@ -105,7 +105,7 @@ TEST(IndexEncoder, WhatItEncodesTheWalkReadsBack) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(walk.header),
                           HeaderLength),
               c.header);
-    char name[PathCapacity];
+    char name[StoredNameRoom];
     IndexEntry entry{};
     entry.name = name;
     entry.nameCapacity = sizeof name;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/index_reader.h"
+#include "arcunpack/index_reader.h"
 #include "archive_writer.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/index_reader.h"
+#include "arcunpack/index_reader.h"
 #include "archive_writer.h"
 #include "arcunpack/copy_range.h"
 #include "support/fake_platform.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "archive/index_reader.h"
+#include "arcunpack/index_reader.h"
 #include "archive_writer.h"
 #include "pack/archive_output.h"
 #include "pack/pack_run.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/index_reader.h"
-#include "archive/index_report.h"
+#include "arcunpack/index_reader.h"
+#include "display/index_report.h"
 #include "archive_writer.h"
 #include "pack/original_index.h"
 #include "pack/pack_run.h"

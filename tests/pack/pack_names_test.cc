@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/index_reader.h"
+#include "arcunpack/index_reader.h"
 #include "archive/stored_name.h"
 #include "archive_writer.h"
 #include "platform/streams.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "archive/index_reader.h"
+#include "arcunpack/index_reader.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string>
 
-#include "archive/entry_table.h"
+#include "archive/format.h"
 #include "common/control_escape.h"
 
 /// Room for a stored name as DisplayStoredName shows it.
-constexpr std::size_t DisplayNameCapacity = EscapedCapacity(4 * PathCapacity);
+constexpr std::size_t DisplayNameCapacity = EscapedCapacity(4 * StoredNameRoom);
 /// A stored name as a user sees it: in the locale's encoding, control
 /// bytes escaped, and each byte that is no character of code page 932 as
 /// "\xHH".

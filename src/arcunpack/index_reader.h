@@ -2,7 +2,7 @@
 // Reads an archive's index into the entry table.
 #pragma once
 
-#include "archive/entry_table.h"
+#include "arcunpack/entry_table.h"
 #include "platform/streams.h"
 
 /// True when the file `path` names can be opened for reading.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "archive/entry_table.h"
+#include "arcunpack/entry_table.h"
 
 #include "common/alert.h"
 #include "platform/memory.h"

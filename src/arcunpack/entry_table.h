@@ -9,6 +9,7 @@
 
 /// Bytes of a slot's path buffer: at most 126 characters and a zero.
 constexpr int PathCapacity = 127;
+static_assert(PathCapacity == LongestPath + 1, "a slot holds the longest path");
 
 struct ArchiveEntry {
   std::uint32_t offset;  ///< first data byte in the archive

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "archive/shown_name.h"
+#include "display/shown_name.h"
 
 #include <cstdio>
 #include <cstring>

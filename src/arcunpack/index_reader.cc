@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "archive/index_reader.h"
+#include "arcunpack/index_reader.h"
 
 #include <cstring>
 
@@ -7,6 +7,7 @@
 #include "archive/index_walk.h"
 #include "common/alert.h"
 #include "platform/path_join.h"
+#include "platform/save_root.h"
 #include "platform/streams.h"
 
 namespace {
@@ -25,7 +26,7 @@ IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
     // A name not kept whole cannot fit a path: the walk fails below.
     const bool leadsOutside =
         entry.leadsOutside ||
-        (entry.nameLength < PathCapacity && EntryLeadsOutside(entry, savePath));
+        (entry.nameLength < PathCapacity && EntryLeadsOutside(entry, savePath, platform::PathsResolveByWindowsRules()));
     ArchiveEntry& slot = table->entries[walk.count - 1];
     if (!leadsOutside) {
       if (entry.nameLength >= PathCapacity ||

@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: MIT
-#include "archive/index_report.h"
+#include "display/index_report.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "archive/stored_name.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "platform/streams.h"
+
+namespace {
+
+const char* WalkFaultText(WalkFault fault) {
+  // In the order of WalkFault.
+  constexpr const char* Texts[] = {IndexDamagedText, IndexEndsEarlyText,
+                                   IndexPassesEndText, IndexNoPositionText};
+  const auto at = static_cast<std::size_t>(fault);
+  return at < sizeof Texts / sizeof Texts[0] ? Texts[at] : IndexDamagedText;
+}
+
+}  // namespace
 
 void ReportIndexRead(const char* archive, IndexRead result,
                         const WalkStop& stop) {

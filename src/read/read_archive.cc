@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "read/read_archive.h"
+
+#include <cstring>
+#include <memory>
+
+#include "archive/stored_name.h"
+
+namespace {
+
+// Room for a stored name: past any path a system takes, so the system's
+// own limit is the one that tells.
+constexpr std::size_t NameRoom = 64 * 1024;
+
+}  // namespace
+
+bool OpenArchive(const char* nativePath, ReadArchive* archive) {
+  archive->stream.reset(platform::OpenNativeBytesForReading(nativePath));
+  if (archive->stream == nullptr) {
+    archive->stop.openError = platform::LastError();
+    archive->read = IndexRead::NotOpened;
+    return false;
+  }
+  archive->length = 0;
+  archive->kind = platform::KindOfOpenFile(archive->stream.get(),
+                                           &archive->length);
+  if (archive->kind != platform::FileKind::Regular) archive->length = 0;
+  return true;
+}
+
+IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
+                             NextReadEntry next) {
+  IndexWalk walk;
+  StartIndexWalk(&walk, archive->stream.get());
+  std::memcpy(archive->header, walk.header, HeaderLength);
+  // The walk writes the name and its zero; the rest is never read, so the
+  // room is left uncleared and only what names reach is touched.
+  std::unique_ptr<char[]> name(new char[NameRoom]);
+  IndexEntry raw{};
+  raw.name = name.get();
+  raw.nameCapacity = NameRoom;
+  archive->longName = false;
+  while (NextIndexEntry(&walk, &raw)) {
+    ReadEntry* entry = next(table);
+    std::memcpy(entry->lead, raw.lead, sizeof entry->lead);
+    entry->offset = raw.offset;
+    entry->size = raw.size;
+    entry->stored.assign(raw.name);
+    entry->storedLength = static_cast<std::uint32_t>(raw.nameLength);
+    entry->whole = raw.nameLength < raw.nameCapacity;
+    entry->leadsOutside = raw.leadsOutside;
+    if (raw.nameLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
+      archive->longName = true;
+    }
+  }
+  // The ranges that follow need no read-ahead, and move faster without.
+  platform::DropReadAhead(archive->stream.get());
+  archive->stop.fault = walk.fault;
+  archive->stop.offset = walk.stopOffset;
+  switch (walk.state) {
+    case WalkState::Complete:
+      archive->read = IndexRead::Read;
+      break;
+    case WalkState::TooManyEntries:
+      archive->read = IndexRead::TooManyEntries;
+      break;
+    case WalkState::Going:
+    case WalkState::Broken:
+      archive->read = IndexRead::Broken;
+      break;
+  }
+  return archive->read;
+}
+
+IndexRead ReadWithReadableNames(const ReadArchive& archive) {
+  return archive.longName ? IndexRead::NameTooLong : archive.read;
+}
