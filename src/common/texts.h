@@ -417,7 +417,6 @@ constexpr const char* PastOriginalEndText =
     "its bytes run past the end of the original";
 constexpr const char* PastArchiveEndText =
     "its bytes run past the end of the archive";
-constexpr const char* CannotTellSizeText = "cannot tell its size";
 constexpr const char* IsDirectoryText = "is a directory";
 constexpr const char* EntryInsideIndexText = "its bytes begin inside the index";
 /// After EntryInsideIndexText, in --like's note on such an entry.
