@@ -9,6 +9,9 @@
 
 #include "archive/entry_rule.h"
 #include "archive/shown_name.h"
+#include "arcpack/json_printer.h"
+#include "arcpack/terminal_printer.h"
+#include "common/fault_text.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
@@ -71,7 +74,7 @@ bool ExtractToOutput(const UnpackedArchive& archive,
     const UnpackedEntry& entry = archive.entries[i];
     const EntryFault range = RangeFault(entry, archive.length);
     if (range != EntryFault::None) {
-      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(range));
+      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(range).text);
       all = false;
       continue;
     }
@@ -83,16 +86,16 @@ bool ExtractToOutput(const UnpackedArchive& archive,
       return false;
     }
     if (moved.ended && moved.readError != 0) {
-      // The reason ends in ": ", for the system's words.
+      char words[512];
       ReportStoredFailure(
           entry.stored.c_str(),
-          (std::string(EntryFaultText(EntryFault::ArchiveUnreadable)) +
-           platform::ErrorText(moved.readError))
-              .c_str());
+          FormatFault(EntryFaultText(EntryFault::ArchiveUnreadable),
+                      platform::ErrorText(moved.readError), words,
+                      sizeof words));
       all = false;
     } else if (moved.ended) {
       ReportStoredFailure(entry.stored.c_str(),
-                          EntryFaultText(EntryFault::ArchiveShort));
+                          EntryFaultText(EntryFault::ArchiveShort).text);
       all = false;
     } else if (totals != nullptr) {
       ++totals->entries;
@@ -142,16 +145,17 @@ bool ExtractTree(const ExtractRequest& request) {
     return false;
   }
 
+  TerminalPrinter terminal(RunShown::Extract, request.verbose, request.progress);
+  JsonPrinter json(request.quiet);
   WriteJob job;
+  job.events = request.json ? static_cast<RunEvents*>(&json) : &terminal;
   job.dir = request.dir;
   job.root = root.get();
   job.archive = archive.stream.get();
   job.entries = &archive.entries;
   job.selected = &selected;
   job.jobs = request.jobs;
-  job.verbose = request.verbose;
   job.oldFiles = request.oldFiles;
-  job.progress = request.progress;
   job.totals = request.totals;
   if (request.totals != nullptr) request.totals->counted = true;
   return WriteSelectedEntries(job) && done;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/entry_rule.h"
+#include "arcpack/json_text.h"
 #include "archive/index_report.h"
 #include "archive/shown_name.h"
 #include "archive/stored_name.h"
@@ -44,25 +45,6 @@ bool ArchiveFileLength(const char* archive, std::uint64_t* length) {
     return false;
   }
   return true;
-}
-
-void AppendJsonString(std::string* line, const char* text) {
-  static const char digits[] = "0123456789abcdef";
-  line->push_back('"');
-  for (std::size_t i = 0; text[i] != 0; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '"' || byte == '\\') {
-      line->push_back('\\');
-      line->push_back(static_cast<char>(byte));
-    } else if (byte < 0x20 || byte == 0x7F) {
-      line->append("\\u00");
-      line->push_back(digits[byte >> 4]);
-      line->push_back(digits[byte & 0xF]);
-    } else {
-      line->push_back(static_cast<char>(byte));
-    }
-  }
-  line->push_back('"');
 }
 
 std::string JsonLine(int index, const PackEntry& entry, bool pastEnd) {
@@ -208,7 +190,7 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
       }
     }
     const EntryFault range = RangeFault(entry, length);
-    if (range != EntryFault::None) problem(i, EntryFaultText(range));
+    if (range != EntryFault::None) problem(i, EntryFaultText(range).text);
     // Entry 1's offset is where the index ends.
     if (BeginsInsideIndex(entry.offset, entry.size, entries[0].offset)) {
       problem(i, EntryInsideIndexText);
@@ -220,7 +202,7 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
       problem(i, PackFaultText(PackFaultFor(name)));
     } else if (entry.fault == EntryFault::LeadsOutside ||
                entry.fault == EntryFault::NameTooLong) {
-      problem(i, EntryFaultText(entry.fault));
+      problem(i, EntryFaultText(entry.fault).text);
     }
   }
   if (verbose) ReportCount(checked);

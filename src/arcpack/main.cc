@@ -13,6 +13,7 @@
 #include "arcpack/diff_mode.h"
 #include "arcpack/extract_mode.h"
 #include "arcpack/list_mode.h"
+#include "arcpack/terminal_printer.h"
 #include "common/control_escape.h"
 #include "common/name_filter.h"
 #include "common/report.h"
@@ -458,8 +459,11 @@ int CheckArguments(Arguments* arguments) {
   }
   // With -T, --null also (or, beside --json, only) separates its names.
   const bool readsNames = !arguments->filesFrom.empty();
+  // --json with -x: its events as lines, where standard output is free.
+  const bool jsonEvents = arguments->Has(Flag::Json) && mode == Mode::Extract &&
+                          !arguments->Has(Flag::ToStandardOutput);
   if (((arguments->Has(Flag::NullEnded) && !readsNames) ||
-       arguments->Has(Flag::Json)) &&
+       (arguments->Has(Flag::Json) && !jsonEvents)) &&
       !listing) {
     return UsageError(ListFormsGoWithListText);
   }
@@ -568,6 +572,8 @@ int RunExtract(Arguments& arguments, const std::string& archive,
                      ? arguments.jobs
                      : std::min(platform::ProcessorCount(), DefaultJobs);
   request.progress = platform::TakesProgress(platform::Channel::Error);
+  request.json = arguments.Has(Flag::Json);
+  request.quiet = arguments.Has(Flag::Quiet);
   request.stripLevels = std::max(arguments.stripLevels, 0);
   request.totals = totals;
   return ExtractTree(request) ? ExitDone : ExitFailed;
@@ -582,8 +588,6 @@ int RunDiff(Arguments& arguments, const std::string& archive) {
 
 int RunPack(const Arguments& arguments, RunTotals* totals) {
   PackOptions options;
-  options.verbose = arguments.Has(Flag::Verbose);
-  options.progress = platform::TakesProgress(platform::Channel::Error);
   options.filter = &arguments.filter;
   options.prune = arguments.Has(Flag::Prune);
   options.newFiles =
@@ -601,6 +605,11 @@ int RunPack(const Arguments& arguments, RunTotals* totals) {
     }
     target = nullptr;
   }
+  TerminalPrinter printer(target == nullptr ? RunShown::PackToOutput
+                                            : RunShown::Pack,
+                          arguments.Has(Flag::Verbose),
+                          platform::TakesProgress(platform::Channel::Error));
+  options.events = &printer;
   if (arguments.like == nullptr) {
     return PackDirectory(root, target, options) ? ExitDone : ExitFailed;
   }
@@ -682,6 +691,7 @@ int main(int argc, char** argv) {
   // Once, before anything is matched or shown: only the terminal's encoding
   // (DisplayShowsOnlyAscii) follows it.
   std::setlocale(LC_CTYPE, "");
+  InstallReportLines();
   Arguments arguments;
   int usage = ParseOptions(argc, argv, &arguments);
   if (usage == ExitDone) usage = CheckArguments(&arguments);

@@ -11,7 +11,7 @@
 
 #include "archive/index_encoder.h"
 #include "archive/shown_name.h"
-#include "common/progress_bar.h"
+#include "common/fault_text.h"
 #include "common/report.h"
 #include "common/texts.h"
 #include "platform/console.h"
@@ -31,17 +31,6 @@ std::uint64_t IndexLengthOf(const PackTable* table) {
 std::string WithReason(const char* text, int error) {
   if (error == 0) return text;
   return std::string(text) + ": " + platform::ErrorText(error);
-}
-
-// Reports a failure of `entry`, under its file's name or its stored name.
-void ReportPackEntryFailure(const PackEntry& entry, const char* text,
-                            int error) {
-  const std::string line = WithReason(text, error);
-  if (entry.source == Source::File) {
-    ReportFailure(entry.native, line.c_str());
-  } else {
-    ReportStoredFailure(entry.stored, line.c_str());
-  }
 }
 
 // 0, or the system's reason the bytes did not all go out.
@@ -66,6 +55,21 @@ int WriteIndex(const PackTable* table, platform::Stream* out) {
 
 // A fault's reason, where the system gave one, is in Output::error.
 enum class CopyFault { None, SourceUnread, SourceChanged, WriteFailed };
+
+const FaultText TargetWriteFault{CannotWriteText, FaultDetail::SystemError,
+                                 "write-failed"};
+
+// The words of an entry's source fault; a write's is the target's own.
+const FaultText& CopyFaultText(CopyFault fault, Source source) {
+  static const FaultText unread{CannotReadBytesText, FaultDetail::SystemError,
+                                "source-unread"};
+  static const FaultText changed{FileChangedText, FaultDetail::None,
+                                 "file-changed"};
+  static const FaultText pastEnd{PastOriginalEndText, FaultDetail::None,
+                                 "past-original-end"};
+  if (fault == CopyFault::SourceUnread) return unread;
+  return source == Source::File ? changed : pastEnd;
+}
 
 // A read into memory that begins a little past a page boundary runs at
 // about half speed: the kernel's copy from the page cache stalls on loads it
@@ -227,23 +231,6 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
   return CopySourceBytes(file.get(), Extent::WholeFile, 0, entry.size, out);
 }
 
-// One line per entry, which the console shows in its own encoding, as it
-// does the unpacker's; on standard error when the archive itself goes to
-// standard output.
-void ShowEntry(int index, int count, const PackEntry& entry,
-               platform::Channel channel) {
-  char shown[EscapedCapacity(PathCapacity)];
-  EscapeControlBytes(entry.stored, shown, sizeof shown);
-  char line[sizeof shown + 64];
-  std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
-                shown);
-  if (channel == platform::Channel::Error) {
-    platform::WriteConsoleError(line);
-  } else {
-    platform::WriteConsoleText(line);
-  }
-}
-
 // Standard output's failures end the run with its own message and status.
 void ReportWriteFailure(const char* target, int error) {
   if (target == nullptr) {
@@ -269,46 +256,73 @@ bool WriteContents(const PackTable* table, Sources* sources,
     ReportFailure(nullptr, NoMemoryForBufferText);
     return false;
   }
+  IgnoredEvents ignored;
+  RunEvents* events = options.events != nullptr ? options.events : &ignored;
   std::uint64_t totalBytes = 0;
   for (int i = 0; i < table->count; ++i) totalBytes += table->entries[i].size;
-  ProgressBar bar(options.progress, totalBytes, table->count);
+  events->RunStarted(totalBytes, table->count);
   // The index went out first, in a write of its own.
   const std::uint64_t indexLength = IndexLengthOf(table);
   Output output{out, PageStart(block.get()), 0, indexLength, 0, 0};
-  for (int i = 0; i < table->count; ++i) {
+  RunTotals totals;
+  totals.counted = true;
+  bool whole = true;
+  for (int i = 0; i < table->count && whole; ++i) {
     const PackEntry& entry = table->entries[i];
     const CopyFault copied = WriteEntryBytes(entry, sources, &output);
-    bar.AddBytes(entry.size);
-    bar.AddEntry();
-    if (copied != CopyFault::None || options.verbose) bar.Hide();
-    if (options.verbose && copied == CopyFault::None) {
-      ShowEntry(i, table->count, entry,
-                target == nullptr ? platform::Channel::Error
-                                  : platform::Channel::Output);
-    }
+    events->BytesMoved(entry.size);
+    const EntryEvent event{entry.stored,
+                           entry.source == Source::File ? entry.native : nullptr,
+                           entry.size, i, table->count};
+    events->EntryReached(event);
     switch (copied) {
       case CopyFault::None:
+        events->EntryWritten(event);
+        ++totals.entries;
+        totals.bytes += entry.size;
         break;
       case CopyFault::SourceUnread:
-        ReportPackEntryFailure(entry, CannotReadBytesText, output.error);
-        return false;
-      case CopyFault::SourceChanged:
-        ReportPackEntryFailure(entry,
-                               entry.source == Source::File
-                                   ? FileChangedText
-                                   : PastOriginalEndText,
-                               0);
-        return false;
+      case CopyFault::SourceChanged: {
+        const FaultText& text = CopyFaultText(copied, entry.source);
+        const int error = copied == CopyFault::SourceUnread ? output.error : 0;
+        char words[512];
+        events->EntryFailed(
+            event, FaultEvent{text.kind,
+                              FormatFault(text,
+                                          error != 0 ? platform::ErrorText(error)
+                                                     : nullptr,
+                                          words, sizeof words),
+                              error});
+        whole = false;
+        break;
+      }
       case CopyFault::WriteFailed:
-        ReportWriteFailure(target, output.error);
-        return false;
+        // Told as the bar goes; the last write's failure below is told by
+        // ReportWriteFailure, before the bar goes.
+        if (target == nullptr) {
+          platform::RecordOutputFailure(output.error);
+        } else {
+          char words[512];
+          events->Failure(
+              target,
+              FaultEvent{TargetWriteFault.kind,
+                         FormatFault(TargetWriteFault,
+                                     output.error != 0
+                                         ? platform::ErrorText(output.error)
+                                         : nullptr,
+                                     words, sizeof words),
+                         output.error});
+        }
+        whole = false;
+        break;
     }
   }
-  if (!WriteHeld(&output)) {
+  if (whole && !WriteHeld(&output)) {
     ReportWriteFailure(target, output.error);
-    return false;
+    whole = false;
   }
-  return true;
+  events->RunDone(totals);
+  return whole;
 }
 
 // The new file beside the target: removed unless it was put in place.

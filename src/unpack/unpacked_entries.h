@@ -32,9 +32,9 @@ struct UnpackedArchive {
 
 /// Opens `archivePath` (native) and reads its whole index through the index
 /// walk, for entries to land below the directory `dirPath` (native). False,
-/// after "arcpack: ARCHIVE: reason" on standard error (with the byte offset
-/// of a broken index), when it cannot be opened or its index does not
-/// complete: nothing has then been written anywhere.
+/// after a failure report naming the archive and the reason (with the byte
+/// offset of a broken index), when it cannot be opened or its index does
+/// not complete: nothing has then been written anywhere.
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive);
 
@@ -57,12 +57,12 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 /// `dirPath`, the native separator unless it ends in one, and `native`.
 std::string NativePathBelow(const char* dirPath, const std::string& native);
 
-/// "arcpack: PATH: TEXT" on standard error, PATH the entry's path on disk
-/// below `dirPath`, or its stored name where it has none.
+/// A failure report about the entry: its path on disk below `dirPath`, or
+/// its stored name where it has none.
 void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
                         const char* text);
 
-/// A native path as standard output shows it: control bytes escaped.
+/// A native path as a report shows it: control bytes escaped.
 std::string ShownNative(const std::string& native);
 
 /// Whether `filter` takes the entry stored as `stored` (code page 932), by
