@@ -199,7 +199,7 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
         CheckStoredName(entry.stored.c_str(), entry.stored.size(),
                         platform::IsLeadByte);
     if (name != NameFault::None) {
-      problem(i, PackFaultText(PackFaultFor(name)));
+      problem(i, PackFaultText(PackFaultFor(name)).text);
     } else if (entry.fault == EntryFault::LeadsOutside ||
                entry.fault == EntryFault::NameTooLong) {
       problem(i, EntryFaultText(entry.fault).text);
