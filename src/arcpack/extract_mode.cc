@@ -108,10 +108,14 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 }  // namespace
 
 bool ExtractTree(const ExtractRequest& request) {
+  TerminalPrinter terminal(RunShown::Extract, request.verbose, request.progress);
+  JsonPrinter json(request.quiet);
+  RunEvents* events = request.json ? static_cast<RunEvents*>(&json) : &terminal;
   // Refused before the archive is opened: no entry of it could go there.
   if (request.destination != Destination::StandardOutput &&
       SavePathIsBareDrive(request.dir)) {
-    ReportFailure(request.dir, DriveWithoutDirectoryText);
+    events->Failure(request.dir, FaultEvent{"drive-without-directory",
+                                            DriveWithoutDirectoryText, 0});
     return false;
   }
   UnpackedArchive archive;
@@ -132,23 +136,28 @@ bool ExtractTree(const ExtractRequest& request) {
     return ExtractToOutput(archive, selected, request.totals) && done;
   }
   if (!platform::MakeNativeDirectoryTree(request.dir)) {
-    ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
+    // The error is read after the fact until the call returns it.
+    events->Failure(request.dir,
+                    FaultEvent{"cannot-make-directory",
+                               WithReason(CannotMakeDirectoryText).c_str(), 0});
     return false;
   }
   int error = 0;
   const SaveRootGuard root(platform::OpenSaveRoot(request.dir, &error));
   if (root == nullptr) {
-    ReportFailure(request.dir,
-                  (std::string(DirectoryUnreadableText) + ": " +
-                   platform::ErrorText(error))
-                      .c_str());
+    char words[1024];
+    events->Failure(
+        request.dir,
+        FaultEvent{"directory-unreadable",
+                   FormatFault({DirectoryUnreadableText,
+                                FaultDetail::SystemError, nullptr},
+                               platform::ErrorText(error), words, sizeof words),
+                   error});
     return false;
   }
 
-  TerminalPrinter terminal(RunShown::Extract, request.verbose, request.progress);
-  JsonPrinter json(request.quiet);
   WriteJob job;
-  job.events = request.json ? static_cast<RunEvents*>(&json) : &terminal;
+  job.events = events;
   job.dir = request.dir;
   job.root = root.get();
   job.archive = archive.stream.get();
