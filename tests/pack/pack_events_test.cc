@@ -9,6 +9,7 @@
 
 #include "pack/pack_run.h"
 #include "pack_tree.h"
+#include "platform/tree.h"
 #include "support/fake_platform.h"
 #include "support/recording_events.h"
 #include "support/temp_dir.h"
@@ -42,7 +43,8 @@ TEST_F(PackEventsTest, EachEntryWrittenIsToldInTheArchivesOrder) {
       "note empty left out: an empty directory, and the archive holds files "
       "only",
       "written one.bin one.bin 1",
-      "written b\\two.bin b/two.bin 2",
+      std::string("written b\\two.bin b") + platform::NativeSeparator() +
+          "two.bin 2",
       "done 2 3",
   };
   EXPECT_EQ(events.lines, expected);

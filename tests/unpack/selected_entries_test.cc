@@ -11,12 +11,22 @@
 
 #include "archive_writer.h"
 #include "platform/save_root.h"
+#include "platform/tree.h"
 #include "support/fake_platform.h"
 #include "support/recording_events.h"
 #include "support/temp_dir.h"
 #include "unpack/unpacked_entries.h"
 
 namespace {
+
+// `relative` below `out`, each '/' the native separator, as the events
+// name paths.
+std::string Below(const std::string& out, std::string relative) {
+  for (char& byte : relative) {
+    if (byte == '/') byte = platform::NativeSeparator();
+  }
+  return out + platform::NativeSeparator() + relative;
+}
 
 struct Heard {
   bool all = false;
@@ -79,25 +89,26 @@ TEST(WriteSelectedEntries, TellsEachEntrysOutcomeInArchiveOrder) {
       Unpack(archive, out, jobs, mode.old, &heard);
       EXPECT_FALSE(heard.all);
       std::vector<std::string> expected = {
-          "written a.txt " + out + "/a.txt 5",
+          "written a.txt " + Below(out, "a.txt") + " 5",
           "failed ..\\up.txt - leads-outside",
-          "failure " + out + "/blocked cannot-make-directory error",
-          "failed blocked\\c.txt " + out +
-              "/blocked/c.txt directory-not-made error",
+          "failure " + Below(out, "blocked") + " cannot-make-directory error",
+          "failed blocked\\c.txt " + Below(out, "blocked/c.txt") +
+              " directory-not-made error",
       };
       const std::string kept = mode.old == OldFiles::Keep ? " told" : " silent";
       if (mode.old == OldFiles::Replace) {
         expected.insert(expected.end(),
-                        {"written old.txt " + out + "/old.txt 3",
-                         "failed isdir " + out + "/isdir not-created error",
-                         "noted .\\a.txt " + out + "/./a.txt same-file",
-                         "written .\\a.txt " + out + "/./a.txt 5",
+                        {"written old.txt " + Below(out, "old.txt") + " 3",
+                         "failed isdir " + Below(out, "isdir") +
+                             " not-created error",
+                         "noted .\\a.txt " + Below(out, "./a.txt") + " same-file",
+                         "written .\\a.txt " + Below(out, "./a.txt") + " 5",
                          "done 3 13"});
       } else {
         expected.insert(expected.end(),
-                        {"kept old.txt " + out + "/old.txt" + kept,
-                         "kept isdir " + out + "/isdir" + kept,
-                         "kept .\\a.txt " + out + "/./a.txt" + kept,
+                        {"kept old.txt " + Below(out, "old.txt") + kept,
+                         "kept isdir " + Below(out, "isdir") + kept,
+                         "kept .\\a.txt " + Below(out, "./a.txt") + kept,
                          "done 1 5"});
       }
       EXPECT_EQ(heard.events.lines, expected);
