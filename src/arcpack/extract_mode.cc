@@ -41,15 +41,20 @@ struct SaveRootCloser {
 };
 using SaveRootGuard = std::unique_ptr<platform::SaveRoot, SaveRootCloser>;
 
-// Marks the entries the filter takes. Reports each NAME that takes none;
+// Marks the entries the filter takes. Tells each NAME that takes none;
 // false when there is one.
 bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries,
-            std::vector<bool>* selected) {
+                   std::vector<bool>* selected, RunEvents* events) {
   selected->assign(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     (*selected)[i] = TakesStoredName(filter, entries[i].stored.c_str());
   }
-  return ReportUnusedNames(*filter);
+  const std::vector<std::string> unused = filter->Unused();
+  for (const std::string& name : unused) {
+    events->Failure(name.c_str(),
+                    FaultEvent{"not-in-archive", NotInArchiveText, 0});
+  }
+  return unused.empty();
 }
 
 // --to-stdout: the selected entries' bytes one after another, in archive
@@ -125,7 +130,7 @@ bool ExtractTree(const ExtractRequest& request) {
     return false;
   }
   std::vector<bool> selected;
-  bool done = SelectEntries(request.filter, archive.entries, &selected);
+  bool done = SelectEntries(request.filter, archive.entries, &selected, events);
   for (std::size_t i = 0; i < selected.size(); ++i) {
     if (selected[i] && request.stripLevels > 0) {
       selected[i] = StripLeadingLevels(&archive.entries[i], request.stripLevels);

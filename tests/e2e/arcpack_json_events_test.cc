@@ -159,6 +159,25 @@ TEST_F(ArcpackJsonEvents, KeptFilesSayWhetherTheyWereTold) {
   }
 }
 
+// A NAME that takes no entry is a failure event of its own, before the
+// entries it did not take.
+TEST_F(ArcpackJsonEvents, ANameThatTakesNothingIsAFailureEvent) {
+  const RunResult run =
+      Arcpack(dir_, {"-x", "--json", "game.arc", "fresh", "a.txt", "none*"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "");
+  std::vector<JsonObject> events = Events(run.out);
+  ASSERT_EQ(events.size(), 3u) << run.out;
+  EXPECT_EQ(Text(events[0], "event"), "failure");
+  EXPECT_EQ(Text(events[0], "what"), "none*");
+  EXPECT_EQ(Text(events[0], "kind"), "not-in-archive");
+  EXPECT_EQ(events[0]["error"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(Text(events[1], "event"), "written");
+  EXPECT_EQ(Text(events[1], "name"), "a.txt");
+  EXPECT_EQ(Text(events[2], "event"), "done");
+  EXPECT_EQ(events[2]["entries"].number, 1u);
+}
+
 // Where standard output holds the bytes, or the mode writes no entries,
 // --json is a usage error, told as the others are.
 TEST_F(ArcpackJsonEvents, GoesWithExtractToADirectoryOnly) {
