@@ -160,18 +160,26 @@ bool ListArchive(const char* archive, ListForm form, bool slashes,
   return ReportUnusedNames(*filter) && sound;
 }
 
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
+                 RunEvents* events) {
   std::uint64_t length = 0;
   if (!ArchiveFileLength(archive, &length)) return false;
   UnpackedArchive unpacked;
   if (!ReadUnpackedArchive(archive, ".", &unpacked)) return false;
   const std::vector<UnpackedEntry>& entries = unpacked.entries;
   bool sound = true;
-  const auto problem = [&](std::size_t i, const char* text) {
-    ReportFailure(DescribeArchiveEntry(archive, static_cast<int>(i),
-                                       entries[i].stored.c_str())
-                      .c_str(),
-                  text);
+  const auto problem = [&](std::size_t i, const char* kind, const char* text) {
+    if (events != nullptr) {
+      events->EntryFailed(
+          EntryEvent{entries[i].stored.c_str(), nullptr, entries[i].size,
+                     static_cast<int>(i), static_cast<int>(entries.size())},
+          FaultEvent{kind, text, 0});
+    } else {
+      ReportFailure(DescribeArchiveEntry(archive, static_cast<int>(i),
+                                         entries[i].stored.c_str())
+                        .c_str(),
+                    text);
+    }
     sound = false;
   };
   // The first entry under each key: a later one unpacks onto its file.
@@ -186,25 +194,36 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
       const auto first = firstUnder.emplace(key, i);
       if (!first.second) {
         const std::size_t k = first.first->second;
-        problem(i, OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
+        problem(i, "one-file-with",
+                OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
       }
     }
     const EntryFault range = RangeFault(entry, length);
-    if (range != EntryFault::None) problem(i, EntryFaultText(range).text);
+    if (range != EntryFault::None) {
+      problem(i, EntryFaultText(range).kind, EntryFaultText(range).text);
+    }
     // Entry 1's offset is where the index ends.
     if (BeginsInsideIndex(entry.offset, entry.size, entries[0].offset)) {
-      problem(i, EntryInsideIndexText);
+      problem(i, "inside-index", EntryInsideIndexText);
     }
     const NameFault name =
         CheckStoredName(entry.stored.c_str(), entry.stored.size(),
                         platform::IsLeadByte);
     if (name != NameFault::None) {
-      problem(i, PackFaultText(PackFaultFor(name)).text);
+      const FaultText& row = PackFaultText(PackFaultFor(name));
+      problem(i, row.kind, row.text);
     } else if (entry.fault == EntryFault::LeadsOutside ||
                entry.fault == EntryFault::NameTooLong) {
-      problem(i, EntryFaultText(entry.fault).text);
+      problem(i, EntryFaultText(entry.fault).kind,
+              EntryFaultText(entry.fault).text);
     }
   }
   if (verbose) ReportCount(checked);
+  if (events != nullptr) {
+    RunTotals totals;
+    totals.counted = true;
+    totals.entries = checked;
+    events->RunDone(totals);
+  }
   return ReportUnusedNames(*filter) && sound;
 }

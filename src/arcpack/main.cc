@@ -12,6 +12,7 @@
 
 #include "arcpack/diff_mode.h"
 #include "arcpack/extract_mode.h"
+#include "arcpack/json_printer.h"
 #include "arcpack/list_mode.h"
 #include "arcpack/terminal_printer.h"
 #include "common/control_escape.h"
@@ -459,9 +460,12 @@ int CheckArguments(Arguments* arguments) {
   }
   // With -T, --null also (or, beside --json, only) separates its names.
   const bool readsNames = !arguments->filesFrom.empty();
-  // --json with -x: its events as lines, where standard output is free.
-  const bool jsonEvents = arguments->Has(Flag::Json) && mode == Mode::Extract &&
-                          !arguments->Has(Flag::ToStandardOutput);
+  // --json with -x and --test: their events as lines, where standard
+  // output is free.
+  const bool jsonEvents =
+      arguments->Has(Flag::Json) &&
+      ((mode == Mode::Extract && !arguments->Has(Flag::ToStandardOutput)) ||
+       mode == Mode::Test);
   if (((arguments->Has(Flag::NullEnded) && !readsNames) ||
        (arguments->Has(Flag::Json) && !jsonEvents)) &&
       !listing) {
@@ -674,11 +678,14 @@ int Run(Arguments& arguments) {
                  ? ExitDone
                  : ExitFailed;
     }
-    case Mode::Test:
+    case Mode::Test: {
+      JsonPrinter json(arguments.Has(Flag::Quiet));
       return TestArchive(archive.c_str(), arguments.Has(Flag::Verbose),
-                         &arguments.filter)
+                         &arguments.filter,
+                         arguments.Has(Flag::Json) ? &json : nullptr)
                  ? ExitDone
                  : ExitFailed;
+    }
     case Mode::Pack:
       break;
   }

@@ -178,7 +178,7 @@ TEST_F(ArcpackJsonEvents, ANameThatTakesNothingIsAFailureEvent) {
   EXPECT_EQ(events[2]["entries"].number, 1u);
 }
 
-// Where standard output holds the bytes, or the mode writes no entries,
+// Where standard output holds the bytes, or the mode tells no events,
 // --json is a usage error, told as the others are.
 TEST_F(ArcpackJsonEvents, GoesWithExtractToADirectoryOnly) {
   ASSERT_TRUE(MakeDir(dir_.Join("tree")));
@@ -187,7 +187,6 @@ TEST_F(ArcpackJsonEvents, GoesWithExtractToADirectoryOnly) {
       {"-x", "-O", "--json", "game.arc"},
       {"--json", "tree", "new.arc"},
       {"-d", "--json", "game.arc", "tree"},
-      {"--test", "--json", "game.arc"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + " " + args[1]);
@@ -199,6 +198,28 @@ TEST_F(ArcpackJsonEvents, GoesWithExtractToADirectoryOnly) {
               "Try 'arcpack --help'.\n");
   }
   EXPECT_FALSE(PathExists(dir_.Join("new.arc")));
+}
+
+// --test --json: each problem is an entry failed, with its kind, and the
+// end tells the entries checked.
+TEST_F(ArcpackJsonEvents, TestTellsEachProblemAsAFailedEntry) {
+  const RunResult run = Arcpack(dir_, {"--test", "--json", "game.arc"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "");
+  std::vector<JsonObject> events = Events(run.out);
+  ASSERT_EQ(events.size(), 2u) << run.out;
+  EXPECT_EQ(Text(events[0], "event"), "failed");
+  EXPECT_EQ(Text(events[0], "name"), "..\\up.txt");
+  EXPECT_EQ(Text(events[0], "kind"), "name-leads-outside");
+  EXPECT_EQ(events[0]["path"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(Text(events[1], "event"), "done");
+  EXPECT_EQ(events[1]["entries"].number, 5u);
+  // Without --json, the same problem is its line on standard error.
+  const RunResult lines = Arcpack(dir_, {"--test", "game.arc"});
+  EXPECT_EQ(lines.exitStatus, 1);
+  EXPECT_EQ(lines.out, "");
+  EXPECT_NE(lines.err.find("game.arc, entry 2"), std::string::npos)
+      << lines.err;
 }
 
 }  // namespace
