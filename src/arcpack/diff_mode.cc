@@ -168,7 +168,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
     if (!taken[i]) continue;
     if (entry.fault == EntryFault::LeadsOutside ||
         entry.fault == EntryFault::NameTooLong) {
-      ReportEntryFailure(dir, entry, EntryFaultText(entry.fault));
+      ReportEntryFailure(dir, entry, EntryFaultText(entry.fault).text);
       uncompared = true;
       continue;
     }
@@ -183,7 +183,7 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
     if (!taken[i] || entry.native.empty()) continue;
     if (lastUnder[keyOf(entry.native)] != i) continue;
     if (entry.fault != EntryFault::None) {
-      ReportEntryFailure(dir, entry, EntryFaultText(entry.fault));
+      ReportEntryFailure(dir, entry, EntryFaultText(entry.fault).text);
       uncompared = true;
       continue;
     }

@@ -9,6 +9,9 @@
 
 #include "archive/entry_rule.h"
 #include "arcpack/archive_read.h"
+#include "arcpack/json_printer.h"
+#include "arcpack/terminal_printer.h"
+#include "common/fault_text.h"
 #include "display/shown_name.h"
 #include "common/report.h"
 #include "common/texts.h"
@@ -39,15 +42,20 @@ struct SaveRootCloser {
 };
 using SaveRootGuard = std::unique_ptr<platform::SaveRoot, SaveRootCloser>;
 
-// Marks the entries the filter takes. Reports each NAME that takes none;
+// Marks the entries the filter takes. Tells each NAME that takes none;
 // false when there is one.
 bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries,
-            std::vector<bool>* selected) {
+                   std::vector<bool>* selected, RunEvents* events) {
   selected->assign(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     (*selected)[i] = TakesStoredName(filter, entries[i].stored.c_str());
   }
-  return ReportUnusedNames(*filter);
+  const std::vector<std::string> unused = filter->Unused();
+  for (const std::string& name : unused) {
+    events->Failure(name.c_str(),
+                    FaultEvent{"not-in-archive", NotInArchiveText, 0});
+  }
+  return unused.empty();
 }
 
 // --to-stdout: the selected entries' bytes one after another, in archive
@@ -72,7 +80,7 @@ bool ExtractToOutput(const UnpackedArchive& archive,
     const UnpackedEntry& entry = archive.entries[i];
     const EntryFault range = RangeFault(entry, archive.length);
     if (range != EntryFault::None) {
-      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(range));
+      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(range).text);
       all = false;
       continue;
     }
@@ -84,16 +92,16 @@ bool ExtractToOutput(const UnpackedArchive& archive,
       return false;
     }
     if (moved.ended && moved.readError != 0) {
-      // The reason ends in ": ", for the system's words.
+      char words[512];
       ReportStoredFailure(
           entry.stored.c_str(),
-          (std::string(EntryFaultText(EntryFault::ArchiveUnreadable)) +
-           platform::ErrorText(moved.readError))
-              .c_str());
+          FormatFault(EntryFaultText(EntryFault::ArchiveUnreadable),
+                      platform::ErrorText(moved.readError), words,
+                      sizeof words));
       all = false;
     } else if (moved.ended) {
       ReportStoredFailure(entry.stored.c_str(),
-                          EntryFaultText(EntryFault::ArchiveShort));
+                          EntryFaultText(EntryFault::ArchiveShort).text);
       all = false;
     } else if (totals != nullptr) {
       ++totals->entries;
@@ -106,10 +114,14 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 }  // namespace
 
 bool ExtractTree(const ExtractRequest& request) {
+  TerminalPrinter terminal(RunShown::Extract, request.verbose, request.progress);
+  JsonPrinter json(request.quiet);
+  RunEvents* events = request.json ? static_cast<RunEvents*>(&json) : &terminal;
   // Refused before the archive is opened: no entry of it could go there.
   if (request.destination != Destination::StandardOutput &&
       SavePathIsBareDrive(request.dir, platform::PathsResolveByWindowsRules())) {
-    ReportFailure(request.dir, DriveWithoutDirectoryText);
+    events->Failure(request.dir, FaultEvent{"drive-without-directory",
+                                            DriveWithoutDirectoryText, 0});
     return false;
   }
   ReadArchive read;
@@ -121,7 +133,7 @@ bool ExtractTree(const ExtractRequest& request) {
   // -O names no directory; the names' rules are read as for the current one.
   UnpackEntries(&read, request.dir != nullptr ? request.dir : ".", &archive);
   std::vector<bool> selected;
-  bool done = SelectEntries(request.filter, archive.entries, &selected);
+  bool done = SelectEntries(request.filter, archive.entries, &selected, events);
   for (std::size_t i = 0; i < selected.size(); ++i) {
     if (selected[i] && request.stripLevels > 0) {
       selected[i] = StripLeadingLevels(&archive.entries[i], request.stripLevels);
@@ -132,29 +144,35 @@ bool ExtractTree(const ExtractRequest& request) {
     return ExtractToOutput(archive, selected, request.totals) && done;
   }
   if (!platform::MakeNativeDirectoryTree(request.dir)) {
-    ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
+    // The error is read after the fact until the call returns it.
+    events->Failure(request.dir,
+                    FaultEvent{"cannot-make-directory",
+                               WithReason(CannotMakeDirectoryText).c_str(), 0});
     return false;
   }
   int error = 0;
   const SaveRootGuard root(platform::OpenSaveRoot(request.dir, &error));
   if (root == nullptr) {
-    ReportFailure(request.dir,
-                  (std::string(DirectoryUnreadableText) + ": " +
-                   platform::ErrorText(error))
-                      .c_str());
+    char words[1024];
+    events->Failure(
+        request.dir,
+        FaultEvent{"directory-unreadable",
+                   FormatFault({DirectoryUnreadableText,
+                                FaultDetail::SystemError, nullptr},
+                               platform::ErrorText(error), words, sizeof words),
+                   error});
     return false;
   }
 
   WriteJob job;
+  job.events = events;
   job.dir = request.dir;
   job.root = root.get();
   job.archive = archive.stream.get();
   job.entries = &archive.entries;
   job.selected = &selected;
   job.jobs = request.jobs;
-  job.verbose = request.verbose;
   job.oldFiles = request.oldFiles;
-  job.progress = request.progress;
   job.totals = request.totals;
   if (request.totals != nullptr) request.totals->counted = true;
   return WriteSelectedEntries(job) && done;

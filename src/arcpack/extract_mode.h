@@ -21,6 +21,10 @@ struct ExtractRequest {
   bool verbose = false;   ///< each file written goes to standard output
   int jobs = 1;           ///< writers side by side (1 to MaxJobs)
   bool progress = false;  ///< a progress bar on standard error may show
+  /// Events as JSON lines on standard output instead of the terminal's
+  /// lines and bar (--json); `quiet` silences notes either way.
+  bool json = false;
+  bool quiet = false;
   /// Leading levels dropped from each entry's name (--strip-components);
   /// an entry with no level left is skipped.
   int stripLevels = 0;
@@ -30,7 +34,8 @@ struct ExtractRequest {
 
 /// Makes `dir` and its missing parents and writes each entry asked for to
 /// the file its stored name gives below it. Every entry not written, and
-/// every NAME that takes none, gets a line on standard error. A broken
+/// every NAME that takes none, is told: on standard error, or with `json`
+/// as an event line. A broken
 /// index writes nothing, and so does a `dir` that SavePathIsBareDrive
 /// refuses (told on standard error before the archive is opened). True when
 /// every entry asked for was written (or with OldFiles::Skip, left alone).

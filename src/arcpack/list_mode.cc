@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/entry_rule.h"
+#include "arcpack/json_text.h"
 #include "archive/stored_name.h"
 #include "arcpack/archive_read.h"
 #include "common/name_keys.h"
@@ -20,25 +21,6 @@
 #include "unpack/unpacked_entries.h"
 
 namespace {
-
-void AppendJsonString(std::string* line, const char* text) {
-  static const char digits[] = "0123456789abcdef";
-  line->push_back('"');
-  for (std::size_t i = 0; text[i] != 0; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '"' || byte == '\\') {
-      line->push_back('\\');
-      line->push_back(static_cast<char>(byte));
-    } else if (byte < 0x20 || byte == 0x7F) {
-      line->append("\\u00");
-      line->push_back(digits[byte >> 4]);
-      line->push_back(digits[byte & 0xF]);
-    } else {
-      line->push_back(static_cast<char>(byte));
-    }
-  }
-  line->push_back('"');
-}
 
 std::string JsonLine(int index, const ReadEntry& entry, bool pastEnd) {
   char numbers[128];
@@ -144,7 +126,8 @@ bool ListArchive(const char* archive, ListForm form, bool slashes,
   return ReportUnusedNames(*filter) && sound;
 }
 
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
+                 RunEvents* events) {
   ReadArchive read;
   UnpackedArchive unpacked;
   if (!ReadArchiveFor(archive, ArchiveUse::Test, &read, &unpacked.entries)) {
@@ -154,11 +137,18 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
   UnpackEntries(&read, ".", &unpacked);
   const std::vector<UnpackedEntry>& entries = unpacked.entries;
   bool sound = true;
-  const auto problem = [&](std::size_t i, const char* text) {
-    ReportFailure(DescribeArchiveEntry(archive, static_cast<int>(i),
-                                       entries[i].stored.c_str())
-                      .c_str(),
-                  text);
+  const auto problem = [&](std::size_t i, const char* kind, const char* text) {
+    if (events != nullptr) {
+      events->EntryFailed(
+          EntryEvent{entries[i].stored.c_str(), nullptr, entries[i].size,
+                     static_cast<int>(i), static_cast<int>(entries.size())},
+          FaultEvent{kind, text, 0});
+    } else {
+      ReportFailure(DescribeArchiveEntry(archive, static_cast<int>(i),
+                                         entries[i].stored.c_str())
+                        .c_str(),
+                    text);
+    }
     sound = false;
   };
   // The first entry under each key: a later one unpacks onto its file.
@@ -173,25 +163,36 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter) {
       const auto first = firstUnder.emplace(key, i);
       if (!first.second) {
         const std::size_t k = first.first->second;
-        problem(i, OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
+        problem(i, "one-file-with",
+                OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
       }
     }
     const EntryFault range = RangeFault(entry, length);
-    if (range != EntryFault::None) problem(i, EntryFaultText(range));
+    if (range != EntryFault::None) {
+      problem(i, EntryFaultText(range).kind, EntryFaultText(range).text);
+    }
     // Entry 1's offset is where the index ends.
     if (BeginsInsideIndex(entry.offset, entry.size, entries[0].offset)) {
-      problem(i, EntryInsideIndexText);
+      problem(i, "inside-index", EntryInsideIndexText);
     }
     const NameFault name =
         CheckStoredName(entry.stored.c_str(), entry.stored.size(),
                         platform::IsLeadByte);
     if (name != NameFault::None) {
-      problem(i, PackFaultText(PackFaultFor(name)));
+      const FaultText& row = PackFaultText(PackFaultFor(name));
+      problem(i, row.kind, row.text);
     } else if (entry.fault == EntryFault::LeadsOutside ||
                entry.fault == EntryFault::NameTooLong) {
-      problem(i, EntryFaultText(entry.fault));
+      problem(i, EntryFaultText(entry.fault).kind,
+              EntryFaultText(entry.fault).text);
     }
   }
   if (verbose) ReportCount(checked);
+  if (events != nullptr) {
+    RunTotals totals;
+    totals.counted = true;
+    totals.entries = checked;
+    events->RunDone(totals);
+  }
   return ReportUnusedNames(*filter) && sound;
 }

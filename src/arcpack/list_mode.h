@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/name_filter.h"
+#include "common/run_events.h"
 
 enum class ListForm {
   Lines,      ///< number, offset, size, name escaped for a terminal
@@ -26,5 +27,8 @@ bool ListArchive(const char* archive, ListForm form, bool slashes,
 /// range (past the end, reversed, inside the index) and its stored name
 /// by the rules of the writers and the unpackers. One line on standard
 /// error per problem; true when there is none.
-/// Only the entries `filter` takes are checked.
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter);
+/// Only the entries `filter` takes are checked. With `events`, each
+/// problem is an entry failed there instead, and the run's end tells the
+/// entries checked.
+bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
+                 RunEvents* events = nullptr);

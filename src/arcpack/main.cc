@@ -12,7 +12,9 @@
 
 #include "arcpack/diff_mode.h"
 #include "arcpack/extract_mode.h"
+#include "arcpack/json_printer.h"
 #include "arcpack/list_mode.h"
+#include "arcpack/terminal_printer.h"
 #include "common/control_escape.h"
 #include "common/name_filter.h"
 #include "common/report.h"
@@ -457,7 +459,9 @@ const OptionRule OptionRules[] = {
     // them.
     {Flag::NullEnded, In(Mode::List), ListFormsGoWithListText,
      With(Flag::Json), NullOrJsonText, With(Flag::FilesFrom)},
-    {Flag::Json, In(Mode::List), ListFormsGoWithListText},
+    // -x --json tells its events on standard output, which -O takes.
+    {Flag::Json, In(Mode::List, Mode::Test, Mode::Extract), JsonGoesWithText,
+     With(Flag::ToStandardOutput), JsonGoesWithText},
     {Flag::FilesFrom, AnyMode & ~In(Mode::Pack), NamesGoWithModesText},
     {Flag::NoWildcards, AnyMode & ~In(Mode::Pack), NamesGoWithModesText},
     {Flag::Slashes, In(Mode::List), SlashesGoWithListText, With(Flag::Json),
@@ -603,6 +607,8 @@ int RunExtract(Arguments& arguments, const std::string& archive,
                      ? arguments.jobs
                      : std::min(platform::ProcessorCount(), DefaultJobs);
   request.progress = platform::TakesProgress(platform::Channel::Error);
+  request.json = arguments.Has(Flag::Json);
+  request.quiet = arguments.Has(Flag::Quiet);
   request.stripLevels = std::max(arguments.stripLevels, 0);
   request.totals = totals;
   return ExtractTree(request) ? ExitDone : ExitFailed;
@@ -617,8 +623,6 @@ int RunDiff(Arguments& arguments, const std::string& archive) {
 
 int RunPack(const Arguments& arguments, RunTotals* totals) {
   PackOptions options;
-  options.verbose = arguments.Has(Flag::Verbose);
-  options.progress = platform::TakesProgress(platform::Channel::Error);
   options.filter = &arguments.filter;
   options.prune = arguments.Has(Flag::Prune);
   options.newFiles =
@@ -636,6 +640,11 @@ int RunPack(const Arguments& arguments, RunTotals* totals) {
     }
     target = nullptr;
   }
+  TerminalPrinter printer(target == nullptr ? RunShown::PackToOutput
+                                            : RunShown::Pack,
+                          arguments.Has(Flag::Verbose),
+                          platform::TakesProgress(platform::Channel::Error));
+  options.events = &printer;
   if (arguments.like == nullptr) {
     return PackDirectory(root, target, options) ? ExitDone : ExitFailed;
   }
@@ -700,11 +709,14 @@ int Run(Arguments& arguments) {
                  ? ExitDone
                  : ExitFailed;
     }
-    case Mode::Test:
+    case Mode::Test: {
+      JsonPrinter json(arguments.Has(Flag::Quiet));
       return TestArchive(archive.c_str(), arguments.Has(Flag::Verbose),
-                         &arguments.filter)
+                         &arguments.filter,
+                         arguments.Has(Flag::Json) ? &json : nullptr)
                  ? ExitDone
                  : ExitFailed;
+    }
     case Mode::Pack:
       break;
   }
@@ -717,6 +729,7 @@ int main(int argc, char** argv) {
   // Once, before anything is matched or shown: only the terminal's encoding
   // (DisplayShowsOnlyAscii) follows it.
   std::setlocale(LC_CTYPE, "");
+  InstallReportLines();
   Arguments arguments;
   int usage = ParseOptions(argc, argv, &arguments);
   if (usage == ExitDone) usage = CheckArguments(&arguments);

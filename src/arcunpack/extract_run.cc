@@ -83,19 +83,21 @@ const char* ShownPath(const char* path, bool terminal, char* shown) {
   return shown;
 }
 
-// One line on standard error, at once and without waiting. A reason that
-// ends in ": " takes `detail`.
-void ReportNotExtracted(const char* path, const char* reason,
+// One line on standard error, at once and without waiting. `detail` is
+// what follows the reason where its row takes one.
+void ReportNotExtracted(const char* path, const FaultText& reason,
                         const char* detail) {
   char shown[ShownPathSize];
   char shownDetail[ShownPathSize];
   const bool terminal = platform::IsTerminal(platform::Channel::Error);
-  const std::size_t length = std::strlen(reason);
-  const bool detailed = length >= 2 && reason[length - 1] == ' ';
+  char words[ShownPathSize + 128];
+  FormatFault(reason,
+              detail == nullptr ? nullptr
+                                : ShownPath(detail, terminal, shownDetail),
+              words, sizeof words);
   char line[NotExtractedLineSize];
   std::snprintf(line, sizeof line, NotExtractedLineFormat,
-                ShownPath(path, terminal, shown), reason,
-                detailed ? ShownPath(detail, terminal, shownDetail) : "");
+                ShownPath(path, terminal, shown), words);
   platform::WriteConsoleError(line);
 }
 
@@ -153,7 +155,8 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   for (int i = start; i < count; ++i) {
     const ArchiveEntry& entry = table.entries[i];
     if (entry.path[0] == 0) {
-      ReportNotExtracted(entry.path + 1, LeadsOutsideReason, "");
+      ReportNotExtracted(entry.path + 1,
+                         EntryFaultText(EntryFault::LeadsOutside), nullptr);
       ++failed;
       continue;
     }

@@ -74,6 +74,6 @@ class NameFilter {
 /// none are), stays.
 std::string WithSlashes(const char* text, bool (*isLeadByte)(unsigned char));
 
-/// Tells each NAME that took nothing ("arcpack: NAME: not in the archive");
+/// Reports each NAME that took nothing ("NAME: not in the archive");
 /// false when there was one.
 bool ReportUnusedNames(const NameFilter& filter);

@@ -2,42 +2,18 @@
 #include "common/report.h"
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 
-#include "common/control_escape.h"
 #include "common/texts.h"
-#include "platform/streams.h"
 #include "platform/tree.h"
 
 namespace {
-std::string aliasedPath;
-std::string aliasShown;
+ReportLines installed{nullptr, nullptr, nullptr};
 }  // namespace
 
-void ShowPathAs(const char* path, const char* shown) {
-  aliasedPath = path;
-  aliasShown = shown;
-}
+void SetReportLines(ReportLines lines) { installed = lines; }
 
 void ReportFailure(const char* what, const char* text) {
-  char shown[EscapedCapacity(platform::NativePathLimit + 256)];
-  char line[sizeof shown + 512];
-  std::string named;
-  if (what != nullptr && !aliasedPath.empty() &&
-      std::strncmp(what, aliasedPath.c_str(), aliasedPath.size()) == 0 &&
-      (what[aliasedPath.size()] == 0 || what[aliasedPath.size()] == ',')) {
-    named = aliasShown + (what + aliasedPath.size());
-    what = named.c_str();
-  }
-  if (what == nullptr) {
-    std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
-  } else {
-    EscapeControlBytes(what, shown, sizeof shown);
-    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, shown,
-                  text);
-  }
-  platform::WriteErrorText(line);
+  if (installed.failure != nullptr) installed.failure(installed.context, what, text);
 }
 
 void ReportFailureWithReason(const char* what, const char* text, int error) {
@@ -51,12 +27,6 @@ void ReportFailureWithReason(const char* what, const char* text, int error) {
   ReportFailure(what, line);
 }
 
-namespace {
-bool notesQuiet = false;
-}  // namespace
-
 void ReportNote(const char* what, const char* text) {
-  if (!notesQuiet) ReportFailure(what, text);
+  if (installed.note != nullptr) installed.note(installed.context, what, text);
 }
-
-void SetNotesQuiet(bool quiet) { notesQuiet = quiet; }

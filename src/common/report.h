@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
-// arcpack's messages on standard error: "arcpack: WHAT: TEXT", with the
-// system's reason where there is one, and notes that -q silences.
+// Failure and note lines from the layers below the programs, passed to the
+// lines the program installs: it alone knows its name and its -q.
 #pragma once
 
-/// Writes "arcpack: WHAT: TEXT" to standard error; without `what`,
-/// "arcpack: TEXT". `what` is a native path or text: its control bytes
-/// are shown escaped.
+/// Where reports go; until a program installs its own, nowhere.
+struct ReportLines {
+  void (*failure)(void* context, const char* what, const char* text);
+  void (*note)(void* context, const char* what, const char* text);
+  void* context;
+};
+
+void SetReportLines(ReportLines lines);
+
+/// A failure about `what` (a native path or text; nullptr for none).
 void ReportFailure(const char* what, const char* text);
-/// From now on, a report about `path` (or about something in it, such as
-/// "PATH, entry 2") names it as `shown`: the copy of standard input is
-/// "-" to the user.
-void ShowPathAs(const char* path, const char* shown);
 /// ReportFailure with the system's words for `error` after TEXT:
-/// "arcpack: WHAT: TEXT: reason"; an `error` of 0 adds none.
+/// "TEXT: reason"; an `error` of 0 adds none.
 void ReportFailureWithReason(const char* what, const char* text, int error);
-/// A note, not a failure: as ReportFailure, unless notes are silenced.
+/// A note, not a failure.
 void ReportNote(const char* what, const char* text);
-/// With `quiet`, ReportNote writes nothing from now on.
-void SetNotesQuiet(bool quiet);

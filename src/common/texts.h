@@ -54,10 +54,10 @@ constexpr const char* NotExtractedFormat = "Entries Not Extracted: %d";
 
 // --- Why an entry was not written whole (both tools) --------------------------
 // arcunpack writes one line on standard error per such slot:
-// "arcunpack: PATH: REASON\n", arcpack "arcpack: NAME: REASON\n". A reason
-// ending in ": " is followed by a detail: the system's own message, or the
-// directory that could not be made.
-constexpr const char* NotExtractedLineFormat = "arcunpack: %s: %s%s\n";
+// "arcunpack: PATH: REASON\n", arcpack "arcpack: NAME: REASON\n". Which
+// reason takes a detail after ": " (the system's own message, or the
+// directory that could not be made) is EntryFaultText's table.
+constexpr const char* NotExtractedLineFormat = "arcunpack: %s: %s\n";
 /// A directory that could not be made, once, before the first entry below
 /// it: "arcunpack: LEVEL: cannot make the directory: REASON".
 constexpr const char* DirectoryNotMadeLineFormat =
@@ -72,18 +72,18 @@ constexpr const char* SameFileFormat =
 constexpr const char* SameFileLineFormat = "arcunpack: %s: %s\n";
 constexpr const char* LeadsOutsideReason = "the name leads outside the save path";
 constexpr const char* LinkInPathReason = "a symbolic link lies in its path";
-constexpr const char* NotCreatedReason = "cannot create the file: ";
+constexpr const char* NotCreatedReason = "cannot create the file";
 constexpr const char* IsArchiveReason = "the file would be the archive itself";
-constexpr const char* WriteFailedReason = "the write failed: ";
+constexpr const char* WriteFailedReason = "the write failed";
 constexpr const char* ArchiveShortReason = "the archive ends inside the entry";
 constexpr const char* RangeReversedReason = "the range ends before it starts";
-constexpr const char* ArchiveNotOpenedReason = "cannot open the archive: ";
+constexpr const char* ArchiveNotOpenedReason = "cannot open the archive";
 constexpr const char* NoCopyBufferReason = "no copy buffer";
 constexpr const char* ExistsReason = "a file is there already; it is kept";
 constexpr const char* NameTooLongReason =
     "the name is longer than any path this system takes";
-constexpr const char* ArchiveUnreadableReason = "the archive cannot be read: ";
-constexpr const char* DirectoryNotMadeReason = "its directory was not made: ";
+constexpr const char* ArchiveUnreadableReason = "the archive cannot be read";
+constexpr const char* DirectoryNotMadeReason = "its directory was not made";
 
 // --- arcunpack: its arguments ---------------------------------------------------
 
@@ -164,6 +164,8 @@ constexpr const char* PackHelpText =
     "                     told on standard error, exit 1\n"
     "  -0, --null         with --list: the names alone, each ended by a NUL\n"
     "  --json             with --list: one JSON object per entry and line\n"
+    "                     with --extract or --test: one per event (written,\n"
+    "                     kept, failed, done) instead of the lines and bar\n"
     "  --test ARCHIVE [NAME...]\n"
     "                     check the index, every entry's byte range and name\n"
     "                     without writing; one line per problem, exit 1 if any\n"
@@ -289,7 +291,9 @@ constexpr const char* OneModeText =
 constexpr const char* TestOneArchiveText = "--test takes one archive";
 constexpr const char* GiveArchiveText = "give the archive";
 constexpr const char* ListFormsGoWithListText =
-    "-0 and --json go with --list (--null with -T too)";
+    "-0 goes with --list (--null with -T too)";
+constexpr const char* JsonGoesWithText =
+    "--json goes with --list, --test or --extract (not with -O)";
 constexpr const char* NullOrJsonText = "-0 and --json go alone";
 constexpr const char* DirectoryGoesWithExtractText =
     "-C goes with --extract or --diff";

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "archive/index_encoder.h"
+#include "common/fault_text.h"
 #include "display/shown_name.h"
-#include "common/progress_bar.h"
-#include "common/report.h"
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/guards.h"
@@ -25,23 +24,6 @@ std::uint64_t IndexLengthOf(const PackTable* table) {
     nameBytes += table->entries[i].storedLength;
   }
   return IndexLength(table->count, nameBytes);
-}
-
-// TEXT, and the system's reason after it where there is one.
-std::string WithReason(const char* text, int error) {
-  if (error == 0) return text;
-  return std::string(text) + ": " + platform::ErrorText(error);
-}
-
-// Reports a failure of `entry`, under its file's name or its stored name.
-void ReportPackEntryFailure(const PackEntry& entry, const char* text,
-                            int error) {
-  const std::string line = WithReason(text, error);
-  if (entry.source == Source::File) {
-    ReportFailure(entry.native, line.c_str());
-  } else {
-    ReportStoredFailure(entry.stored, line.c_str());
-  }
 }
 
 // 0, or the system's reason the bytes did not all go out.
@@ -64,8 +46,8 @@ int WriteIndex(const PackTable* table, platform::Stream* out) {
   return WriteAll(out, index.data(), index.size());
 }
 
-// A fault's reason, where the system gave one, is in Output::error.
-enum class CopyFault { None, SourceUnread, SourceChanged, WriteFailed };
+// A copy's fault is a PackFault (SourceUnread, FileChanged,
+// PastOriginalEnd, CannotWrite); the system's error is in Output::error.
 
 // A read into memory that begins a little past a page boundary runs at
 // about half speed: the kernel's copy from the page cache stalls on loads it
@@ -110,11 +92,11 @@ bool WriteHeld(Output* out) {
 
 // Makes room in the buffer for `length` more bytes where it can hold them
 // at all; false when they go through it in chunks instead.
-bool RoomFor(Output* out, std::uint64_t length, CopyFault* copy) {
-  *copy = CopyFault::None;
+bool RoomFor(Output* out, std::uint64_t length, PackFault* copy) {
+  *copy = PackFault::None;
   if (length <= PackBufferSize - out->held) return true;
   if (!WriteHeld(out)) {
-    *copy = CopyFault::WriteFailed;
+    *copy = PackFault::CannotWrite;
     return false;
   }
   return length <= PackBufferSize;
@@ -124,48 +106,52 @@ bool RoomFor(Output* out, std::uint64_t length, CopyFault* copy) {
 // which must hold no byte more.
 enum class Extent { Stretch, WholeFile };
 
-// A read that fell short: the file ended early, or the system says why not.
-CopyFault ShortRead(const platform::Transfer& read, Output* out) {
+// A read that fell short: the source ended early, or the system says why
+// not.
+PackFault ShortRead(const platform::Transfer& read, Extent extent,
+                    Output* out) {
   out->error = read.error;
-  return read.error != 0 ? CopyFault::SourceUnread : CopyFault::SourceChanged;
+  if (read.error != 0) return PackFault::SourceUnread;
+  return extent == Extent::Stretch ? PackFault::PastOriginalEnd
+                                   : PackFault::FileChanged;
 }
 
 // Exactly `size` bytes from byte `offset` on, and of a whole file no byte
 // more: a file that changed since it was measured would leave the index
 // wrong.
-CopyFault CopySourceBytes(platform::Stream* from, Extent extent,
+PackFault CopySourceBytes(platform::Stream* from, Extent extent,
                           std::uint64_t offset, std::uint64_t size,
                           Output* out) {
-  CopyFault copy = CopyFault::None;
+  PackFault copy = PackFault::None;
   if (extent == Extent::Stretch && RoomFor(out, size, &copy)) {
     const auto whole = static_cast<std::size_t>(size);
     const platform::Transfer read =
         platform::ReadBytesAt(from, offset, out->buffer + out->held, whole);
-    if (read.bytes != whole) return ShortRead(read, out);
+    if (read.bytes != whole) return ShortRead(read, extent, out);
     out->held += whole;
-    return CopyFault::None;
+    return PackFault::None;
   }
-  if (copy != CopyFault::None) return copy;
-  if (!WriteHeld(out)) return CopyFault::WriteFailed;
+  if (copy != PackFault::None) return copy;
+  if (!WriteHeld(out)) return PackFault::CannotWrite;
   std::uint64_t left = size;
   while (left > 0) {
     const std::size_t chunk =
         left < PackBufferSize ? static_cast<std::size_t>(left) : PackBufferSize;
     const platform::Transfer read =
         platform::ReadBytesAt(from, offset, out->buffer, chunk);
-    if (read.bytes != chunk) return ShortRead(read, out);
+    if (read.bytes != chunk) return ShortRead(read, extent, out);
     out->held = chunk;
-    if (!WriteHeld(out)) return CopyFault::WriteFailed;
+    if (!WriteHeld(out)) return PackFault::CannotWrite;
     offset += chunk;
     left -= chunk;
   }
   unsigned char more = 0;
   if (extent == Extent::WholeFile) {
     const platform::Transfer read = platform::ReadBytesAt(from, offset, &more, 1);
-    if (read.bytes != 0) return CopyFault::SourceChanged;
-    if (read.error != 0) return ShortRead(read, out);
+    if (read.bytes != 0) return PackFault::FileChanged;
+    if (read.error != 0) return ShortRead(read, extent, out);
   }
-  return CopyFault::None;
+  return PackFault::None;
 }
 
 struct Sources {
@@ -182,12 +168,12 @@ struct ReaderEnder {
 };
 using ReaderGuard = std::unique_ptr<platform::WholeFileReader, ReaderEnder>;
 
-CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
+PackFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
                           Output* out) {
   if (entry.source == Source::Original) {
     if (sources->original == nullptr) {
       out->error = 0;
-      return CopyFault::SourceUnread;
+      return PackFault::SourceUnread;
     }
     return CopySourceBytes(sources->original, Extent::Stretch,
                            entry.originalOffset, entry.size, out);
@@ -198,11 +184,11 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
   if (written < 0 ||
       static_cast<std::size_t>(written) >= sizeof sources->path) {
     out->error = ENAMETOOLONG;
-    return CopyFault::SourceUnread;
+    return PackFault::SourceUnread;
   }
   // A file that fits the buffer, with a byte to spare that shows whether
   // it grew, is read in one go.
-  CopyFault copy = CopyFault::None;
+  PackFault copy = PackFault::None;
   if (RoomFor(out, entry.size + 1, &copy)) {
     const auto whole = static_cast<std::size_t>(entry.size);
     switch (platform::ReadWholeFile(sources->reader, sources->path,
@@ -210,46 +196,29 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
                                     &out->error)) {
       case platform::WholeRead::Read:
         out->held += whole;
-        return CopyFault::None;
+        return PackFault::None;
       case platform::WholeRead::NotOpened:
-        return CopyFault::SourceUnread;
+        return PackFault::SourceUnread;
       case platform::WholeRead::OtherSize:
-        return CopyFault::SourceChanged;
+        return PackFault::FileChanged;
     }
   }
-  if (copy != CopyFault::None) return copy;
+  if (copy != PackFault::None) return copy;
   const platform::StreamGuard file(
       platform::OpenNativeBytesForReading(sources->path));
   if (file == nullptr) {
     out->error = platform::LastError();
-    return CopyFault::SourceUnread;
+    return PackFault::SourceUnread;
   }
   return CopySourceBytes(file.get(), Extent::WholeFile, 0, entry.size, out);
 }
 
-// One line per entry, which the console shows in its own encoding, as it
-// does the unpacker's; on standard error when the archive itself goes to
-// standard output.
-void ShowEntry(int index, int count, const PackEntry& entry,
-               platform::Channel channel) {
-  char shown[EscapedCapacity(StoredNameRoom)];
-  EscapeControlBytes(entry.stored, shown, sizeof shown);
-  char line[sizeof shown + 64];
-  std::snprintf(line, sizeof line, PackProgressLineFormat, index + 1, count,
-                shown);
-  if (channel == platform::Channel::Error) {
-    platform::WriteConsoleError(line);
-  } else {
-    platform::WriteConsoleText(line);
-  }
-}
-
 // Standard output's failures end the run with its own message and status.
-void ReportWriteFailure(const char* target, int error) {
+void ReportWriteFailure(RunEvents* events, const char* target, int error) {
   if (target == nullptr) {
     platform::RecordOutputFailure(error);
   } else {
-    ReportFailureWithReason(target, CannotWriteText, error);
+    ReportPackFault(events, target, PackFault::CannotWrite, error);
   }
 }
 
@@ -257,58 +226,67 @@ void ReportWriteFailure(const char* target, int error) {
 bool WriteContents(const PackTable* table, Sources* sources,
                    platform::Stream* out, const char* target,
                    const PackOptions& options) {
+  IgnoredEvents ignored;
+  RunEvents* events = options.events != nullptr ? options.events : &ignored;
   const int indexError = WriteIndex(table, out);
   if (indexError != 0) {
-    ReportWriteFailure(target, indexError);
+    ReportWriteFailure(events, target, indexError);
     return false;
   }
   const platform::LocalBlockGuard<unsigned char> block(
       static_cast<unsigned char*>(
           platform::ObtainLocalBlock(PackBufferSize + PageBytes)));
   if (block == nullptr) {
-    ReportFailure(nullptr, NoMemoryForBufferText);
+    ReportPackFault(events, nullptr, PackFault::NoMemoryForBuffer);
     return false;
   }
   std::uint64_t totalBytes = 0;
   for (int i = 0; i < table->count; ++i) totalBytes += table->entries[i].size;
-  ProgressBar bar(options.progress, totalBytes, table->count);
+  events->RunStarted(totalBytes, table->count);
   // The index went out first, in a write of its own.
   const std::uint64_t indexLength = IndexLengthOf(table);
   Output output{out, PageStart(block.get()), 0, indexLength, 0, 0};
-  for (int i = 0; i < table->count; ++i) {
+  RunTotals totals;
+  totals.counted = true;
+  bool whole = true;
+  for (int i = 0; i < table->count && whole; ++i) {
     const PackEntry& entry = table->entries[i];
-    const CopyFault copied = WriteEntryBytes(entry, sources, &output);
-    bar.AddBytes(entry.size);
-    bar.AddEntry();
-    if (copied != CopyFault::None || options.verbose) bar.Hide();
-    if (options.verbose && copied == CopyFault::None) {
-      ShowEntry(i, table->count, entry,
-                target == nullptr ? platform::Channel::Error
-                                  : platform::Channel::Output);
+    const PackFault copied = WriteEntryBytes(entry, sources, &output);
+    events->BytesMoved(entry.size);
+    const EntryEvent event{entry.stored,
+                           entry.source == Source::File ? entry.native : nullptr,
+                           entry.size, i, table->count};
+    events->EntryReached(event);
+    if (copied == PackFault::None) {
+      events->EntryWritten(event);
+      ++totals.entries;
+      totals.bytes += entry.size;
+      continue;
     }
-    switch (copied) {
-      case CopyFault::None:
-        break;
-      case CopyFault::SourceUnread:
-        ReportPackEntryFailure(entry, CannotReadBytesText, output.error);
-        return false;
-      case CopyFault::SourceChanged:
-        ReportPackEntryFailure(entry,
-                               entry.source == Source::File
-                                   ? FileChangedText
-                                   : PastOriginalEndText,
-                               0);
-        return false;
-      case CopyFault::WriteFailed:
-        ReportWriteFailure(target, output.error);
-        return false;
+    whole = false;
+    if (copied != PackFault::CannotWrite) {
+      const FaultText& row = PackFaultText(copied);
+      const int error = copied == PackFault::SourceUnread ? output.error : 0;
+      char words[512];
+      events->EntryFailed(
+          event,
+          FaultEvent{row.kind,
+                     FormatFault(row,
+                                 error != 0 ? platform::ErrorText(error) : nullptr,
+                                 words, sizeof words),
+                     error});
+    } else if (target == nullptr) {
+      platform::RecordOutputFailure(output.error);
+    } else {
+      ReportWriteFailure(events, target, output.error);
     }
   }
-  if (!WriteHeld(&output)) {
-    ReportWriteFailure(target, output.error);
-    return false;
+  if (whole && !WriteHeld(&output)) {
+    ReportWriteFailure(events, target, output.error);
+    whole = false;
   }
-  return true;
+  events->RunDone(totals);
+  return whole;
 }
 
 // The new file beside the target: removed unless it was put in place.
@@ -333,14 +311,14 @@ class Temporary {
   /// Flushes the bytes to the disk, closes the file and puts it in place of
   /// `target`; false, with the file still to be removed, on any failure.
   bool Place(const char* target, const char* shownTarget,
-             const platform::FileIdentity* replacing) {
+             const platform::FileIdentity* replacing, RunEvents* events) {
     int error = 0;
     const bool flushed = platform::FlushToDisk(stream_, &error);
     const bool closed = platform::CloseStream(stream_);
     if (flushed && !closed) error = platform::LastError();
     stream_ = nullptr;
     if (!flushed || !closed) {
-      ReportFailureWithReason(shownTarget, CannotWriteText, error);
+      ReportPackFault(events, shownTarget, PackFault::CannotWrite, error);
       return false;
     }
     if (!platform::MoveIntoPlace(path_, target, replacing, &error)) {
@@ -349,10 +327,10 @@ class Temporary {
                             !(platform::IdentifyFile(target, &now) &&
                               platform::SameFile(now, *replacing));
       if (replaced) {
-        ReportFailure(shownTarget, TargetReplacedText);
+        ReportPackFault(events, shownTarget, PackFault::TargetReplaced);
       } else {
-        ReportFailure(shownTarget,
-                      WithReason(CannotPutInPlaceText, error).c_str());
+        ReportPackFault(events, shownTarget, PackFault::CannotPutInPlace,
+                        error);
       }
       return false;
     }
@@ -370,21 +348,23 @@ class Temporary {
 
 }  // namespace
 
-bool PlaceEntries(PackTable* table) {
+bool PlaceEntries(PackTable* table, RunEvents* events) {
+  IgnoredEvents ignored;
+  if (events == nullptr) events = &ignored;
   std::uint64_t position = IndexLengthOf(table);
   if (position > ArchiveLimit) {
-    ReportPackFault(IndexWhat, PackFault::ArchiveTooLarge);
+    ReportPackFault(events, IndexWhat, PackFault::ArchiveTooLarge);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (entry.size > ArchiveLimit - position) {
-      if (entry.source == Source::File) {
-        ReportPackFault(entry.native, PackFault::ArchiveTooLarge);
-      } else {
-        ReportStoredFailure(entry.stored,
-                            PackFaultText(PackFault::ArchiveTooLarge));
-      }
+      const FaultText& row = PackFaultText(PackFault::ArchiveTooLarge);
+      events->EntryFailed(
+          EntryEvent{entry.stored,
+                     entry.source == Source::File ? entry.native : nullptr,
+                     entry.size, i, table->count},
+          FaultEvent{row.kind, row.text, 0});
       return false;
     }
     entry.placed = static_cast<std::uint32_t>(position);
@@ -398,8 +378,10 @@ bool WriteToStandardOutput(const PackTable* table, Sources* sources,
                            const PackOptions& options) {
   platform::Stream* out = platform::OpenStandardOutputBytes();
   if (out == nullptr) {
-    ReportFailureWithReason(StandardOutputWhat, CannotWriteText,
-                            platform::LastError());
+    IgnoredEvents ignored;
+    ReportPackFault(options.events != nullptr ? options.events : &ignored,
+                    StandardOutputWhat, PackFault::CannotWrite,
+                    platform::LastError());
     return false;
   }
   const bool written = WriteContents(table, sources, out, nullptr, options);
@@ -411,12 +393,14 @@ bool WriteToStandardOutput(const PackTable* table, Sources* sources,
 bool WriteArchive(const PackTable* table, const char* root,
                   const char* original, const char* target,
                   const PackOptions& options) {
+  IgnoredEvents ignored;
+  RunEvents* events = options.events != nullptr ? options.events : &ignored;
   platform::StreamGuard originalStream;
   if (original != nullptr) {
     originalStream.reset(platform::OpenNativeBytesForReading(original));
     if (originalStream == nullptr) {
-      ReportFailureWithReason(original, CannotOpenArchiveText,
-                              platform::LastError());
+      ReportPackFault(events, original, PackFault::CannotOpenOriginal,
+                      platform::LastError());
       return false;
     }
   }
@@ -440,23 +424,19 @@ bool WriteArchive(const PackTable* table, const char* root,
     case platform::TargetState::Created:
       break;
     case platform::TargetState::TooLong:
-      ReportPackFault(target, PackFault::NativePathTooLong);
+      ReportPackFault(events, target, PackFault::NativePathTooLong);
       return false;
     case platform::TargetState::NotRegular:
-      ReportFailure(target, TargetNotRegularText);
+      ReportPackFault(events, target, PackFault::TargetNotRegular);
       return false;
     case platform::TargetState::NotFollowed:
-      if (error == 0) {
-        ReportFailure(target, TargetNotFollowedText);
-      } else {
-        ReportFailureWithReason(target, TargetNotFollowedText, error);
-      }
+      ReportPackFault(events, target, PackFault::TargetNotFollowed, error);
       return false;
   }
   Temporary temporary(resolved);
   if (temporary.stream() == nullptr) {
-    ReportFailure(target,
-                  WithReason(CannotCreateBesideText, temporary.error()).c_str());
+    ReportPackFault(events, target, PackFault::CannotCreateBeside,
+                    temporary.error());
     return false;
   }
   const bool written =
@@ -467,7 +447,8 @@ bool WriteArchive(const PackTable* table, const char* root,
       written && temporary.Place(resolved, target,
                                  state == platform::TargetState::New
                                      ? nullptr
-                                     : &replacing);
+                                     : &replacing,
+                                 events);
   // The empty file made through a link goes again with the job.
   if (!placed && state == platform::TargetState::Created) {
     platform::RemoveNativeFile(resolved);

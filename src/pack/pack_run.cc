@@ -14,7 +14,7 @@
 #include "display/index_report.h"
 #include "display/shown_name.h"
 #include "common/name_filter.h"
-#include "common/report.h"
+#include "common/run_events.h"
 #include "common/texts.h"
 #include "pack/archive_output.h"
 #include "pack/name_clash.h"
@@ -48,15 +48,15 @@ std::string SameFileText(const PackEntry& other) {
 // The files of `files` for which `wanted` holds, in StoredOrder, into
 // `order`, refusing names that cannot be written and stored names that
 // clash, also with entries already in `table`; returns how many are kept.
-int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
-               const PackTable* table, const PackEntry** order,
-               bool* refused) {
+int OrderFiles(RunEvents* events, const PackTable* files,
+               bool (*wanted)(const PackEntry&), const PackTable* table,
+               const PackEntry** order, bool* refused) {
   int count = 0;
   for (int i = 0; i < files->count; ++i) {
     const PackEntry& file = files->entries[i];
     if (!wanted(file)) continue;
     if (file.fault != PackFault::None) {
-      ReportPackFault(file.native, file.fault);
+      ReportPackFault(events, file.native, file.fault);
       *refused = true;
       continue;
     }
@@ -73,9 +73,11 @@ int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
       continue;
     }
     if (SameStored(*order[i], *other)) {
-      ReportPackFault(order[i]->native, PackFault::SameStoredName);
+      ReportPackFault(events, order[i]->native, PackFault::SameStoredName);
     } else {
-      ReportFailure(order[i]->native, SameFileText(*other).c_str());
+      events->Failure(order[i]->native,
+                      FaultEvent{PackFaultText(PackFault::SameFileOnWindows).kind,
+                                 SameFileText(*other).c_str(), 0});
     }
     *refused = true;
   }
@@ -84,14 +86,14 @@ int OrderFiles(const PackTable* files, bool (*wanted)(const PackEntry&),
 
 // Appends the files of `files` for which `wanted` holds to `table`, in
 // StoredOrder, refused as OrderFiles refuses them.
-bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
-                   PackTable* table) {
+bool AppendInOrder(RunEvents* events, PackTable* files,
+                   bool (*wanted)(const PackEntry&), PackTable* table) {
   const PackEntry* order[TableCapacity] = {};
   bool refused = false;
-  const int kept = OrderFiles(files, wanted, table, order, &refused);
+  const int kept = OrderFiles(events, files, wanted, table, order, &refused);
   for (int i = 0; i < kept; ++i) {
     if (table->count == TableCapacity) {
-      ReportPackFault(order[i]->native, PackFault::TooManyEntries);
+      ReportPackFault(events, order[i]->native, PackFault::TooManyEntries);
       refused = true;
       continue;
     }
@@ -113,10 +115,10 @@ bool AppendInOrder(PackTable* files, bool (*wanted)(const PackEntry&),
 // Puts the files of `files` in StoredOrder where they are, refused as
 // OrderFiles refuses them, and leaves out the refused: the walk's table
 // becomes the archive's, and no second table of 3000 entries is filled.
-bool OrderInPlace(PackTable* files, const PackTable* empty) {
+bool OrderInPlace(RunEvents* events, PackTable* files, const PackTable* empty) {
   const PackEntry* order[TableCapacity] = {};
   bool refused = false;
-  const int kept = OrderFiles(files, AnyFile, empty, order, &refused);
+  const int kept = OrderFiles(events, files, AnyFile, empty, order, &refused);
   // Entry k comes from `from[k]`; the entries left out follow the kept
   // ones, so that `from` is a permutation, moved one cycle at a time.
   int from[TableCapacity];
@@ -173,13 +175,13 @@ void TakeFiles(PackTable* table, PackTable* files) {
 
 
 // Drops the entries no file under the directory gave, with a note each.
-void PruneUntaken(PackTable* table, const char* original) {
+void PruneUntaken(RunEvents* events, PackTable* table, const char* original) {
   int kept = 0;
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (entry.source == Source::Original) {
-      ReportNote(DescribeArchiveEntry(original, i, entry.stored).c_str(),
-                 PrunedEntryText);
+      events->Note(DescribeArchiveEntry(original, i, entry.stored).c_str(),
+                   PrunedEntryText);
       continue;
     }
     if (kept != i) {
@@ -201,7 +203,8 @@ void PruneUntaken(PackTable* table, const char* original) {
 // An entry kept from the original whose range begins inside its index
 // gets those index bytes, as unpacking it gives them: told, as --test
 // tells it, and kept, so the new archive unpacks as the original does.
-void NoteEntriesInsideIndex(const PackTable* table, const char* original) {
+void NoteEntriesInsideIndex(RunEvents* events, const PackTable* table,
+                            const char* original) {
   if (table->count == 0) return;
   const std::uint32_t indexEnd = table->entries[0].originalOffset;
   const std::string text =
@@ -212,21 +215,22 @@ void NoteEntriesInsideIndex(const PackTable* table, const char* original) {
         !BeginsInsideIndex(entry.originalOffset, entry.size, indexEnd)) {
       continue;
     }
-    ReportNote(DescribeArchiveEntry(original, i, entry.stored).c_str(),
-               text.c_str());
+    events->Note(DescribeArchiveEntry(original, i, entry.stored).c_str(),
+                 text.c_str());
   }
 }
 
 // An entry kept from the original must have all its bytes there: the
 // `length` of the file its index was read from.
-bool CheckOriginalRanges(const PackTable* table, const char* original,
-                         std::uint64_t length) {
+bool CheckOriginalRanges(RunEvents* events, const PackTable* table,
+                         const char* original, std::uint64_t length) {
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original) continue;
     if (entry.originalOffset + entry.size > length) {
-      ReportFailure(DescribeArchiveEntry(original, i, entry.stored).c_str(),
-                    PastArchiveEndText);
+      ReportPackFault(events,
+                      DescribeArchiveEntry(original, i, entry.stored).c_str(),
+                      PackFault::PastArchiveEnd);
       return false;
     }
   }
@@ -252,27 +256,34 @@ bool Counted(bool written, const PackTable* table, const PackOptions& options) {
 struct Tables {
   PackTableGuard table{ObtainPackTable()};
   PackTableGuard files{ObtainPackTable()};
-  bool Held() const {
+  bool Held(RunEvents* events) const {
     if (table != nullptr && files != nullptr) return true;
-    ReportFailure(nullptr, NoMemoryForTablesText);
+    ReportPackFault(events, nullptr, PackFault::NoMemoryForTables);
     return false;
   }
 };
+
+// The options' events, or no one's.
+RunEvents* EventsOf(const PackOptions& options) {
+  static IgnoredEvents ignored;
+  return options.events != nullptr ? options.events : &ignored;
+}
 
 // Every refused file is reported before the job gives up: the walk's, then
 // those of the names.
 bool PackTables(const Tables& tables, const char* root, const char* target,
                 const PackOptions& options) {
   PackTable* files = tables.files.get();
-  const bool walked =
-      WalkTree(root, target, files, options.filter, options.outsideLinks);
-  const bool ordered = OrderInPlace(files, tables.table.get());
+  RunEvents* events = EventsOf(options);
+  const bool walked = WalkTree(root, target, files, options.filter,
+                               options.outsideLinks, events);
+  const bool ordered = OrderInPlace(events, files, tables.table.get());
   if (!walked || !ordered) return false;
   if (files->count == 0) {
-    ReportFailure(root, NoFileToPackText);
+    ReportPackFault(events, root, PackFault::NoFile);
     return false;
   }
-  return PlaceEntries(files) &&
+  return PlaceEntries(files, events) &&
          Counted(WriteArchive(files, root, nullptr, target, options), files,
                  options);
 }
@@ -289,31 +300,35 @@ bool RepackTables(const Tables& tables, const char* original,
     ReportIndexRead(original, read, stop);
     return false;
   }
+  RunEvents* events = EventsOf(options);
   bool refused = !WalkTree(root, target, files, options.filter,
-                           options.outsideLinks);
+                           options.outsideLinks, events);
   TakeFiles(table, files);
   // Pruning drops every entry the note would name, and renumbers.
   if (options.prune) {
-    PruneUntaken(table, original);
+    PruneUntaken(events, table, original);
   } else {
-    NoteEntriesInsideIndex(table, original);
+    NoteEntriesInsideIndex(events, table, original);
   }
   const int firstAppended = table->count;
   if (options.newFiles == NewFiles::Append) {
-    refused = !AppendInOrder(files, UntakenFile, table) || refused;
+    refused = !AppendInOrder(events, files, UntakenFile, table) || refused;
   } else {
     for (int k = 0; k < files->count; ++k) {
       if (files->entries[k].taken) continue;
-      ReportPackFault(files->entries[k].native, PackFault::NotInOriginal);
+      ReportPackFault(events, files->entries[k].native,
+                      PackFault::NotInOriginal);
       refused = true;
     }
   }
-  if (refused || !CheckOriginalRanges(table, original, length)) return false;
+  if (refused || !CheckOriginalRanges(events, table, original, length)) {
+    return false;
+  }
   // Told only once the job goes on: a refused one adds nothing.
   for (int i = firstAppended; i < table->count; ++i) {
-    ReportNote(table->entries[i].native, AppendedFileText);
+    events->Note(table->entries[i].native, AppendedFileText);
   }
-  return PlaceEntries(table) &&
+  return PlaceEntries(table, events) &&
          Counted(WriteArchive(table, root, original, target, options), table,
                  options);
 }
@@ -323,12 +338,13 @@ bool RepackTables(const Tables& tables, const char* original,
 bool PackDirectory(const char* root, const char* target,
                    const PackOptions& options) {
   const Tables tables;
-  return tables.Held() && PackTables(tables, root, target, options);
+  return tables.Held(EventsOf(options)) &&
+         PackTables(tables, root, target, options);
 }
 
 bool RepackLike(const char* original, const char* root, const char* target,
                 const PackOptions& options) {
   const Tables tables;
-  return tables.Held() &&
+  return tables.Held(EventsOf(options)) &&
          RepackTables(tables, original, root, target, options);
 }

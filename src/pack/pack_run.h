@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/name_filter.h"
+#include "common/run_events.h"
 #include "common/run_totals.h"
 
 /// What a repack does with a file under the directory that no entry of
@@ -20,10 +21,10 @@ enum class OutsideLinks {
   Follow,  ///< packed as the file it leads to, with a note (--dereference)
 };
 
-/// How a packing job shows itself, and what it leaves out.
+/// Who hears of a packing job's entries, and what it leaves out.
 struct PackOptions {
-  bool verbose = false;   ///< a line per entry written
-  bool progress = false;  ///< a progress bar on standard error may show
+  /// Told of each entry as the archive is written; nullptr: no one.
+  RunEvents* events = nullptr;
   /// Files below the directory that are never looked at; nullptr: none.
   const NameFilter* filter = nullptr;
   /// With an original: its entries that no file under the directory

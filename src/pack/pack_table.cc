@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/report.h"
 #include "common/texts.h"
 #include "platform/memory.h"
 #include "platform/streams.h"
@@ -23,50 +22,57 @@ PackTable* ObtainPackTable() {
 
 void ReleasePackTable(PackTable* table) { platform::ReleaseLocalBlock(table); }
 
-const char* PackFaultText(PackFault refusal) {
-  switch (refusal) {
-    case PackFault::None:
-      return AcceptedText;
-    case PackFault::NameTooShort:
-      return NameTooShortText;
-    case PackFault::NameHoldsZero:
-      return NameHoldsZeroText;
-    case PackFault::NameLeadsOutside:
-      return NameLeadsOutsideText;
-    case PackFault::NameTooLong:
-      return NameTooLongText;
-    case PackFault::DeviceName:
-      return DeviceNameText;
-    case PackFault::HoldsColon:
-      return HoldsColonText;
-    case PackFault::NoCodePageForm:
-      return NoCodePageFormText;
-    case PackFault::HoldsBackslash:
-      return HoldsBackslashText;
-    case PackFault::NativePathTooLong:
-      return NativePathTooLongText;
-    case PackFault::NotRegularFile:
-      return NotRegularFileText;
-    case PackFault::DirectoryUnreadable:
-      return DirectoryUnreadableText;
-    case PackFault::SameStoredName:
-      return SameStoredNameText;
-    case PackFault::SameFileOnWindows:
-      return SameFileOnWindowsText;
-    case PackFault::TooManyEntries:
-      return PackTooManyEntriesText;
-    case PackFault::ArchiveTooLarge:
-      return ArchiveTooLargeText;
-    case PackFault::NotInOriginal:
-      return NotInOriginalText;
-    case PackFault::LinkLeadsOutside:
-      return LinkOutsideRefusedText;
-  }
-  return RefusedText;
+const FaultText& PackFaultText(PackFault fault) {
+  using D = FaultDetail;
+  // In PackFault's order.
+  static const FaultText table[] = {
+      {AcceptedText, D::None, "none"},
+      {NameTooShortText, D::None, "name-too-short"},
+      {NameHoldsZeroText, D::None, "name-holds-zero"},
+      {NameLeadsOutsideText, D::None, "name-leads-outside"},
+      {NameTooLongText, D::None, "name-too-long"},
+      {DeviceNameText, D::None, "device-name"},
+      {HoldsColonText, D::None, "holds-colon"},
+      {NoCodePageFormText, D::None, "no-code-page-form"},
+      {HoldsBackslashText, D::None, "holds-backslash"},
+      {NativePathTooLongText, D::None, "native-path-too-long"},
+      {NotRegularFileText, D::None, "not-regular-file"},
+      {DirectoryUnreadableText, D::SystemError, "directory-unreadable"},
+      {SameStoredNameText, D::None, "same-stored-name"},
+      {SameFileOnWindowsText, D::None, "same-file-on-windows"},
+      {PackTooManyEntriesText, D::None, "too-many-entries"},
+      {ArchiveTooLargeText, D::None, "archive-too-large"},
+      {NotInOriginalText, D::None, "not-in-original"},
+      {LinkOutsideRefusedText, D::None, "link-leads-outside"},
+      {CannotTellKindText, D::SystemError, "kind-unknown"},
+      {PastArchiveEndText, D::None, "past-archive-end"},
+      {NoFileToPackText, D::None, "no-file"},
+      {NoMemoryForTablesText, D::None, "no-memory-for-tables"},
+      {NoMemoryForBufferText, D::None, "no-memory-for-buffer"},
+      {CannotReadBytesText, D::SystemError, "source-unread"},
+      {FileChangedText, D::None, "file-changed"},
+      {PastOriginalEndText, D::None, "past-original-end"},
+      {CannotOpenArchiveText, D::SystemError, "cannot-open-original"},
+      {TargetNotRegularText, D::None, "target-not-regular"},
+      {TargetNotFollowedText, D::SystemError, "target-not-followed"},
+      {CannotCreateBesideText, D::SystemError, "cannot-create-beside"},
+      {CannotWriteText, D::SystemError, "cannot-write"},
+      {CannotPutInPlaceText, D::SystemError, "cannot-put-in-place"},
+      {TargetReplacedText, D::None, "target-replaced"},
+  };
+  static_assert(sizeof table / sizeof table[0] ==
+                    static_cast<int>(PackFault::TargetReplaced) + 1,
+                "a row for every PackFault");
+  return table[static_cast<int>(fault)];
 }
 
-void ReportPackFault(const char* what, PackFault refusal) {
-  ReportFailure(what, PackFaultText(refusal));
+void ReportPackFault(RunEvents* events, const char* what, PackFault fault,
+                     int error) {
+  const FaultText& row = PackFaultText(fault);
+  char words[1024];
+  FormatFault(row, error != 0 ? platform::ErrorText(error) : nullptr, words,
+              sizeof words);
+  events->Failure(what, FaultEvent{row.kind, words, error});
 }
 
 PackFault PackFaultFor(NameFault fault) {

@@ -9,9 +9,12 @@
 
 #include "archive/format.h"
 #include "archive/stored_name.h"
+#include "common/fault_text.h"
+#include "common/run_events.h"
 #include "platform/tree.h"
 
-/// Why a file, or the whole job, is refused.
+/// Why a file, or the whole job, is refused or fails. Each has one row of
+/// PackFaultText.
 enum class PackFault {
   None,
   NameTooShort,
@@ -31,6 +34,22 @@ enum class PackFault {
   ArchiveTooLarge,
   NotInOriginal,
   LinkLeadsOutside,  // a symbolic link to a file outside the directory
+  // What fails while the job runs, mostly with the system's error.
+  KindUnknown,        // an item whose kind the system would not tell
+  PastArchiveEnd,     // an original's entry runs past its end
+  NoFile,             // the directory holds no file to pack
+  NoMemoryForTables,
+  NoMemoryForBuffer,
+  SourceUnread,       // a file's or the original's bytes could not be read
+  FileChanged,        // a file grew or shrank while it was packed
+  PastOriginalEnd,    // the original is shorter than when it was read
+  CannotOpenOriginal,
+  TargetNotRegular,
+  TargetNotFollowed,
+  CannotCreateBeside,
+  CannotWrite,
+  CannotPutInPlace,
+  TargetReplaced,     // another file took the target's place meanwhile
 };
 
 enum class Source { File, Original };
@@ -68,9 +87,12 @@ struct PackTableReleaser {
 };
 using PackTableGuard = std::unique_ptr<PackTable, PackTableReleaser>;
 
-/// Names the reason, in a few words.
-const char* PackFaultText(PackFault refusal);
-/// Writes "arcpack: WHAT: reason" to standard error.
-void ReportPackFault(const char* what, PackFault refusal);
+/// The reason's words, and whether the system's message follows them.
+const FaultText& PackFaultText(PackFault fault);
+/// Tells `events` of a failure of `what` for `fault`, with the system's
+/// `error` at the failing call (0: none) after its words where the row
+/// takes one.
+void ReportPackFault(RunEvents* events, const char* what, PackFault fault,
+                     int error = 0);
 /// The refusal for a stored name's fault.
 PackFault PackFaultFor(NameFault fault);

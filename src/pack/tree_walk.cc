@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "common/report.h"
 #include "common/texts.h"
 #include "platform/guards.h"
 
 namespace {
 
 struct TreeWalk {
+  RunEvents* events;
   const char* root;
   const NameFilter* filter;
   OutsideLinks links;
@@ -57,21 +57,23 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
   if (walk->targetKnown &&
       (walk->item.identified || platform::IdentifyFile(walk->full, &identity)) &&
       platform::SameFile(identity, walk->target)) {
-    ReportNote(ShownWalkPath(walk), TargetLeftOutText);
+    walk->events->Note(ShownWalkPath(walk), TargetLeftOutText);
     return;
   }
   // A tree others may write must not hand out files beside it, such as
   // /etc/shadow to a packer run as root.
   if (walk->item.link && platform::LinkLeadsOutside(walk->root, walk->full)) {
     if (walk->links == OutsideLinks::Refuse) {
-      ReportPackFault(ShownWalkPath(walk), PackFault::LinkLeadsOutside);
+      ReportPackFault(walk->events, ShownWalkPath(walk),
+                      PackFault::LinkLeadsOutside);
       walk->refused = true;
       return;
     }
-    ReportNote(ShownWalkPath(walk), LinkLeadsOutsideText);
+    walk->events->Note(ShownWalkPath(walk), LinkLeadsOutsideText);
   }
   if (table->count == TableCapacity) {
-    ReportPackFault(ShownWalkPath(walk), PackFault::TooManyEntries);
+    ReportPackFault(walk->events, ShownWalkPath(walk),
+                    PackFault::TooManyEntries);
     walk->refused = true;
     return;
   }
@@ -103,9 +105,8 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
   const platform::ListingGuard listing(
       platform::OpenDirectoryListing(walk->full, &error));
   if (listing == nullptr) {
-    ReportFailureWithReason(ShownWalkPath(walk),
-                            PackFaultText(PackFault::DirectoryUnreadable),
-                            error);
+    ReportPackFault(walk->events, ShownWalkPath(walk),
+                    PackFault::DirectoryUnreadable, error);
     walk->refused = true;
     return;
   }
@@ -123,7 +124,8 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->full[fullLength] = platform::NativeSeparator();
     if (childFull >= sizeof walk->full) {
       walk->full[fullLength + 1] = 0;
-      ReportPackFault(ShownWalkPath(walk), PackFault::NativePathTooLong);
+      ReportPackFault(walk->events, ShownWalkPath(walk),
+                      PackFault::NativePathTooLong);
       walk->refused = true;
       continue;
     }
@@ -164,10 +166,11 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
         break;
       case platform::ItemKind::Other:
         if (walk->item.error != 0) {
-          ReportFailureWithReason(ShownWalkPath(walk), CannotTellKindText,
-                                  walk->item.error);
+          ReportPackFault(walk->events, ShownWalkPath(walk),
+                          PackFault::KindUnknown, walk->item.error);
         } else {
-          ReportPackFault(ShownWalkPath(walk), PackFault::NotRegularFile);
+          ReportPackFault(walk->events, ShownWalkPath(walk),
+                          PackFault::NotRegularFile);
         }
         walk->refused = true;
         break;
@@ -176,15 +179,18 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->stored[storedLength] = 0;
   }
   if (empty && fullLength > walk->rootLength) {
-    ReportNote(ShownWalkPath(walk), EmptyDirectoryText);
+    walk->events->Note(ShownWalkPath(walk), EmptyDirectoryText);
   }
 }
 
 }  // namespace
 
 bool WalkTree(const char* root, const char* target, PackTable* table,
-              const NameFilter* filter, OutsideLinks links) {
+              const NameFilter* filter, OutsideLinks links,
+              RunEvents* events) {
+  IgnoredEvents ignored;
   TreeWalk walk;
+  walk.events = events != nullptr ? events : &ignored;
   walk.root = root;
   walk.filter = filter;
   walk.links = links;
@@ -195,7 +201,7 @@ bool WalkTree(const char* root, const char* target, PackTable* table,
                          ? platform::IdentifyStandardOutput(&walk.target)
                          : platform::IdentifyFile(target, &walk.target);
   if (walk.rootLength + 1 >= sizeof walk.full) {
-    ReportPackFault(root, PackFault::NativePathTooLong);
+    ReportPackFault(walk.events, root, PackFault::NativePathTooLong);
     return false;
   }
   std::memcpy(walk.full, root, walk.rootLength + 1);

@@ -19,6 +19,8 @@
 /// Files and directories that `filter` excludes are passed over unseen.
 /// A symbolic link to a file outside `root` is refused, unless `links`
 /// says to follow it: then it is packed as that file, with a note.
+/// Refusals and notes go to `events` (nullptr: no one).
 bool WalkTree(const char* root, const char* target, PackTable* table,
               const NameFilter* filter = nullptr,
-              OutsideLinks links = OutsideLinks::Refuse);
+              OutsideLinks links = OutsideLinks::Refuse,
+              RunEvents* events = nullptr);

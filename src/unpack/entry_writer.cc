@@ -72,38 +72,29 @@ EntryReport MoveRange(platform::Stream* output, const EntrySource& source,
 
 }  // namespace
 
-const char* EntryFaultText(EntryFault fault) {
-  switch (fault) {
-    case EntryFault::None:
-      break;
-    case EntryFault::LeadsOutside:
-      return LeadsOutsideReason;
-    case EntryFault::NameTooLong:
-      return NameTooLongReason;
-    case EntryFault::RangeReversed:
-      return RangeReversedReason;
-    case EntryFault::ArchiveShort:
-      return ArchiveShortReason;
-    case EntryFault::ArchiveUnreadable:
-      return ArchiveUnreadableReason;
-    case EntryFault::ArchiveNotOpened:
-      return ArchiveNotOpenedReason;
-    case EntryFault::LinkInPath:
-      return LinkInPathReason;
-    case EntryFault::NotCreated:
-      return NotCreatedReason;
-    case EntryFault::DirectoryNotMade:
-      return DirectoryNotMadeReason;
-    case EntryFault::IsArchive:
-      return IsArchiveReason;
-    case EntryFault::Exists:
-      return ExistsReason;
-    case EntryFault::WriteFailed:
-      return WriteFailedReason;
-    case EntryFault::NoBuffer:
-      return NoCopyBufferReason;
-  }
-  return "";
+const FaultText& EntryFaultText(EntryFault fault) {
+  using D = FaultDetail;
+  // In EntryFault's order.
+  static const FaultText table[] = {
+      {"", D::None, "none"},
+      {LeadsOutsideReason, D::None, "leads-outside"},
+      {NameTooLongReason, D::None, "name-too-long"},
+      {RangeReversedReason, D::None, "range-reversed"},
+      {ArchiveShortReason, D::None, "archive-short"},
+      {ArchiveUnreadableReason, D::SystemError, "archive-unreadable"},
+      {ArchiveNotOpenedReason, D::SystemError, "archive-not-opened"},
+      {LinkInPathReason, D::None, "link-in-path"},
+      {NotCreatedReason, D::SystemError, "not-created"},
+      {DirectoryNotMadeReason, D::Directory, "directory-not-made"},
+      {IsArchiveReason, D::None, "is-archive"},
+      {ExistsReason, D::None, "exists"},
+      {WriteFailedReason, D::SystemError, "write-failed"},
+      {NoCopyBufferReason, D::None, "no-buffer"},
+  };
+  static_assert(sizeof table / sizeof table[0] ==
+                    static_cast<int>(EntryFault::NoBuffer) + 1,
+                "a row for every EntryFault");
+  return table[static_cast<int>(fault)];
 }
 
 EntryFault CheckRange(std::uint32_t offset, std::uint32_t end) {

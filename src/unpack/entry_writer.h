@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/fault_text.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 
-/// Why an entry's file does not hold the entry. Each has one text
-/// (EntryFaultText).
+/// Why an entry's file does not hold the entry. Each has one row of
+/// EntryFaultText.
 enum class EntryFault {
   None,
   LeadsOutside,       ///< a ".." level, or on Windows a device or a colon
@@ -35,9 +36,9 @@ struct EntryReport {
   int error;  ///< the system's error, where one is known; else 0
 };
 
-/// The reason's words. A text that ends in ": " is followed by a detail:
-/// the system's message for `error`, or for DirectoryNotMade the directory.
-const char* EntryFaultText(EntryFault fault);
+/// The reason's words, and which detail follows them: the system's
+/// message for `error`, or for DirectoryNotMade the directory.
+const FaultText& EntryFaultText(EntryFault fault);
 
 /// What becomes of a file whose entry did not reach it whole: arcunpack
 /// keeps what was written, arcpack removes it (a cut file would pass for

@@ -10,8 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "common/progress_bar.h"
-#include "common/report.h"
+#include "common/fault_text.h"
 #include "common/texts.h"
 #include "platform/name_key.h"
 #include "platform/tree.h"
@@ -40,11 +39,18 @@ constexpr int ReporterDescriptors = 6;
 constexpr int Decided = -1;  // nobody: the plan knows its outcome already
 constexpr int Reporter = -2;  // the thread that reports, at its turn
 
-// A line of standard error, kept until the entry's turn to be told.
+// A directory's failure, kept until the turn of the entry below it.
 struct Note {
   std::string what;
   std::string text;
+  int error;
 };
+
+// The directory's own failure, told once before the entries below it.
+const FaultText DirectoryFailure{CannotMakeDirectoryText,
+                                 FaultDetail::SystemError,
+                                 "cannot-make-directory"};
+constexpr const char* SameFileKind = "same-file";
 
 struct Outcome {
   std::atomic<bool> done{false};
@@ -54,6 +60,8 @@ struct Outcome {
   // A writer beside the others met the limit of open files: the reporter
   // writes it again at its turn, as one stream would.
   bool retry = false;
+  EntryFault fault = EntryFault::None;  // why it was not written
+  int error = 0;  // the system's, at the failing call
   // What is told of it besides its line, made only for an entry that has
   // some: a list and a string in every outcome were most of the plan.
   struct Told {
@@ -97,10 +105,18 @@ struct Shared {
   int writers;  // beside the reporter
 };
 
-std::string Reason(EntryFault fault, const char* detail) {
-  std::string reason = EntryFaultText(fault);
-  if (reason.size() >= 2 && reason.back() == ' ') reason += detail;
-  return reason;
+std::string Reason(const FaultText& fault, const char* detail) {
+  std::vector<char> words(std::strlen(fault.text) +
+                          (detail != nullptr ? std::strlen(detail) : 0) + 3);
+  return FormatFault(fault, detail, words.data(), words.size());
+}
+
+// The entry was not written, for `fault`, with the system's `error` and
+// the `detail` its text takes.
+void Fail(Outcome* outcome, EntryFault fault, int error, const char* detail) {
+  outcome->fault = fault;
+  outcome->error = error;
+  outcome->Tell().why = Reason(EntryFaultText(fault), detail);
 }
 
 void CountBytes(void* plan, std::uint64_t bytes) {
@@ -130,8 +146,8 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
     return;
   }
   if (file == nullptr) {
-    outcome.Tell().why =
-        Reason(FaultOfSave(failure.fault), platform::ErrorText(failure.error));
+    Fail(&outcome, FaultOfSave(failure.fault), failure.error,
+         platform::ErrorText(failure.error));
     return;
   }
   outcome.made = true;
@@ -143,7 +159,8 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
       CutFile::Remove, &counter);
   outcome.written = report.fault == EntryFault::None;
   if (!outcome.written) {
-    outcome.Tell().why = Reason(report.fault, platform::ErrorText(report.error));
+    Fail(&outcome, report.fault, report.error,
+         platform::ErrorText(report.error));
   }
 }
 
@@ -195,30 +212,32 @@ void WorkOnUnits(const Shared& shared) {
   platform::CloseSaveRoot(root);
 }
 
-// The reason an entry's directory was not made, with that directory's own
-// line kept for before the first entry below it.
-std::string ReasonNotMade(const char* dir, platform::SaveRoot* root,
-                          const UnpackedEntry& entry,
-                          const platform::SaveReport& failure,
-                          std::vector<Note>* before) {
+// Why an entry's directory was not made, with that directory's own
+// failure kept for before the first entry below it.
+void FailNotMade(const char* dir, platform::SaveRoot* root,
+                 const UnpackedEntry& entry,
+                 const platform::SaveReport& failure, Outcome* outcome) {
   const int error = failure.error;
   const EntryFault entryFault = FaultOfSave(failure.fault);
   if (entryFault != EntryFault::DirectoryNotMade) {
-    return Reason(entryFault, platform::ErrorText(error));
+    Fail(outcome, entryFault, error, platform::ErrorText(error));
+    return;
   }
   bool first = false;
   int levelError = 0;
   const char* level = platform::UnmadeDirectoryAbove(
       root, entry.native.c_str(), &levelError, &first);
   if (level == nullptr) {
-    return Reason(EntryFault::NotCreated, platform::ErrorText(error));
+    Fail(outcome, EntryFault::NotCreated, error, platform::ErrorText(error));
+    return;
   }
   const std::string onDisk = NativePathBelow(dir, level);
   if (first) {
-    before->push_back(Note{onDisk, std::string(CannotMakeDirectoryText) + ": " +
-                                       platform::ErrorText(levelError)});
+    outcome->Tell().before.push_back(
+        Note{onDisk, Reason(DirectoryFailure, platform::ErrorText(levelError)),
+             levelError});
   }
-  return Reason(entryFault, ShownNative(onDisk).c_str());
+  Fail(outcome, entryFault, error, ShownNative(onDisk).c_str());
 }
 
 // The native keys of the names given to writers so far. A slot keeps only
@@ -286,7 +305,7 @@ void MakePlan(const WriteJob& job, Plan* plan) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
     Outcome& outcome = plan->outcomes[p];
     if (entry.fault != EntryFault::None) {
-      outcome.Tell().why = EntryFaultText(entry.fault);
+      Fail(&outcome, entry.fault, 0, nullptr);
       unitOpen = false;
       continue;
     }
@@ -294,9 +313,7 @@ void MakePlan(const WriteJob& job, Plan* plan) {
     const platform::SaveFault fault =
         platform::MakeParentsBelow(job.root, entry.native.c_str(), &error);
     if (fault != platform::SaveFault::None) {
-      Outcome::Told& told = outcome.Tell();
-      told.why = ReasonNotMade(job.dir, job.root, entry, {fault, error},
-                               &told.before);
+      FailNotMade(job.dir, job.root, entry, {fault, error}, &outcome);
       unitOpen = false;
       continue;
     }
@@ -320,21 +337,41 @@ void MakePlan(const WriteJob& job, Plan* plan) {
   for (std::size_t u = 0; u < plan->unitStart.size(); ++u) plan->taken[u] = false;
 }
 
+// The entry as its events name it: by its path on disk below the job's
+// directory, made in `room`, or by its stored name where it has none.
+EntryEvent EventOf(const UnpackedEntry& entry, const std::string& below,
+                   std::string* room, int index, int count) {
+  const char* path = nullptr;
+  if (!entry.native.empty() && entry.fault != EntryFault::LeadsOutside) {
+    room->assign(below);
+    *room += entry.native;
+    path = room->c_str();
+  }
+  return EntryEvent{entry.stored.c_str(), path, entry.size, index, count};
+}
+
 // Tells every entry in archive order, as it is done; writes the entries
 // that are its own at their turn, and any unit no writer has taken yet.
 bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
+  RunEvents* events = job.events;
   std::uint64_t totalBytes = 0;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
     if (entry.fault == EntryFault::None) totalBytes += entry.size;
   }
-  ProgressBar bar(job.progress, totalBytes, static_cast<int>(plan->entry.size()));
+  const int count = static_cast<int>(plan->entry.size());
+  events->RunStarted(totalBytes, count);
   std::uint64_t shownBytes = 0;
   const auto showBytes = [&] {
     const std::uint64_t now = plan->bytesDone.load(std::memory_order_relaxed);
-    bar.AddBytes(now - shownBytes);
+    events->BytesMoved(now - shownBytes);
     shownBytes = now;
   };
+  // The directory with its separator, which every entry's path begins with.
+  const std::string below = NativePathBelow(job.dir, "");
+  std::string path;
+  RunTotals totals;
+  totals.counted = true;
   WrittenNames written(platform::NameForm::Native, plan->entry.size());
   bool all = true;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
@@ -359,13 +396,18 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       }
     }
     showBytes();
-    bar.AddEntry();
-    if (outcome.skipped) continue;
-    const bool notes = outcome.told != nullptr && !outcome.told->before.empty();
-    if (notes || !outcome.written || job.verbose) bar.Hide();
-    if (notes) {
+    const EntryEvent event =
+        EventOf(entry, below, &path, static_cast<int>(p), count);
+    events->EntryReached(event);
+    if (outcome.skipped) {
+      events->EntryKept(event, false);
+      continue;
+    }
+    if (outcome.told != nullptr) {
       for (const Note& note : outcome.told->before) {
-        ReportFailure(note.what.c_str(), note.text.c_str());
+        events->Failure(note.what.c_str(),
+                        FaultEvent{DirectoryFailure.kind, note.text.c_str(),
+                                   note.error});
       }
     }
     const char* earlier =
@@ -373,21 +415,30 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
                                                   entry.stored.c_str())
                      : nullptr;
     if (earlier != nullptr) {
-      bar.Hide();
-      ReportEntryFailure(job.dir, entry, SameFileText(job.dir, earlier).c_str());
+      const std::string text = SameFileText(job.dir, earlier);
+      events->EntryNoted(event, FaultEvent{SameFileKind, text.c_str(), 0});
     }
     if (!outcome.written) {
-      ReportEntryFailure(job.dir, entry, outcome.Why());
       all = false;
-    } else if (job.verbose) {
-      platform::WriteOutputText(
-          (ShownNative(OutputPathOf(job.dir, entry)) + "\n").c_str());
+      if (outcome.fault == EntryFault::Exists &&
+          job.oldFiles == OldFiles::Keep) {
+        events->EntryKept(event, true);
+      } else {
+        events->EntryFailed(event,
+                            FaultEvent{EntryFaultText(outcome.fault).kind,
+                                       outcome.Why(), outcome.error});
+      }
+      continue;
     }
-    if (outcome.written && job.totals != nullptr) {
-      ++job.totals->entries;
-      job.totals->bytes += entry.size;
-    }
+    events->EntryWritten(event);
+    ++totals.entries;
+    totals.bytes += entry.size;
   }
+  if (job.totals != nullptr) {
+    job.totals->entries += totals.entries;
+    job.totals->bytes += totals.bytes;
+  }
+  events->RunDone(totals);
   return all;
 }
 
@@ -404,7 +455,8 @@ bool WriteSelectedEntries(const WriteJob& job) {
   MakePlan(job, &plan);
   Writer reporter;
   if (!PrepareWriter(&reporter, job.root)) {
-    ReportFailure(nullptr, NoMemoryForBufferText);
+    job.events->Failure(nullptr, FaultEvent{EntryFaultText(EntryFault::NoBuffer).kind,
+                                            NoMemoryForBufferText, 0});
     return false;
   }
   // Each writer beside the reporter holds a few files open at once: where

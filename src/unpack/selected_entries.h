@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // arcpack --extract's writers: the selected entries written by the entry
-// writer, one stream or several side by side, with every message in
-// archive order and the same tree, bytes and messages either way.
+// writer, one stream or several side by side, with every event in archive
+// order and the same tree, bytes and events either way.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "common/run_events.h"
 #include "common/run_totals.h"
 #include "platform/save_root.h"
 #include "unpack/unpacked_entries.h"
@@ -19,15 +20,15 @@ constexpr int MaxJobs = 32;
 enum class OldFiles { Replace, Keep, Skip };
 
 struct WriteJob {
-  const char* dir = nullptr;  ///< native path of the directory, for -v
+  const char* dir = nullptr;  ///< native path of the directory, for reports
   platform::SaveRoot* root = nullptr;
   platform::Stream* archive = nullptr;  ///< the indexed archive
   const std::vector<UnpackedEntry>* entries = nullptr;
   const std::vector<bool>* selected = nullptr;
   int jobs = 1;          ///< writers side by side, 1 to MaxJobs
   OldFiles oldFiles = OldFiles::Replace;
-  bool verbose = false;  ///< each file written goes to standard output
-  bool progress = false;  ///< a progress bar on standard error may show
+  /// Told of every entry, in archive order, from the calling thread.
+  RunEvents* events = nullptr;
   /// When set, counts the entries written whole and their bytes.
   RunTotals* totals = nullptr;
 };
@@ -35,6 +36,6 @@ struct WriteJob {
 /// Makes every selected entry's directories, in archive order, then writes
 /// the entries' files. A name that an earlier entry also lands on is
 /// written after that entry, so the later one wins as with one writer.
-/// Every entry not written gets its line on standard error. True when
+/// Every entry is told to the job's events, in archive order. True when
 /// every selected entry was written.
 bool WriteSelectedEntries(const WriteJob& job);

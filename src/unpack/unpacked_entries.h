@@ -55,12 +55,12 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry);
 /// `dirPath`, the native separator unless it ends in one, and `native`.
 std::string NativePathBelow(const char* dirPath, const std::string& native);
 
-/// "arcpack: PATH: TEXT" on standard error, PATH the entry's path on disk
-/// below `dirPath`, or its stored name where it has none.
+/// A failure report about the entry: its path on disk below `dirPath`, or
+/// its stored name where it has none.
 void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
                         const char* text);
 
-/// A native path as standard output shows it: control bytes escaped.
+/// A native path as a report shows it: control bytes escaped.
 std::string ShownNative(const std::string& native);
 
 /// Whether `filter` takes the entry stored as `stored` (code page 932), by

@@ -223,7 +223,7 @@ TEST_F(ArcpackNamesTest, UsageErrors) {
       {{"--no-wildcards", "tree", "a.arc"},
        "-T and --no-wildcards go with --list, --test, --extract or --diff"},
       {{"-x", "-0", "names.arc", "out"},
-       "-0 and --json go with --list (--null with -T too)"},
+       "-0 goes with --list (--null with -T too)"},
       {{"-x", "--slashes", "names.arc", "out"},
        "--slashes goes with --list, without --json (which has \"path\")"},
       {{"-t", "--json", "--slashes", "names.arc"},

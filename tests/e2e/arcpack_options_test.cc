@@ -89,7 +89,7 @@ TEST_F(ArcpackOptions, AmbiguousOrUnknownOptionsAreNamed) {
       {{"-t", "--test", "game.arc"},
        "give one mode: --create, --list, --test, --extract or --diff"},
       {{"-C", "out", "-t", "game.arc"}, "-C goes with --extract or --diff"},
-      {{"-0", "game.arc"}, "-0 and --json go with --list (--null with -T too)"},
+      {{"-0", "game.arc"}, "-0 goes with --list (--null with -T too)"},
       {{"-d", "-v", "game.arc", "out"},
        "-v shows files written or packed; --diff shows every difference "
        "anyway"},

@@ -104,7 +104,7 @@ TEST(ArcpackUsage, ErrorsExitWithTwoAndWriteNothing) {
        "-O, -k and --skip-old-files go with --extract"},
       {{"--test", "--like", "o.arc", "a.arc"}, "--list takes no other option"},
       {{"-x", "--slashes", "--json", "a.arc", "out"},
-       "-0 and --json go with --list (--null with -T too)"},
+       "--slashes goes with --list, without --json (which has \"path\")"},
       // -0 with -T is --null, so packing is told of -T.
       {{"-0", "-T", "names", "tree", "a.arc"},
        "-T and --no-wildcards go with --list, --test, --extract or --diff"},

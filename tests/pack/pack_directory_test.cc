@@ -11,6 +11,7 @@
 
 #include "arcunpack/index_reader.h"
 #include "archive_writer.h"
+#include "arcpack/terminal_printer.h"
 #include "pack/archive_output.h"
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
@@ -45,8 +46,9 @@ class PackDirectoryTest : public ::testing::Test {
   std::string Target() const { return dir_.Join("out.arc"); }
 
   bool Pack(bool verbose = false) {
+    TerminalPrinter printer(RunShown::Pack, verbose, false);
     PackOptions options;
-    options.verbose = verbose;
+    options.events = &printer;
     return PackDirectory(Root().c_str(), Target().c_str(), options);
   }
 

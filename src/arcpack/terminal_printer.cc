@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "arcpack/terminal_printer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/shown_name.h"
+#include "common/control_escape.h"
+#include "common/report.h"
+#include "common/texts.h"
+#include "platform/console.h"
+#include "platform/streams.h"
+#include "platform/tree.h"
+#include "unpack/entry_writer.h"
+
+namespace {
+
+std::string aliasedPath;
+std::string aliasShown;
+bool notesQuiet = false;
+
+void FailureLine(void*, const char* what, const char* text) {
+  WriteFailureLine(what, text);
+}
+
+void NoteLine(void*, const char* what, const char* text) {
+  if (!notesQuiet) WriteFailureLine(what, text);
+}
+
+}  // namespace
+
+void InstallReportLines() { SetReportLines({FailureLine, NoteLine, nullptr}); }
+
+void ShowPathAs(const char* path, const char* shown) {
+  aliasedPath = path;
+  aliasShown = shown;
+}
+
+void SetNotesQuiet(bool quiet) { notesQuiet = quiet; }
+
+void WriteFailureLine(const char* what, const char* text) {
+  char shown[EscapedCapacity(platform::NativePathLimit + 256)];
+  char line[sizeof shown + 512];
+  std::string named;
+  if (what != nullptr && !aliasedPath.empty() &&
+      std::strncmp(what, aliasedPath.c_str(), aliasedPath.size()) == 0 &&
+      (what[aliasedPath.size()] == 0 || what[aliasedPath.size()] == ',')) {
+    named = aliasShown + (what + aliasedPath.size());
+    what = named.c_str();
+  }
+  if (what == nullptr) {
+    std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
+  } else {
+    EscapeControlBytes(what, shown, sizeof shown);
+    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, shown,
+                  text);
+  }
+  platform::WriteErrorText(line);
+}
+
+TerminalPrinter::TerminalPrinter(RunShown shown, bool verbose, bool progress,
+                                 ProgressTerminal terminal)
+    : shown_(shown), verbose_(verbose), progress_(progress), terminal_(terminal) {}
+
+void TerminalPrinter::RunStarted(std::uint64_t bytes, int entries) {
+  bar_.reset(new ProgressBar(progress_, bytes, entries, terminal_));
+}
+
+void TerminalPrinter::BytesMoved(std::uint64_t bytes) {
+  if (bar_ != nullptr) bar_->AddBytes(bytes);
+}
+
+void TerminalPrinter::EntryReached(const EntryEvent&) {
+  if (bar_ != nullptr) bar_->AddEntry();
+}
+
+void TerminalPrinter::HideBar() {
+  if (bar_ != nullptr) bar_->Hide();
+}
+
+// An entry by its path, or by its stored name where it has none.
+void TerminalPrinter::EntryLine(const EntryEvent& entry, const char* text) {
+  HideBar();
+  if (entry.path == nullptr) {
+    ReportStoredFailure(entry.stored, text);
+  } else {
+    WriteFailureLine(entry.path, text);
+  }
+}
+
+void TerminalPrinter::EntryWritten(const EntryEvent& entry) {
+  if (!verbose_) return;
+  HideBar();
+  if (shown_ == RunShown::Extract) {
+    const std::size_t length = std::strlen(entry.path);
+    std::vector<char> shown(EscapedCapacity(length) + 1);
+    EscapeControlBytes(entry.path, shown.data(), shown.size() - 1);
+    std::strcat(shown.data(), "\n");
+    platform::WriteOutputText(shown.data());
+    return;
+  }
+  // The console shows the stored name in its own encoding, as it does the
+  // unpacker's.
+  char shown[EscapedCapacity(StoredNameRoom)];
+  EscapeControlBytes(entry.stored, shown, sizeof shown);
+  char line[sizeof shown + 64];
+  std::snprintf(line, sizeof line, PackProgressLineFormat, entry.index + 1,
+                entry.count, shown);
+  if (shown_ == RunShown::PackToOutput) {
+    platform::WriteConsoleError(line);
+  } else {
+    platform::WriteConsoleText(line);
+  }
+}
+
+void TerminalPrinter::EntryKept(const EntryEvent& entry, bool told) {
+  if (told) EntryLine(entry, EntryFaultText(EntryFault::Exists).text);
+}
+
+void TerminalPrinter::EntryFailed(const EntryEvent& entry,
+                                  const FaultEvent& fault) {
+  EntryLine(entry, fault.text);
+}
+
+void TerminalPrinter::EntryNoted(const EntryEvent& entry,
+                                 const FaultEvent& fault) {
+  EntryLine(entry, fault.text);
+}
+
+void TerminalPrinter::Failure(const char* what, const FaultEvent& fault) {
+  HideBar();
+  WriteFailureLine(what, fault.text);
+}
+
+void TerminalPrinter::Note(const char* what, const char* text) {
+  if (notesQuiet) return;
+  HideBar();
+  WriteFailureLine(what, text);
+}
+
+void TerminalPrinter::RunDone(const RunTotals&) { bar_.reset(); }
