@@ -13,7 +13,6 @@
 #include "common/fault_text.h"
 #include "display/shown_name.h"
 #include "common/texts.h"
-#include "platform/console.h"
 #include "platform/guards.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
-#include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/save_root.h"
 
