@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The engine that writes archive entries into files below a save root: the
 // one place both tools' extractions put bytes on disk. Each tool drives it
-// through its own face (arcunpack's run, arcpack's --extract) and decides
-// only what the engine leaves to a policy.
+// through its own face (the dialogue's run, the command line's extraction)
+// and decides only what the engine leaves to a policy.
 #pragma once
 
 #include <cstddef>
@@ -40,9 +40,9 @@ struct EntryReport {
 /// message for `error`, or for DirectoryNotMade the directory.
 const FaultText& EntryFaultText(EntryFault fault);
 
-/// What becomes of a file whose entry did not reach it whole: arcunpack
-/// keeps what was written, arcpack removes it (a cut file would pass for
-/// the entry).
+/// What becomes of a file whose entry did not reach it whole: the dialogue
+/// keeps what was written, the command line removes it (a cut file would
+/// pass for the entry).
 enum class CutFile { Keep, Remove };
 
 /// Told of the bytes as they are written, for a progress bar.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// arcpack --extract's writers: the selected entries written by the entry
+// The command line's writers: the selected entries written by the entry
 // writer, one stream or several side by side, with every event in archive
 // order and the same tree, bytes and events either way.
 #pragma once

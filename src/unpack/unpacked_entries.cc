@@ -57,8 +57,8 @@ bool StripLeadingLevels(UnpackedEntry* entry, int levels) {
 }
 
 EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
-  // The end as the index gives it, modulo 2^32: the rule arcunpack's copy
-  // applies too.
+  // The end as the index gives it, modulo 2^32: the rule the dialogue's
+  // copy applies too.
   const EntryFault reversed = CheckRange(
       entry.offset, static_cast<std::uint32_t>(entry.offset + entry.size));
   if (reversed != EntryFault::None) return reversed;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-// Plain memory and no exceptions: arcunpack uses no part of the C++
-// runtime library. Only the slots take memory for the run: a slot's key
+// Plain memory and no exceptions: the dialogue's program uses no part of
+// the C++ runtime library. Only the slots take memory for the run: a slot's key
 // is made again when a hash meets it, which is seldom.
 namespace {
 
