@@ -37,6 +37,15 @@ void JsonPrinter::Entry(const EntryEvent& entry) {
   }
 }
 
+void JsonPrinter::What(const char* what) {
+  line_ += ",\"what\":";
+  if (what == nullptr) {
+    line_ += "null";
+  } else {
+    AppendJsonString(&line_, what);
+  }
+}
+
 void JsonPrinter::Fault(const FaultEvent& fault) {
   line_ += ",\"kind\":";
   AppendJsonString(&line_, fault.kind);
@@ -88,12 +97,7 @@ void JsonPrinter::EntryNoted(const EntryEvent& entry, const FaultEvent& fault) {
 
 void JsonPrinter::Failure(const char* what, const FaultEvent& fault) {
   Begin("failure");
-  line_ += ",\"what\":";
-  if (what == nullptr) {
-    line_ += "null";
-  } else {
-    AppendJsonString(&line_, what);
-  }
+  What(what);
   Fault(fault);
   End();
 }
@@ -101,12 +105,7 @@ void JsonPrinter::Failure(const char* what, const FaultEvent& fault) {
 void JsonPrinter::Note(const char* what, const char* text) {
   if (quiet_) return;
   Begin("note");
-  line_ += ",\"what\":";
-  if (what == nullptr) {
-    line_ += "null";
-  } else {
-    AppendJsonString(&line_, what);
-  }
+  What(what);
   line_ += ",\"text\":";
   AppendJsonString(&line_, text);
   End();

@@ -30,6 +30,7 @@ class JsonPrinter : public RunEvents {
  private:
   void Begin(const char* event);
   void Entry(const EntryEvent& entry);
+  void What(const char* what);  // a text, or null
   void Fault(const FaultEvent& fault);
   void End();
 
