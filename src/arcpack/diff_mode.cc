@@ -84,11 +84,8 @@ Comparison Compare(Comparer* comparer, const char* dir,
   }
   if (size != entry.size) return Comparison::Changed;
   const platform::StreamGuard file(
-      platform::OpenNativeBytesForReading(path.c_str()));
-  if (file == nullptr) {
-    *error = platform::LastError();
-    return Comparison::Unreadable;
-  }
+      platform::OpenNativeBytesForReading(path.c_str(), error));
+  if (file == nullptr) return Comparison::Unreadable;
   return CompareBytes(comparer, entry, file.get(), error);
 }
 

@@ -24,8 +24,8 @@ namespace {
 constexpr std::size_t OutputBufferBytes = 128 * 1024;
 
 // A failure's words and the system's reason for it.
-std::string WithReason(const char* text) {
-  const char* reason = platform::LastNativeErrorText();
+std::string WithReason(const char* text, int error) {
+  const char* reason = platform::ErrorText(error);
   std::vector<char> line(std::strlen(text) + std::strlen(reason) + 8);
   std::snprintf(line.data(), line.size(), ReasonFormat, text, reason);
   return line.data();
@@ -54,11 +54,12 @@ bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries
 // told and its entry left out.
 bool ExtractToOutput(const UnpackedArchive& archive,
                      const std::vector<bool>& selected, RunTotals* totals) {
-  const platform::StreamGuard output(platform::OpenStandardOutputBytes());
+  int error = 0;
+  const platform::StreamGuard output(platform::OpenStandardOutputBytes(&error));
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
                                               unsigned char[OutputBufferBytes]);
   if (output == nullptr) {
-    platform::RecordOutputFailure(platform::LastError());
+    platform::RecordOutputFailure(error);
     return false;
   }
   if (buffer == nullptr) {
@@ -128,11 +129,12 @@ bool ExtractTree(const ExtractRequest& request) {
     if (request.totals != nullptr) request.totals->counted = true;
     return ExtractToOutput(archive, selected, request.totals) && done;
   }
-  if (!platform::MakeNativeDirectoryTree(request.dir)) {
-    ReportFailure(request.dir, WithReason(CannotMakeDirectoryText).c_str());
+  int error = 0;
+  if (!platform::MakeNativeDirectoryTree(request.dir, &error)) {
+    ReportFailure(request.dir,
+                  WithReason(CannotMakeDirectoryText, error).c_str());
     return false;
   }
-  int error = 0;
   const SaveRootGuard root(platform::OpenSaveRoot(request.dir, &error));
   if (root == nullptr) {
     ReportFailure(request.dir,

@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -369,7 +370,7 @@ bool ReadNameLists(Arguments* arguments) {
     }
     std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) {
-      ReportFailureWithReason(file, CannotReadNamesText, platform::LastError());
+      ReportFailureWithReason(file, CannotReadNamesText, errno);
       return false;
     }
     // Read straight into the list: a 64 KiB buffer on the stack was probed
@@ -383,7 +384,7 @@ bool ReadNameLists(Arguments* arguments) {
       list.resize(had + got);
     }
     const bool failed = std::ferror(stream) != 0;
-    error = platform::LastError();
+    error = errno;
     std::fclose(stream);
     if (failed) {
       ReportFailureWithReason(IsStandardStream(file) ? StandardInputWhat : file,

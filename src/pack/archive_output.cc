@@ -219,11 +219,8 @@ CopyFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
   }
   if (copy != CopyFault::None) return copy;
   const platform::StreamGuard file(
-      platform::OpenNativeBytesForReading(sources->path));
-  if (file == nullptr) {
-    out->error = platform::LastError();
-    return CopyFault::SourceUnread;
-  }
+      platform::OpenNativeBytesForReading(sources->path, &out->error));
+  if (file == nullptr) return CopyFault::SourceUnread;
   return CopySourceBytes(file.get(), Extent::WholeFile, 0, entry.size, out);
 }
 
@@ -333,8 +330,9 @@ class Temporary {
              const platform::FileIdentity* replacing) {
     int error = 0;
     const bool flushed = platform::FlushToDisk(stream_, &error);
-    const bool closed = platform::CloseStream(stream_);
-    if (flushed && !closed) error = platform::LastError();
+    int closeError = 0;
+    const bool closed = platform::CloseStream(stream_, &closeError);
+    if (flushed && !closed) error = closeError;
     stream_ = nullptr;
     if (!flushed || !closed) {
       ReportFailureWithReason(shownTarget, CannotWriteText, error);
@@ -393,15 +391,15 @@ bool PlaceEntries(PackTable* table) {
 // Standard output takes the bytes as they come: nothing to put in place.
 bool WriteToStandardOutput(const PackTable* table, Sources* sources,
                            const PackOptions& options) {
-  platform::Stream* out = platform::OpenStandardOutputBytes();
+  int error = 0;
+  platform::Stream* out = platform::OpenStandardOutputBytes(&error);
   if (out == nullptr) {
-    ReportFailureWithReason(StandardOutputWhat, CannotWriteText,
-                            platform::LastError());
+    ReportFailureWithReason(StandardOutputWhat, CannotWriteText, error);
     return false;
   }
   const bool written = WriteContents(table, sources, out, nullptr, options);
-  const bool closed = platform::CloseStream(out);
-  if (written && !closed) platform::RecordOutputFailure(platform::LastError());
+  const bool closed = platform::CloseStream(out, &error);
+  if (written && !closed) platform::RecordOutputFailure(error);
   return written && closed;
 }
 
@@ -410,10 +408,10 @@ bool WriteArchive(const PackTable* table, const char* root,
                   const PackOptions& options) {
   platform::StreamGuard originalStream;
   if (original != nullptr) {
-    originalStream.reset(platform::OpenNativeBytesForReading(original));
+    int error = 0;
+    originalStream.reset(platform::OpenNativeBytesForReading(original, &error));
     if (originalStream == nullptr) {
-      ReportFailureWithReason(original, CannotOpenArchiveText,
-                              platform::LastError());
+      ReportFailureWithReason(original, CannotOpenArchiveText, error);
       return false;
     }
   }

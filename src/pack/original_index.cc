@@ -47,11 +47,9 @@ IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
                                WalkStop* stop) {
   WalkStop ignored;
   if (stop == nullptr) stop = &ignored;
-  platform::Stream* archive = platform::OpenNativeBytesForReading(nativePath);
-  if (archive == nullptr) {
-    stop->openError = platform::LastError();
-    return IndexRead::NotOpened;
-  }
+  platform::Stream* archive =
+      platform::OpenNativeBytesForReading(nativePath, &stop->openError);
+  if (archive == nullptr) return IndexRead::NotOpened;
   const IndexRead result = WalkInto(archive, table, stop);
   platform::CloseStream(archive);
   return result;

@@ -154,17 +154,13 @@ void RemoveNativeFile(const char* nativePath);
 
 /// Makes the directory at `nativePath` and every missing level above it,
 /// following links in that path (the user's choice). True when it is a
-/// directory afterwards; else LastNativeErrorText says why.
-bool MakeNativeDirectoryTree(const char* nativePath);
-
-/// The system's words for the last failed call of this header, never
-/// nullptr.
-const char* LastNativeErrorText();
+/// directory afterwards; else false, with the system's reason in `error`.
+bool MakeNativeDirectoryTree(const char* nativePath, int* error);
 
 /// Standard output as a stream of raw bytes; CloseStream flushes it and
-/// gives it up. nullptr when it cannot be had, and LastError, asked next,
-/// says why.
-Stream* OpenStandardOutputBytes();
+/// gives it up. nullptr when it cannot be had, with the system's reason in
+/// `error`.
+Stream* OpenStandardOutputBytes(int* error);
 /// The identity of the file standard output writes to; false when it has
 /// none that a tree could hold (a pipe, a terminal).
 bool IdentifyStandardOutput(FileIdentity* identity);

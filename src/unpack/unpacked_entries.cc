@@ -115,10 +115,12 @@ EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
 
 bool ReadUnpackedArchive(const char* archivePath, const char* dirPath,
                          UnpackedArchive* archive) {
-  archive->stream.reset(platform::OpenNativeBytesForReading(archivePath));
+  int openError = 0;
+  archive->stream.reset(
+      platform::OpenNativeBytesForReading(archivePath, &openError));
   if (archive->stream == nullptr) {
     WalkStop stop;
-    stop.openError = platform::LastError();
+    stop.openError = openError;
     ReportIndexRead(archivePath, IndexRead::NotOpened, stop);
     return false;
   }

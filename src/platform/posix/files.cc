@@ -105,10 +105,13 @@ Stream* OnDescriptor(int descriptor, bool writing) {
 // Opens for reading never block: a FIFO without a writer would wait
 // forever. A regular file then reads as usual; anything else keeps
 // O_NONBLOCK, so a read with nothing there ends rather than waits.
-Stream* OpenNative(const char* native, int flags, bool writing) {
+Stream* OpenNative(const char* native, int flags, bool writing, int* error) {
   if (!writing) flags |= O_NONBLOCK;
   const int descriptor = open(native, flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) return nullptr;
+  if (descriptor < 0) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
   struct stat info;
   if (!writing && fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -116,18 +119,18 @@ Stream* OpenNative(const char* native, int flags, bool writing) {
   Stream* stream = OnDescriptor(descriptor, writing);
   if (stream == nullptr) {
     close(descriptor);
-    errno = ENOMEM;
+    if (error != nullptr) *error = ENOMEM;
   }
   return stream;
 }
 
-Stream* Open(const char* path, int flags, bool writing) {
+Stream* Open(const char* path, int flags, bool writing, int* error) {
   char native[posix::NativePathCapacity];
   if (!posix::MapToNativePath(path, native, sizeof native)) {
-    errno = ENAMETOOLONG;
+    if (error != nullptr) *error = ENAMETOOLONG;
     return nullptr;
   }
-  return OpenNative(native, flags, writing);
+  return OpenNative(native, flags, writing, error);
 }
 
 // Reads at `position` until `count` bytes, the end of the file or an error;
@@ -498,17 +501,17 @@ void IgnoreFileSizeSignal() {
 
 }  // namespace posix
 
-Stream* OpenTextForReading(const char* path) {
-  return Open(path, O_RDONLY, false);
+Stream* OpenTextForReading(const char* path, int* error) {
+  return Open(path, O_RDONLY, false, error);
 }
 
-Stream* OpenBytesForReading(const char* path) {
-  return Open(path, O_RDONLY, false);
+Stream* OpenBytesForReading(const char* path, int* error) {
+  return Open(path, O_RDONLY, false, error);
 }
 
-Stream* CreateBytesForWriting(const char* path) {
+Stream* CreateBytesForWriting(const char* path, int* error) {
   posix::IgnoreFileSizeSignal();
-  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true);
+  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true, error);
 }
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
@@ -625,21 +628,20 @@ std::uint64_t CurrentPosition(Stream* stream) {
   return stream->seekable ? stream->position : UINT64_MAX;
 }
 
-bool CloseStream(Stream* stream) {
+bool CloseStream(Stream* stream, int* error) {
   DropWindow(stream);
   DropPipe(stream);
   const bool closed = close(stream->descriptor) == 0;
-  const int error = errno;
+  if (!closed && error != nullptr) *error = errno;
   std::free(stream->ahead);
   std::free(stream);
-  errno = error;
   return closed;
 }
 
 // Never waits for a writer: a FIFO or a device with nothing to read reads
 // as ended.
-Stream* OpenNativeBytesForReading(const char* nativePath) {
-  return OpenNative(nativePath, O_RDONLY, false);
+Stream* OpenNativeBytesForReading(const char* nativePath, int* error) {
+  return OpenNative(nativePath, O_RDONLY, false, error);
 }
 
 FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
@@ -650,8 +652,6 @@ FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
   *length = static_cast<std::uint64_t>(info.st_size);
   return FileKind::Regular;
 }
-
-int LastError() { return errno; }
 
 const char* ErrorText(int error) { return std::strerror(error); }
 

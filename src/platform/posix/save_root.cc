@@ -835,8 +835,8 @@ void FreeOutputFile(OutputFile* file) {
 
 bool CloseOutputStream(OutputFile* file, int* error) {
   GiveSlot(&file->slot);
-  const bool closed = CloseStream(file->stream);
-  *error = closed ? 0 : errno;
+  *error = 0;
+  const bool closed = CloseStream(file->stream, error);
   file->stream = nullptr;
   return closed;
 }

@@ -512,11 +512,16 @@ void RemoveNativeFile(const char* nativePath) {
   ForgetTemporary(nativePath);
 }
 
-Stream* OpenStandardOutputBytes() {
+Stream* OpenStandardOutputBytes(int* error) {
   std::fflush(stdout);
   const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  return posix::WrapDescriptor(fd, true);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  Stream* stream = posix::WrapDescriptor(fd, true);
+  if (stream == nullptr) *error = ENOMEM;
+  return stream;
 }
 
 bool IdentifyStandardOutput(FileIdentity* identity) {
@@ -649,7 +654,7 @@ bool IsDirectoryPath(const char* path) {
 
 }  // namespace
 
-bool MakeNativeDirectoryTree(const char* nativePath) {
+bool MakeNativeDirectoryTree(const char* nativePath, int* error) {
   std::string level(nativePath);
   const std::size_t end = level.size();
   // Levels that exist already, the root among them, fail with EEXIST; the
@@ -666,11 +671,9 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
     level[at] = kept;
   }
   if (level.empty() || IsDirectoryPath(level.c_str())) return true;
-  errno = firstError != 0 ? firstError : ENOTDIR;
+  *error = firstError != 0 ? firstError : ENOTDIR;
   return false;
 }
-
-const char* LastNativeErrorText() { return std::strerror(errno); }
 
 bool DisplayShowsOnlyAscii() {
   // The program sets the locale as it starts; setting it here, at the first

@@ -317,9 +317,8 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
 Stream* OutputStream(OutputFile* file) { return file->stream; }
 
 bool CloseOutputStream(OutputFile* file, int* error) {
-  errno = 0;
-  const bool closed = CloseStream(file->stream);
-  *error = closed ? 0 : (errno != 0 ? errno : EIO);
+  *error = 0;
+  const bool closed = CloseStream(file->stream, error);
   file->stream = nullptr;
   return closed;
 }

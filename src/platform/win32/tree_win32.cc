@@ -60,11 +60,8 @@ void EndWholeFileReads(WholeFileReader* reader) { delete reader; }
 WholeRead ReadWholeFile(WholeFileReader*, const char* nativePath,
                         unsigned char* buffer, std::size_t size, int* error) {
   *error = 0;
-  Stream* file = OpenNativeBytesForReading(nativePath);
-  if (file == nullptr) {
-    *error = LastError();
-    return WholeRead::NotOpened;
-  }
+  Stream* file = OpenNativeBytesForReading(nativePath, error);
+  if (file == nullptr) return WholeRead::NotOpened;
   errno = 0;
   const std::size_t got = ReadBytes(file, buffer, size + 1);
   const bool failed = std::ferror(AsFile(file)) != 0;
@@ -303,13 +300,19 @@ bool MoveIntoPlace(const char* from, const char* to, const FileIdentity*,
 
 void RemoveNativeFile(const char* nativePath) { DeleteFileA(nativePath); }
 
-Stream* OpenStandardOutputBytes() {
+Stream* OpenStandardOutputBytes(int* error) {
   std::fflush(stdout);
   const int fd = _dup(_fileno(stdout));
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
   _setmode(fd, _O_BINARY);
   FILE* file = _fdopen(fd, "wb");
-  if (file == nullptr) _close(fd);
+  if (file == nullptr) {
+    *error = errno;
+    _close(fd);
+  }
   return reinterpret_cast<Stream*>(file);
 }
 
@@ -420,16 +423,12 @@ void StoredNameForDisplay(const char* stored, char* out, std::size_t capacity) {
 
 namespace {
 
-
-// Either the runtime's errno (fopen) or the system's error code.
-int lastSystemError = 0;
-
 bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
 
 
 }  // namespace
 
-bool MakeNativeDirectoryTree(const char* nativePath) {
+bool MakeNativeDirectoryTree(const char* nativePath, int* error) {
   std::string level(nativePath);
   // Every place a level ends: each separator, then the end of the path.
   DWORD firstError = 0;
@@ -453,26 +452,8 @@ bool MakeNativeDirectoryTree(const char* nativePath) {
   }
   make(level.size());
   if (level.empty() || win32::IsDirectoryPath(level.c_str())) return true;
-  lastSystemError = firstError != 0 ? static_cast<int>(firstError)
-                                    : ERROR_DIRECTORY;
+  *error = win32::SystemError(firstError != 0 ? firstError : ERROR_DIRECTORY);
   return false;
-}
-
-const char* LastNativeErrorText() {
-  static char text[256];
-  if (lastSystemError == 0) return std::strerror(errno);
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(lastSystemError), 0, text, sizeof text, nullptr);
-  lastSystemError = 0;
-  // The system's text ends in CR LF.
-  DWORD kept = length;
-  while (kept > 0 && (text[kept - 1] == '\r' || text[kept - 1] == '\n' ||
-                      text[kept - 1] == '.')) {
-    --kept;
-  }
-  text[kept] = 0;
-  return kept > 0 ? text : "the system refused";
 }
 
 bool DisplayShowsOnlyAscii() { return false; }
