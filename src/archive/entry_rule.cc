@@ -2,7 +2,7 @@
 #include "archive/entry_rule.h"
 
 #include "archive/stored_name.h"
-#include "platform/save_root.h"
+#include "platform/save_path.h"
 
 bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath) {
   if (entry.leadsOutside) return true;

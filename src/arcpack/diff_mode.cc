@@ -12,8 +12,11 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
+#include "platform/directory_listing.h"
 #include "platform/guards.h"
-#include "platform/tree.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
 #include "unpack/unpacked_entries.h"
 
 namespace {

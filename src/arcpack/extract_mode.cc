@@ -13,8 +13,9 @@
 #include "common/texts.h"
 #include "pack/pack_table.h"
 #include "platform/guards.h"
+#include "platform/native_files.h"
 #include "platform/save_root.h"
-#include "platform/tree.h"
+#include "platform/standard_streams.h"
 #include "unpack/selected_entries.h"
 #include "unpack/unpacked_entries.h"
 

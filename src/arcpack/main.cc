@@ -22,8 +22,9 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/console.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 #include "platform/workers.h"
 #include "unpack/selected_entries.h"
 

@@ -7,8 +7,9 @@
 
 #include "common/control_escape.h"
 #include "common/texts.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 
 namespace {
 std::string aliasedPath;

@@ -16,6 +16,10 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/guards.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
+#include "platform/replace_target.h"
+#include "platform/standard_streams.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "archive/entry_table.h"
 #include "archive/format.h"
 #include "archive/stored_name.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
 
 /// Why a file, or the whole job, is refused.
 enum class PackFault {

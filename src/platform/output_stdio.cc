@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Standard output of the packer's modes, by the C runtime's own stream on
-// every system: a failed write is kept and told once, at the end of the run.
+// Standard output of the packer's modes and standard error of both tools,
+// by the C runtime's own streams on every system: a failed write to
+// standard output is kept and told once, at the end of the run.
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/tree.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,13 @@ void RecordOutputFailure(int error) {
 
 void WriteOutputBytes(const void* bytes, std::size_t count) {
   NoteOutputResult(std::fwrite(bytes, 1, count, stdout) == count);
+}
+
+// Standard output first, so that a combined log keeps the order of events.
+void WriteErrorText(const char* text) {
+  std::fflush(stdout);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
 }
 
 bool FinishStandardOutput(int* error) {

@@ -14,7 +14,7 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "platform/name_key.h"
-#include "platform/tree.h"
+#include "platform/standard_streams.h"
 #include "platform/workers.h"
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"

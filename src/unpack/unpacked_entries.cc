@@ -13,10 +13,11 @@
 #include "common/control_escape.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "platform/display_names.h"
+#include "platform/native_names.h"
 #include "platform/path_join.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The POSIX console. A UTF-8 terminal gets the tool's code page 932 texts in
-// UTF-8 and hands typed answers back in code page 932, as a console set to
-// that code page would. Pipes, files and other locales pass bytes unchanged.
+// The POSIX console and the alert. A UTF-8 terminal gets the tool's code
+// page 932 texts in UTF-8 and hands typed answers back in code page 932, as
+// a console set to that code page would. Pipes, files and other locales
+// pass bytes unchanged. The tests' fake back end replaces this file.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -161,6 +163,25 @@ int ReadConsoleByte() {
   if (next == '\n') return '\n';
   console.unread = next;
   return byte;
+}
+
+void ShowAlertBox(const char* text, const char* caption) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "[%s] %s\n", caption, text);
+  std::fflush(stderr);
+  // Modal only where someone answers: a run whose answers come from a pipe
+  // or a file goes on, terminal attached or not. The wait itself is on the
+  // controlling terminal, so it never takes a byte of the answers.
+  if (!isatty(STDIN_FILENO)) return;
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return;
+  static const char prompt[] = "(press Enter)";
+  if (write(terminal, prompt, sizeof prompt - 1) >= 0) {
+    char byte = 0;
+    while (read(terminal, &byte, 1) == 1 && byte != '\n') {
+    }
+  }
+  close(terminal);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What platform/tree.h promises of its failures, on whichever back end this
+// What platform/native_files.h promises of its failures, on whichever back end this
 // is built for: the system's reason comes with the call that failed.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/native_files.h"
+#include "platform/native_names.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::string Native(const TempDir& dir, const char* relative) {
   return path;
 }
 
-TEST(NativeTreeSeam, MakingATreeThroughAFileGivesTheReasonThatStays) {
+TEST(NativeFilesSeam, MakingATreeThroughAFileGivesTheReasonThatStays) {
   TempDir dir;
   WriteFile(dir.Join("file"), "x");
   int error = 0;
@@ -53,7 +54,7 @@ TEST(NativeTreeSeam, MakingATreeThroughAFileGivesTheReasonThatStays) {
 #endif
 }
 
-TEST(NativeTreeSeam, MakingATreeAtAFileFailsAndOneThatIsThereDoesNot) {
+TEST(NativeFilesSeam, MakingATreeAtAFileFailsAndOneThatIsThereDoesNot) {
   TempDir dir;
   WriteFile(dir.Join("file"), "x");
   int error = 0;
