@@ -103,8 +103,8 @@ bool MakeNativeDirectoryTree(const char* nativePath, int* error) {
     const char kept = level[at];
     level[at] = 0;
     if (!CreateDirectoryA(level.c_str(), nullptr)) {
-      const DWORD error = GetLastError();
-      if (error != ERROR_ALREADY_EXISTS && firstError == 0) firstError = error;
+      const DWORD failure = GetLastError();
+      if (failure != ERROR_ALREADY_EXISTS && firstError == 0) firstError = failure;
     }
     level[at] = kept;
   };
