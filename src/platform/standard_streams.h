@@ -23,7 +23,9 @@ bool IdentifyStandardOutput(FileIdentity* identity);
 /// as the process runs; it goes when the process ends. False, with
 /// `error` set, when it could not be made or filled.
 bool SpoolStandardInput(char* path, std::size_t capacity, int* error);
-/// Writes a text to standard error as it is.
+/// Writes a text to standard error as it is, after flushing standard output,
+/// so that a combined log keeps the order of events: the only writer of
+/// standard error (the console's texts and the alert's line come here too).
 void WriteErrorText(const char* text);
 /// Writes a text to standard output as it is, and flushes it.
 void WriteOutputText(const char* text);

@@ -22,9 +22,8 @@ void ShowAlertBox(const char* text, const char* caption) {
   if (MessageBoxA(nullptr, text, caption, MB_ICONWARNING | MB_OK) == IDOK) {
     return;
   }
-  std::fflush(stdout);
-  std::fprintf(stderr, "[%s] %s\n", caption, text);
-  std::fflush(stderr);
+  const char* const line[] = {"[", caption, "] ", text, "\n"};
+  for (const char* part : line) WriteErrorText(part);
 }
 
 // The bytes go out as they are: the console's code page is the user's.
@@ -50,11 +49,8 @@ bool IsTerminal(Channel channel) {
 // A console window redraws a line in place.
 bool TakesProgress(Channel channel) { return IsTerminal(channel); }
 
-void WriteConsoleError(const char* text) {
-  std::fflush(stdout);
-  std::fputs(text, stderr);
-  std::fflush(stderr);
-}
+// Standard error has one writer, WriteErrorText.
+void WriteConsoleError(const char* text) { WriteErrorText(text); }
 
 int ReadConsoleByte() {
   // Text mode drops the carriage return of each CR LF; a runtime started in
