@@ -2,6 +2,7 @@
 // Standard output of the packer's modes and standard error of both tools,
 // by the C runtime's own streams on every system: a failed write to
 // standard output is kept and told once, at the end of the run.
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -10,11 +11,16 @@
 namespace platform {
 namespace {
 
-// The first failed write to standard output.
-int outputError = 0;
+// The first failed write to standard output, from whichever thread wrote.
+std::atomic<int> outputError{0};
+
+void Keep(int error) {
+  int none = 0;
+  outputError.compare_exchange_strong(none, error);
+}
 
 void NoteOutputResult(bool written) {
-  if (!written && outputError == 0) outputError = errno != 0 ? errno : EIO;
+  if (!written) Keep(errno != 0 ? errno : EIO);
 }
 
 }  // namespace
@@ -25,7 +31,7 @@ void WriteOutputText(const char* text) {
 }
 
 void RecordOutputFailure(int error) {
-  if (outputError == 0) outputError = error != 0 ? error : EIO;
+  Keep(error != 0 ? error : EIO);
 }
 
 void WriteOutputBytes(const void* bytes, std::size_t count) {
@@ -41,8 +47,8 @@ void WriteErrorText(const char* text) {
 
 bool FinishStandardOutput(int* error) {
   NoteOutputResult(std::fflush(stdout) == 0 && std::ferror(stdout) == 0);
-  *error = outputError;
-  return outputError == 0;
+  *error = outputError.load();
+  return *error == 0;
 }
 
 }  // namespace platform

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Wake-ups of the Win32 back end: an auto-reset event, which keeps one
+// signal until a wait takes it. XP has no condition variables; it has
+// events.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "platform/wakeup.h"
+
+namespace platform {
+
+// The event's handle is the wake-up.
+Wakeup* CreateWakeup() {
+  return reinterpret_cast<Wakeup*>(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+}
+
+void DestroyWakeup(Wakeup* wakeup) {
+  if (wakeup != nullptr) CloseHandle(reinterpret_cast<HANDLE>(wakeup));
+}
+
+void SignalWakeup(Wakeup* wakeup) {
+  if (wakeup != nullptr) SetEvent(reinterpret_cast<HANDLE>(wakeup));
+}
+
+bool WaitForWakeup(Wakeup* wakeup, int milliseconds) {
+  if (wakeup == nullptr) {
+    Sleep(0);
+    return false;
+  }
+  return WaitForSingleObject(reinterpret_cast<HANDLE>(wakeup),
+                             static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+}
+
+}  // namespace platform
