@@ -204,11 +204,15 @@ bool FlushToDisk(Stream* stream, int* error) {
 
 // The disk then works while the copy goes on; a system that refuses it
 // loses nothing but the overlap.
+#ifdef HAVE_SYNC_FILE_RANGE
 void StartFlushToDisk(Stream* stream, std::uint64_t offset,
                       std::uint64_t length) {
   sync_file_range(posix::DescriptorOf(stream), static_cast<off_t>(offset),
                   static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
+#else
+void StartFlushToDisk(Stream*, std::uint64_t, std::uint64_t) {}
+#endif
 
 bool MoveIntoPlace(const char* from, const char* to,
                    const FileIdentity* replacing, int* error) {

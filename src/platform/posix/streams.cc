@@ -35,11 +35,13 @@
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
+#ifdef HAVE_FILE_SYSTEM_MAGIC
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -186,7 +188,8 @@ bool FillAhead(Stream* stream) {
   return stream->aheadLength > 0;
 }
 
-#ifndef MADV_POPULATE_READ
+// Linux's number, for headers older than the kernel (5.14).
+#if defined(__linux__) && !defined(MADV_POPULATE_READ)
 #define MADV_POPULATE_READ 22
 #endif
 
@@ -201,7 +204,10 @@ constexpr std::uint64_t KernelOnDiskBytes = 64 * 1024;
 std::atomic<int> forcedMethod{static_cast<int>(CopyMethod::Chosen)};
 std::atomic<bool> populateLacking{false};
 
+// Without the kernel's ways (a system other than Linux), the buffer.
 CopyMethod ChooseMethod(Stream* to, int streams) {
+#if defined(HAVE_FILE_SYSTEM_MAGIC) && defined(HAVE_COPY_FILE_RANGE) && \
+    defined(HAVE_SPLICE)
   struct statfs where;
   if (fstatfs(to->descriptor, &where) != 0) return CopyMethod::Buffer;
   switch (where.f_type) {
@@ -214,8 +220,14 @@ CopyMethod ChooseMethod(Stream* to, int streams) {
     default:
       return CopyMethod::Buffer;
   }
+#else
+  (void)to;
+  (void)streams;
+  return CopyMethod::Buffer;
+#endif
 }
 
+#ifdef HAVE_COPY_FILE_RANGE
 // copy_file_range from the range to the output's position, until the range
 // is done or the kernel stops; what is left goes through the buffer.
 void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
@@ -239,17 +251,23 @@ void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
     to->position += static_cast<std::uint64_t>(put);
   }
 }
+#else
+// No copy in the kernel here: the buffer moves every byte.
+void MoveInKernel(Stream*, ByteRange, Stream*, Moved*) {}
+#endif
 
 // The pages in before the write reads them, so that it copies rather than
 // faults; a kernel without MADV_POPULATE_READ (before 5.14) is only told.
 // `at` is the start of a page: EINVAL then means the kernel lacks it.
 void Populate(void* at, std::size_t length) {
+#ifdef MADV_POPULATE_READ
   if (!populateLacking.load(std::memory_order_relaxed)) {
     if (madvise(at, length, MADV_POPULATE_READ) == 0 || errno != EINVAL) {
       return;
     }
     populateLacking.store(true, std::memory_order_relaxed);
   }
+#endif
   madvise(at, length, MADV_WILLNEED);
 }
 
@@ -391,6 +409,7 @@ void DropPipe(Stream* from) {
   from->pipeIn = from->pipeOut = -1;
 }
 
+#ifdef HAVE_SPLICE
 bool MakePipe(Stream* from) {
   if (from->pipeIn >= 0) return true;
   int ends[2];
@@ -458,6 +477,10 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   }
   return true;
 }
+#else
+// No splice here: the buffer moves every byte.
+bool SpliceThrough(Stream*, ByteRange, Stream*, Moved*) { return true; }
+#endif
 
 // A stream's window and its pipe serve one caller at a time (`busy`); a
 // caller that finds one taken leaves the range to its own buffer.
@@ -609,6 +632,12 @@ CopyMethod CopyMethodFor(Stream* to, int streams) {
 }
 
 bool ForceCopyMethod(CopyMethod method) {
+#ifndef HAVE_COPY_FILE_RANGE
+  if (method == CopyMethod::Kernel) return false;
+#endif
+#ifndef HAVE_SPLICE
+  if (method == CopyMethod::Pipe) return false;
+#endif
   forcedMethod.store(static_cast<int>(method));
   return true;
 }

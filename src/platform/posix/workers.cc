@@ -5,7 +5,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#if __has_include(<malloc.h>)
 #include <malloc.h>
+#endif
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sched.h>
@@ -118,11 +120,15 @@ void ReleaseWorkerThreads(WorkerThreads* threads) {
 }
 
 int ProcessorCount() {
+#ifdef HAVE_SCHED_GETAFFINITY
+  // The processors this process may run on, fewer than those online in a
+  // container or under taskset.
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
     const int count = CPU_COUNT(&set);
     if (count > 0) return count;
   }
+#endif
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? static_cast<int>(online) : 1;
 }
