@@ -1,26 +1,35 @@
 // SPDX-License-Identifier: MIT
-// Wake-ups of the POSIX back end: a flag under a mutex, and a condition
-// variable to wait for it on.
+// Wake-ups of the POSIX back end: a flag, and a condition variable under a
+// mutex to wait for it on. A signal with nobody waiting only sets the flag:
+// writers signal each entry, and the reporter mostly finds it done.
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "platform/wakeup.h"
 
 namespace platform {
 
+// Both flags are sequentially consistent: either the signal sees the
+// waiter, and wakes it under the mutex, or the waiter sees the signal.
 struct Wakeup {
   pthread_mutex_t mutex;
   pthread_cond_t changed;
-  bool signalled;
+  std::atomic<bool> signalled;
+  std::atomic<bool> waiting;
 };
 
 Wakeup* CreateWakeup() {
-  auto* wakeup = static_cast<Wakeup*>(std::malloc(sizeof(Wakeup)));
-  if (wakeup == nullptr) return nullptr;
+  void* memory = std::malloc(sizeof(Wakeup));
+  if (memory == nullptr) return nullptr;
+  auto* wakeup = new (memory) Wakeup;
+  wakeup->signalled.store(false);
+  wakeup->waiting.store(false);
   if (pthread_mutex_init(&wakeup->mutex, nullptr) != 0) {
     std::free(wakeup);
     return nullptr;
@@ -30,7 +39,6 @@ Wakeup* CreateWakeup() {
     std::free(wakeup);
     return nullptr;
   }
-  wakeup->signalled = false;
   return wakeup;
 }
 
@@ -38,13 +46,15 @@ void DestroyWakeup(Wakeup* wakeup) {
   if (wakeup == nullptr) return;
   pthread_cond_destroy(&wakeup->changed);
   pthread_mutex_destroy(&wakeup->mutex);
+  wakeup->~Wakeup();
   std::free(wakeup);
 }
 
 void SignalWakeup(Wakeup* wakeup) {
   if (wakeup == nullptr) return;
+  wakeup->signalled.store(true);
+  if (!wakeup->waiting.load()) return;
   pthread_mutex_lock(&wakeup->mutex);
-  wakeup->signalled = true;
   pthread_cond_signal(&wakeup->changed);
   pthread_mutex_unlock(&wakeup->mutex);
 }
@@ -54,6 +64,7 @@ bool WaitForWakeup(Wakeup* wakeup, int milliseconds) {
     sched_yield();
     return false;
   }
+  if (wakeup->signalled.exchange(false)) return true;
   // The wall clock, which every POSIX system has for a timed wait: a change
   // of the time only moves when a wait without a signal ends.
   timespec until{};
@@ -65,14 +76,14 @@ bool WaitForWakeup(Wakeup* wakeup, int milliseconds) {
     until.tv_nsec -= 1000000000L;
   }
   pthread_mutex_lock(&wakeup->mutex);
+  wakeup->waiting.store(true);
   int waited = 0;
-  while (!wakeup->signalled && waited != ETIMEDOUT) {
+  while (!wakeup->signalled.load() && waited != ETIMEDOUT) {
     waited = pthread_cond_timedwait(&wakeup->changed, &wakeup->mutex, &until);
   }
-  const bool signalled = wakeup->signalled;
-  wakeup->signalled = false;
+  wakeup->waiting.store(false);
   pthread_mutex_unlock(&wakeup->mutex);
-  return signalled;
+  return wakeup->signalled.exchange(false);
 }
 
 }  // namespace platform
