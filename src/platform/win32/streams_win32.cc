@@ -270,7 +270,8 @@ bool ForceCopyMethod(CopyMethod method) {
 }
 
 // msvcrt's strerror fills a buffer of the calling thread's own, which it
-// may fail to allocate. A marked number is the system's code, in its words.
+// may fail to allocate. A marked number is the system's code, in its words,
+// in one buffer: only MakeNativeDirectoryTree gives one, on the main thread.
 const char* ErrorText(int error) {
   if ((error & win32::SystemErrorMark) != 0) {
     static char text[256];
