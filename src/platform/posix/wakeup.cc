@@ -14,6 +14,14 @@
 #include "platform/wakeup.h"
 
 namespace platform {
+namespace {
+
+// Times a wait gives the processor up before it sleeps: what it waits for
+// (a small entry written) is mostly done in microseconds, sooner than a
+// sleeping thread is woken again.
+constexpr int YieldingRounds = 64;
+
+}  // namespace
 
 // Both flags are sequentially consistent: either the signal sees the
 // waiter, and wakes it under the mutex, or the waiter sees the signal.
@@ -64,7 +72,10 @@ bool WaitForWakeup(Wakeup* wakeup, int milliseconds) {
     sched_yield();
     return false;
   }
-  if (wakeup->signalled.exchange(false)) return true;
+  for (int round = 0; round < YieldingRounds; ++round) {
+    if (wakeup->signalled.exchange(false)) return true;
+    sched_yield();
+  }
   // The wall clock, which every POSIX system has for a timed wait: a change
   // of the time only moves when a wait without a signal ends.
   timespec until{};

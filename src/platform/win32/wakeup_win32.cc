@@ -9,6 +9,13 @@
 #include "platform/wakeup.h"
 
 namespace platform {
+namespace {
+
+// Times a wait gives the processor up before it sleeps, as on POSIX: a
+// small entry is written sooner than a sleeping thread is woken again.
+constexpr int YieldingRounds = 64;
+
+}  // namespace
 
 // The event's handle is the wake-up.
 Wakeup* CreateWakeup() {
@@ -28,8 +35,13 @@ bool WaitForWakeup(Wakeup* wakeup, int milliseconds) {
     Sleep(0);
     return false;
   }
-  return WaitForSingleObject(reinterpret_cast<HANDLE>(wakeup),
-                             static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+  const auto event = reinterpret_cast<HANDLE>(wakeup);
+  for (int round = 0; round < YieldingRounds; ++round) {
+    if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
+    Sleep(0);
+  }
+  return WaitForSingleObject(event, static_cast<DWORD>(milliseconds)) ==
+         WAIT_OBJECT_0;
 }
 
 }  // namespace platform
