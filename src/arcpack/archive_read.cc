@@ -4,7 +4,7 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "display/index_report.h"
-#include "platform/tree.h"
+#include "platform/native_files.h"
 
 namespace {
 

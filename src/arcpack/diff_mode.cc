@@ -13,8 +13,11 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "pack/pack_table.h"
+#include "platform/directory_listing.h"
 #include "platform/guards.h"
-#include "platform/tree.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
 #include "unpack/unpacked_entries.h"
 
 namespace {
@@ -75,10 +78,10 @@ Comparison Compare(Comparer* comparer, const char* dir,
   *error = 0;
   const std::string path = OutputPathOf(dir, entry);
   // The file compared is the file measured: opened once, measured open.
+  int openError = 0;
   const platform::StreamGuard file(
-      platform::OpenNativeBytesForReading(path.c_str()));
+      platform::OpenNativeBytesForReading(path.c_str(), &openError));
   if (file == nullptr) {
-    const int openError = platform::LastError();
     // Nothing is read from it: the path only picks the words.
     std::uint64_t size = 0;
     if (!platform::NativeFileSize(path.c_str(), &size, error)) {

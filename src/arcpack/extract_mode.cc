@@ -17,8 +17,10 @@
 #include "common/texts.h"
 #include "pack/pack_table.h"
 #include "platform/guards.h"
+#include "platform/native_files.h"
+#include "platform/save_path.h"
 #include "platform/save_root.h"
-#include "platform/tree.h"
+#include "platform/standard_streams.h"
 #include "unpack/selected_entries.h"
 #include "unpack/unpacked_entries.h"
 
@@ -28,8 +30,8 @@ namespace {
 constexpr std::size_t OutputBufferBytes = 128 * 1024;
 
 // A failure's words and the system's reason for it.
-std::string WithReason(const char* text) {
-  const char* reason = platform::LastNativeErrorText();
+std::string WithReason(const char* text, int error) {
+  const char* reason = platform::ErrorText(error);
   std::vector<char> line(std::strlen(text) + std::strlen(reason) + 8);
   std::snprintf(line.data(), line.size(), ReasonFormat, text, reason);
   return line.data();
@@ -63,11 +65,12 @@ bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries
 // told and its entry left out.
 bool ExtractToOutput(const UnpackedArchive& archive,
                      const std::vector<bool>& selected, RunTotals* totals) {
-  const platform::StreamGuard output(platform::OpenStandardOutputBytes());
+  int error = 0;
+  const platform::StreamGuard output(platform::OpenStandardOutputBytes(&error));
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
                                               unsigned char[OutputBufferBytes]);
   if (output == nullptr) {
-    platform::RecordOutputFailure(platform::LastError());
+    platform::RecordOutputFailure(error);
     return false;
   }
   if (buffer == nullptr) {
@@ -143,14 +146,14 @@ bool ExtractTree(const ExtractRequest& request) {
     if (request.totals != nullptr) request.totals->counted = true;
     return ExtractToOutput(archive, selected, request.totals) && done;
   }
-  if (!platform::MakeNativeDirectoryTree(request.dir)) {
-    // The error is read after the fact until the call returns it.
-    events->Failure(request.dir,
-                    FaultEvent{"cannot-make-directory",
-                               WithReason(CannotMakeDirectoryText).c_str(), 0});
+  int error = 0;
+  if (!platform::MakeNativeDirectoryTree(request.dir, &error)) {
+    events->Failure(
+        request.dir,
+        FaultEvent{"cannot-make-directory",
+                   WithReason(CannotMakeDirectoryText, error).c_str(), error});
     return false;
   }
-  int error = 0;
   const SaveRootGuard root(platform::OpenSaveRoot(request.dir, &error));
   if (root == nullptr) {
     char words[1024];

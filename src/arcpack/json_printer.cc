@@ -7,7 +7,8 @@
 #include "archive/format.h"
 #include "arcpack/json_text.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
+#include "platform/display_names.h"
+#include "platform/standard_streams.h"
 
 void JsonPrinter::Begin(const char* event) {
   line_.assign("{\"event\":");

@@ -17,7 +17,9 @@
 #include "common/texts.h"
 #include "display/shown_name.h"
 #include "pack/pack_table.h"
-#include "platform/tree.h"
+#include "platform/display_names.h"
+#include "platform/native_files.h"
+#include "platform/standard_streams.h"
 #include "unpack/unpacked_entries.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -23,8 +24,9 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "platform/console.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 #include "platform/workers.h"
 #include "unpack/selected_entries.h"
 
@@ -376,7 +378,7 @@ bool ReadNameLists(Arguments* arguments) {
     }
     std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) {
-      ReportFailureWithReason(file, CannotReadNamesText, platform::LastError());
+      ReportFailureWithReason(file, CannotReadNamesText, errno);
       return false;
     }
     // Read straight into the list: a 64 KiB buffer on the stack was probed
@@ -390,7 +392,7 @@ bool ReadNameLists(Arguments* arguments) {
       list.resize(had + got);
     }
     const bool failed = std::ferror(stream) != 0;
-    error = platform::LastError();
+    error = errno;
     std::fclose(stream);
     if (failed) {
       ReportFailureWithReason(IsStandardStream(file) ? StandardInputWhat : file,

@@ -12,7 +12,8 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
 #include "unpack/entry_writer.h"
 
 namespace {

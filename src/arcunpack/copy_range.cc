@@ -93,8 +93,9 @@ int CopyByteRange(std::uint32_t offset, std::uint32_t end,
   if (report.fault != EntryFault::None) return ResultOf(report.fault);
   void* buffer = ObtainCopyBuffer(&report);
   if (buffer == nullptr) return CopyNoBuffer;
-  platform::Stream* archive = platform::OpenBytesForReading(archivePath);
-  const int archiveError = archive == nullptr ? platform::LastError() : 0;
+  int archiveError = 0;
+  platform::Stream* archive =
+      platform::OpenBytesForReading(archivePath, &archiveError);
   report = CopyWithBuffer(EntrySource{archive, offset, end - offset},
                           archiveError, nullptr, outputPath,
                           CopyRoom{buffer, CopyBufferSize, nullptr});

@@ -9,7 +9,7 @@
 #include "common/line_reader.h"
 #include "common/texts.h"
 #include "platform/console.h"
-#include "platform/save_root.h"
+#include "platform/save_path.h"
 #include "platform/streams.h"
 
 bool SavePathKeepsItsBackslash(const char* savePath) {

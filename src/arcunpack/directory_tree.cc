@@ -5,6 +5,7 @@
 
 #include "common/path_split.h"
 #include "platform/memory.h"
+#include "platform/save_path.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 

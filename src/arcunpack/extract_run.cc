@@ -16,6 +16,7 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "platform/save_path.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 #include "unpack/entry_writer.h"

@@ -7,6 +7,7 @@
 #include "archive/index_walk.h"
 #include "common/alert.h"
 #include "platform/path_join.h"
+#include "platform/save_path.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 

@@ -6,8 +6,9 @@
 #include "common/name_pattern.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "platform/display_names.h"
+#include "platform/native_names.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 
 namespace {
 

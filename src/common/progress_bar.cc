@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/texts.h"
-#include "platform/tree.h"
+#include "platform/standard_streams.h"
 
 namespace {
 

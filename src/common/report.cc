@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "common/texts.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
+#include "platform/standard_streams.h"
+#include "platform/streams.h"
 
 namespace {
 ReportLines installed{nullptr, nullptr, nullptr};

@@ -7,7 +7,9 @@
 #include "common/control_escape.h"
 #include "common/report.h"
 #include "common/texts.h"
-#include "platform/tree.h"
+#include "platform/display_names.h"
+#include "platform/native_names.h"
+#include "platform/streams.h"
 
 void ReportStoredFailure(const char* stored, const char* text) {
   char shown[DisplayNameCapacity];

@@ -14,6 +14,10 @@
 #include "display/shown_name.h"
 #include "common/texts.h"
 #include "platform/guards.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
+#include "platform/replace_target.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -204,11 +208,8 @@ PackFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
   }
   if (copy != PackFault::None) return copy;
   const platform::StreamGuard file(
-      platform::OpenNativeBytesForReading(sources->path));
-  if (file == nullptr) {
-    out->error = platform::LastError();
-    return PackFault::SourceUnread;
-  }
+      platform::OpenNativeBytesForReading(sources->path, &out->error));
+  if (file == nullptr) return PackFault::SourceUnread;
   return CopySourceBytes(file.get(), Extent::WholeFile, 0, entry.size, out);
 }
 
@@ -313,8 +314,9 @@ class Temporary {
              const platform::FileIdentity* replacing, RunEvents* events) {
     int error = 0;
     const bool flushed = platform::FlushToDisk(stream_, &error);
-    const bool closed = platform::CloseStream(stream_);
-    if (flushed && !closed) error = platform::LastError();
+    int closeError = 0;
+    const bool closed = platform::CloseStream(stream_, &closeError);
+    if (flushed && !closed) error = closeError;
     stream_ = nullptr;
     if (!flushed || !closed) {
       ReportPackFault(events, shownTarget, PackFault::CannotWrite, error);
@@ -375,17 +377,17 @@ bool PlaceEntries(PackTable* table, RunEvents* events) {
 // Standard output takes the bytes as they come: nothing to put in place.
 bool WriteToStandardOutput(const PackTable* table, Sources* sources,
                            const PackOptions& options) {
-  platform::Stream* out = platform::OpenStandardOutputBytes();
+  int error = 0;
+  platform::Stream* out = platform::OpenStandardOutputBytes(&error);
   if (out == nullptr) {
     IgnoredEvents ignored;
     ReportPackFault(options.events != nullptr ? options.events : &ignored,
-                    StandardOutputWhat, PackFault::CannotWrite,
-                    platform::LastError());
+                    StandardOutputWhat, PackFault::CannotWrite, error);
     return false;
   }
   const bool written = WriteContents(table, sources, out, nullptr, options);
-  const bool closed = platform::CloseStream(out);
-  if (written && !closed) platform::RecordOutputFailure(platform::LastError());
+  const bool closed = platform::CloseStream(out, &error);
+  if (written && !closed) platform::RecordOutputFailure(error);
   return written && closed;
 }
 
@@ -396,10 +398,10 @@ bool WriteArchive(const PackTable* table, const char* root,
   RunEvents* events = options.events != nullptr ? options.events : &ignored;
   platform::StreamGuard originalStream;
   if (original != nullptr) {
-    originalStream.reset(platform::OpenNativeBytesForReading(original));
+    int error = 0;
+    originalStream.reset(platform::OpenNativeBytesForReading(original, &error));
     if (originalStream == nullptr) {
-      ReportPackFault(events, original, PackFault::CannotOpenOriginal,
-                      platform::LastError());
+      ReportPackFault(events, original, PackFault::CannotOpenOriginal, error);
       return false;
     }
   }

@@ -21,7 +21,10 @@
 #include "pack/original_index.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
+#include "platform/display_names.h"
 #include "platform/memory.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
 #include "platform/save_root.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "archive/stored_name.h"
 #include "common/fault_text.h"
 #include "common/run_events.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
 
 /// Why a file, or the whole job, is refused or fails. Each has one row of
 /// PackFaultText.

@@ -4,7 +4,13 @@
 #include <cstring>
 
 #include "common/texts.h"
+#include "platform/directory_listing.h"
 #include "platform/guards.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
+#include "platform/replace_target.h"
+#include "platform/standard_streams.h"
+#include "platform/streams.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "platform/directory_listing.h"
 #include "platform/streams.h"
 #include "platform/memory.h"
-#include "platform/tree.h"
 
 namespace platform {
 

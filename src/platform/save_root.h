@@ -20,18 +20,6 @@ namespace platform {
 // grouped ones do; on Windows paths are joined and the system resolves
 // them.
 
-// --- How the system resolves the names written -------------------------------
-
-/// True when the file system takes names that differ only in ASCII case for
-/// one name. Where it does not, such directories must each be made.
-bool NamesIgnoreCase();
-
-/// True when the system resolves paths by the Windows rules: a level such
-/// as NUL or CON.txt names a device, a colon a drive or a stream, and a path
-/// that begins with two separators leaves the drive for a server or a
-/// device.
-bool PathsResolveByWindowsRules();
-
 // --- The root ----------------------------------------------------------------
 
 /// Why a file or directory below the root was not made.
@@ -114,12 +102,7 @@ struct SaveDirectory;
 /// not exist. nullptr when no memory is had.
 SaveDirectory* OpenSaveDirectory(const char* savePath);
 void CloseSaveDirectory(SaveDirectory* save);
-/// Asks for one directory level of an output path (ending in a backslash).
-/// Levels of the save path itself follow links; levels below it do not.
-/// `save` may be nullptr: the level is then asked for as it is. Whether it
-/// was made is not reported here; a file below a level that failed is
-/// told as DirectoryNotMade.
-void MakeOutputDirectory(SaveDirectory* save, const char* level);
+/// MakeOutputDirectory (platform/save_path.h) asks for its levels.
 /// CreateFileBelow for `outputPath`, which begins with the save path and a
 /// backslash. `save` may be nullptr: the path's own directory is then the
 /// root.

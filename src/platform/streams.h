@@ -17,14 +17,21 @@ struct Stream;
 
 // Opens for reading never wait: a FIFO without a writer or a device that
 // blocks opens at once, and its kind (KindOfOpenFile) tells the caller.
+//
+// A call of the seam that fails gives the system's reason where it fails,
+// in its `int* error` (for ErrorText), never through a global asked
+// afterwards. Where that parameter may be nullptr, the caller need not
+// know why.
 
-/// Opens an existing file for reading as text; nullptr when it cannot.
-Stream* OpenTextForReading(const char* path);
-/// Opens an existing file for reading as raw bytes; nullptr when it cannot.
-Stream* OpenBytesForReading(const char* path);
+/// Opens an existing file for reading as text; nullptr when it cannot,
+/// with the system's reason in `error`.
+Stream* OpenTextForReading(const char* path, int* error = nullptr);
+/// Opens an existing file for reading as raw bytes; nullptr when it cannot,
+/// with the system's reason in `error`.
+Stream* OpenBytesForReading(const char* path, int* error = nullptr);
 /// Creates a file, or cuts an existing one to length 0, for writing raw
-/// bytes; nullptr when it cannot.
-Stream* CreateBytesForWriting(const char* path);
+/// bytes; nullptr when it cannot, with the system's reason in `error`.
+Stream* CreateBytesForWriting(const char* path, int* error = nullptr);
 
 /// Reads up to `count` bytes; returns how many were read.
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count);
@@ -102,13 +109,14 @@ bool SeekTo(Stream* stream, std::uint64_t position);
 /// The current byte position, or UINT64_MAX when it cannot be had.
 std::uint64_t CurrentPosition(Stream* stream);
 /// Closes the stream; false when buffered bytes could not be written out,
-/// and LastError, asked next, says why.
-bool CloseStream(Stream* stream);
+/// with the system's reason in `error`.
+bool CloseStream(Stream* stream, int* error = nullptr);
 /// Opens an existing file by its native path (the system's own form, as
 /// given on a command line) for reading raw bytes; nullptr when it cannot,
-/// and LastError, asked next, says why. It never waits for a writer: a pipe
+/// with the system's reason in `error`. It never waits for a writer: a pipe
 /// or device with nothing to read yet reads as ended.
-Stream* OpenNativeBytesForReading(const char* nativePath);
+Stream* OpenNativeBytesForReading(const char* nativePath,
+                                  int* error = nullptr);
 
 /// What kind of file a stream has open.
 enum class FileKind { Regular, Directory, Other };
@@ -121,9 +129,8 @@ void DropReadAhead(Stream* stream);
 
 // --- Errors ----------------------------------------------------------------------
 
-/// The system's last error code (errno, or the runtime's), for ErrorText.
-int LastError();
-/// The system's message for an error code, never nullptr.
+/// The system's message for an error a call of the seam gave, never
+/// nullptr.
 const char* ErrorText(int error);
 
 // --- Code page -------------------------------------------------------------------

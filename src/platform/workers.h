@@ -20,10 +20,4 @@ int ProcessorCount();
 /// the system limits it; a large number where it sets no such limit.
 int DescriptorsToSpare();
 
-/// Gives the processor up while waiting on the workers, `round` counting
-/// the pauses of one wait from 0: the first ones only yield, as small
-/// entries are done in microseconds; later ones sleep, so that a wait on a
-/// large entry costs no processor.
-void PauseBriefly(int round);
-
 }  // namespace platform

@@ -15,9 +15,9 @@ constexpr std::size_t NameRoom = 64 * 1024;
 }  // namespace
 
 bool OpenArchive(const char* nativePath, ReadArchive* archive) {
-  archive->stream.reset(platform::OpenNativeBytesForReading(nativePath));
+  archive->stream.reset(platform::OpenNativeBytesForReading(
+      nativePath, &archive->stop.openError));
   if (archive->stream == nullptr) {
-    archive->stop.openError = platform::LastError();
     archive->read = IndexRead::NotOpened;
     return false;
   }

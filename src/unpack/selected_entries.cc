@@ -13,7 +13,8 @@
 #include "common/fault_text.h"
 #include "common/texts.h"
 #include "platform/name_key.h"
-#include "platform/tree.h"
+#include "platform/standard_streams.h"
+#include "platform/wakeup.h"
 #include "platform/workers.h"
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"
@@ -38,6 +39,8 @@ constexpr int ReporterDescriptors = 6;
 // Who writes an entry's file, once the plan is made.
 constexpr int Decided = -1;  // nobody: the plan knows its outcome already
 constexpr int Reporter = -2;  // the thread that reports, at its turn
+// How long the reporter waits for an entry before it shows the bytes done.
+constexpr int ProgressWait = 20;
 
 // A directory's failure, kept until the turn of the entry below it.
 struct Note {
@@ -88,6 +91,8 @@ struct Plan {
   std::unique_ptr<std::atomic<bool>[]> taken;
   std::atomic<std::size_t> nextUnit{0};
   std::atomic<std::uint64_t> bytesDone{0};
+  // Signalled as each entry is done, for the reporter waiting on one.
+  platform::Wakeup* wakeup = nullptr;
 };
 
 // What one thread writes with.
@@ -184,6 +189,7 @@ void WriteUnit(const WriteJob& job, Plan* plan, Writer* writer,
     if (plan->unitOf[p] != static_cast<int>(unit)) continue;
     WriteOne(job, plan, writer, p);
     plan->outcomes[p].done.store(true, std::memory_order_release);
+    platform::SignalWakeup(plan->wakeup);
   }
 }
 
@@ -381,14 +387,13 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     if (unit == Reporter) {
       WriteOne(job, plan, writer, p);
     } else if (unit >= 0) {
-      for (int round = 0; !outcome.done.load(std::memory_order_acquire);
-           ++round) {
+      while (!outcome.done.load(std::memory_order_acquire)) {
         if (!plan->taken[static_cast<std::size_t>(unit)].exchange(true)) {
           WriteUnit(job, plan, writer, static_cast<std::size_t>(unit));
           break;
         }
         showBytes();
-        platform::PauseBriefly(round);
+        platform::WaitForWakeup(plan->wakeup, ProgressWait);
       }
       if (outcome.retry) {
         outcome.retry = false;
@@ -468,6 +473,7 @@ bool WriteSelectedEntries(const WriteJob& job) {
     return Report(job, &plan, &reporter);
   }
   Shared shared{&job, &plan, writers};
+  plan.wakeup = platform::CreateWakeup();
   reporter.streams = writers + 1;
   bool all = true;
   struct Both {
@@ -487,5 +493,6 @@ bool WriteSelectedEntries(const WriteJob& job) {
         }
       },
       &both);
+  platform::DestroyWakeup(plan.wakeup);
   return all;
 }

@@ -11,10 +11,12 @@
 #include "common/report.h"
 #include "common/texts.h"
 #include "display/shown_name.h"
+#include "platform/display_names.h"
+#include "platform/native_names.h"
 #include "platform/path_join.h"
+#include "platform/save_path.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 
 namespace {
 

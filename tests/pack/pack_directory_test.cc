@@ -16,7 +16,7 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 #include "pack/tree_walk.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "pack_tree.h"

@@ -9,7 +9,7 @@
 
 #include "pack/pack_run.h"
 #include "pack_tree.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
 #include "support/fake_platform.h"
 #include "support/recording_events.h"
 #include "support/temp_dir.h"

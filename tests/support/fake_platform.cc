@@ -6,7 +6,7 @@
 
 #include "platform/memory.h"
 #include "platform/console.h"
-#include "platform/save_root.h"
+#include "platform/save_path.h"
 #include "support/real_directory.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A fake back end for the unit tests and the fuzz targets: real file
 // streams, but blocks that can be made to fail, alerts and directory
-// requests that are recorded, and a console fed from a string. It checks
+// requests that are recorded, and a console fed from a string. It replaces
+// three headers of the seam whole (platform/console.h, memory.h and
+// save_path.h) and links the real back end for the rest. It checks
 // nothing itself; the tests and targets ask it what happened.
 #pragma once
 

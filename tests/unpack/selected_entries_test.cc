@@ -11,7 +11,7 @@
 
 #include "archive_writer.h"
 #include "platform/save_root.h"
-#include "platform/tree.h"
+#include "platform/native_names.h"
 #include "read/read_archive.h"
 #include "support/fake_platform.h"
 #include "support/recording_events.h"

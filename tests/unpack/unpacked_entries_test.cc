@@ -9,8 +9,8 @@
 
 #include "common/name_filter.h"
 #include "common/name_keys.h"
+#include "platform/native_names.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The POSIX console. A UTF-8 terminal gets the tool's code page 932 texts in
-// UTF-8 and hands typed answers back in code page 932, as a console set to
-// that code page would. Pipes, files and other locales pass bytes unchanged.
+// The POSIX console and the alert. A UTF-8 terminal gets the tool's code
+// page 932 texts in UTF-8 and hands typed answers back in code page 932, as
+// a console set to that code page would. Pipes, files and other locales
+// pass bytes unchanged. The tests' fake back end replaces this file.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/posix/cp932.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
 namespace {
@@ -43,8 +46,10 @@ void PrepareConsole() {
   console.convertErrors = utf8 && console.errorTerminal;
 }
 
-void WriteConverted(const char* text, std::FILE* to) {
-  char chunk[1024];
+// Hands `text` in UTF-8 to `write`, a zero-ended chunk at a time.
+void WriteConverted(const char* text, void (*write)(const char* chunk)) {
+  char chunk[1024 + 1];
+  const std::size_t room = sizeof chunk - 1;
   std::size_t length = 0;
   for (std::size_t i = 0; text[i] != 0;) {
     const std::size_t width = posix::Cp932CharacterWidth(text + i);
@@ -54,16 +59,20 @@ void WriteConverted(const char* text, std::FILE* to) {
       converted[0] = '?';
       convertedLength = 1;
     }
-    if (length + convertedLength > sizeof chunk) {
-      std::fwrite(chunk, 1, length, to);
+    if (length + convertedLength > room) {
+      chunk[length] = 0;
+      write(chunk);
       length = 0;
     }
     std::memcpy(chunk + length, converted, convertedLength);
     length += convertedLength;
     i += width;
   }
-  std::fwrite(chunk, 1, length, to);
+  chunk[length] = 0;
+  write(chunk);
 }
+
+void PutOutput(const char* chunk) { std::fputs(chunk, stdout); }
 
 std::size_t MultibyteSequenceLength(unsigned char first) {
   if (first >= 0xC2 && first <= 0xDF) return 2;
@@ -120,22 +129,22 @@ int ReadAnswerByte() {
 void WriteConsoleText(const char* text) {
   PrepareConsole();
   if (console.convertOutput) {
-    WriteConverted(text, stdout);
+    WriteConverted(text, PutOutput);
   } else {
     std::fputs(text, stdout);
   }
   if (console.outputTerminal) std::fflush(stdout);
 }
 
+// Standard error has one writer, WriteErrorText, which flushes standard
+// output first.
 void WriteConsoleError(const char* text) {
   PrepareConsole();
-  std::fflush(stdout);
   if (console.convertErrors) {
-    WriteConverted(text, stderr);
+    WriteConverted(text, WriteErrorText);
   } else {
-    std::fputs(text, stderr);
+    WriteErrorText(text);
   }
-  std::fflush(stderr);
 }
 
 bool IsTerminal(Channel channel) {
@@ -161,6 +170,24 @@ int ReadConsoleByte() {
   if (next == '\n') return '\n';
   console.unread = next;
   return byte;
+}
+
+void ShowAlertBox(const char* text, const char* caption) {
+  const char* const line[] = {"[", caption, "] ", text, "\n"};
+  for (const char* part : line) WriteErrorText(part);
+  // Modal only where someone answers: a run whose answers come from a pipe
+  // or a file goes on, terminal attached or not. The wait itself is on the
+  // controlling terminal, so it never takes a byte of the answers.
+  if (!isatty(STDIN_FILENO)) return;
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return;
+  static const char prompt[] = "(press Enter)";
+  if (write(terminal, prompt, sizeof prompt - 1) >= 0) {
+    char byte = 0;
+    while (read(terminal, &byte, 1) == 1 && byte != '\n') {
+    }
+  }
+  close(terminal);
 }
 
 }  // namespace platform

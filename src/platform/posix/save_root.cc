@@ -13,10 +13,12 @@
 // made new with O_EXCL: a name that exists is removed first, whatever it
 // holds, so no existing file, pipe or device is ever opened for writing.
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef HAVE_OPENAT2
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -126,18 +128,36 @@ SaveFault FaultOf(int error) {
 enum Resolver : int { Unknown, ByOpenat2, ByWalk };
 std::atomic<int> resolver{Unknown};
 
+// A directory opened only to resolve names from: O_PATH (Linux) needs no
+// permission to read it.
+#if defined(O_PATH)
+constexpr int PlaceOnly = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int PlaceOnly = O_SEARCH;
+#else
+constexpr int PlaceOnly = O_RDONLY;
+#endif
+
+#ifdef HAVE_OPENAT2
 long Openat2(int directory, const char* relative, int flags) {
   open_how how = {};
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
   return syscall(SYS_openat2, directory, relative, &how, sizeof how);
 }
+#else
+// A system without openat2: the probe fails, and every path is walked.
+long Openat2(int, const char*, int) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
 
 bool ResolvesByOpenat2(int directory) {
   int known = resolver.load(std::memory_order_acquire);
   if (known == Unknown) {
     const int error = errno;
-    const long probe = Openat2(directory, ".", O_PATH | O_DIRECTORY);
+    const long probe = Openat2(directory, ".", PlaceOnly | O_DIRECTORY);
     if (probe >= 0) close(static_cast<int>(probe));
     errno = error;
     int expected = Unknown;
@@ -157,7 +177,7 @@ int OpenLevel(int current, const char* level) {
     return -1;
   }
   const int next =
-      openat(current, level, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      openat(current, level, PlaceOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (next < 0 && errno == ENOTDIR) {
     // O_PATH opens a link itself; tell a link from a plain file.
     struct stat info;
@@ -283,7 +303,7 @@ int WalkTo(SaveRoot* root, const char* path, std::size_t length, bool make,
   // With `make`, a path that is there already costs one call; else the
   // walk below finds the level to make, or the one that fails.
   if (wanted - from < PATH_MAX && ResolvesByOpenat2(root->descriptor)) {
-    const long opened = Openat2(base, want + from, O_PATH | O_DIRECTORY);
+    const long opened = Openat2(base, want + from, PlaceOnly | O_DIRECTORY);
     if (opened < 0 && !make) {
       const int error = errno;
       root->walkedLength = root->keptCount > 0
@@ -835,8 +855,8 @@ void FreeOutputFile(OutputFile* file) {
 
 bool CloseOutputStream(OutputFile* file, int* error) {
   GiveSlot(&file->slot);
-  const bool closed = CloseStream(file->stream);
-  *error = closed ? 0 : errno;
+  *error = 0;
+  const bool closed = CloseStream(file->stream, error);
   file->stream = nullptr;
   return closed;
 }

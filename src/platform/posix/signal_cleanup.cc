@@ -40,9 +40,12 @@ constexpr int FaultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS
 void EndingSet(sigset_t* set, bool withFaults) {
   sigemptyset(set);
   for (const int signal : EndingSignals) sigaddset(set, signal);
+#ifdef SIGRTMIN
+  // Real-time signals are POSIX's option, which not every system takes.
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
     sigaddset(set, signal);
   }
+#endif
   if (!withFaults) {
     for (const int signal : FaultSignals) sigdelset(set, signal);
   }

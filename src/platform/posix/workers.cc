@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
+// The threads of the POSIX back end, and what it knows of the processors
+// and descriptors they may use.
 #include "platform/workers.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#if __has_include(<malloc.h>)
 #include <malloc.h>
+#endif
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sched.h>
@@ -11,22 +15,16 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <new>
-#include <vector>
+#include <cstdlib>
 
 #include "platform/posix/signal_cleanup.h"
+#include "platform/worker_threads.h"
 
 namespace platform {
 namespace {
 
-struct Job {
-  void (*work)(void* context, int worker);
-  void* context;
-  int worker;
-};
-
 void* RunJob(void* job) {
-  const Job* own = static_cast<const Job*>(job);
+  const WorkerJob* own = static_cast<const WorkerJob*>(job);
   own->work(own->context, own->worker);
   return nullptr;
 }
@@ -66,56 +64,71 @@ void GrowDescriptorTable(int workers) {
 
 }  // namespace
 
-void RunWorkers(int count, void (*work)(void* context, int worker),
-                void* context) {
-  std::vector<Job> jobs;
-  std::vector<pthread_t> threads;
-  std::vector<bool> started;
-  try {
-    jobs.resize(static_cast<std::size_t>(count));
-    threads.resize(jobs.size());
-    started.resize(jobs.size());
-  } catch (const std::bad_alloc&) {
-    for (int worker = 0; worker < count; ++worker) work(context, worker);
-    return;
+struct WorkerThreads {
+  pthread_t* threads;
+  sigset_t kept;
+  pthread_attr_t attributes;
+  bool sized;
+};
+
+WorkerThreads* PrepareWorkerThreads(int count) {
+  auto* threads = static_cast<WorkerThreads*>(std::malloc(sizeof(WorkerThreads)));
+  pthread_t* handles = static_cast<pthread_t*>(
+      std::malloc(static_cast<std::size_t>(count) * sizeof(pthread_t)));
+  if (threads == nullptr || handles == nullptr) {
+    std::free(threads);
+    std::free(handles);
+    return nullptr;
   }
+  threads->threads = handles;
   GrowDescriptorTable(count);
   // The threads keep the signals that end the process blocked from their
   // start, as they inherit this mask: the waiting thread takes each one and
   // stops them from making more files while it removes what they made.
-  sigset_t kept;
-  posix::BlockEndingSignals(&kept);
+  posix::BlockEndingSignals(&threads->kept);
 #ifdef M_ARENA_MAX
   // The workers allocate a buffer each and little else: an arena of their
   // own per thread only added its pages to the peak memory.
   mallopt(M_ARENA_MAX, 1);
 #endif
-  pthread_attr_t attributes;
-  const bool sized = pthread_attr_init(&attributes) == 0;
-  if (sized) pthread_attr_setstacksize(&attributes, WorkerStackBytes);
-  for (int worker = 0; worker < count; ++worker) {
-    const auto at = static_cast<std::size_t>(worker);
-    jobs[at] = Job{work, context, worker};
-    started[at] = pthread_create(&threads[at], sized ? &attributes : nullptr,
-                                 RunJob, &jobs[at]) == 0;
+  threads->sized = pthread_attr_init(&threads->attributes) == 0;
+  if (threads->sized) {
+    pthread_attr_setstacksize(&threads->attributes, WorkerStackBytes);
   }
-  if (sized) pthread_attr_destroy(&attributes);
-  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
-  for (std::size_t at = 0; at < jobs.size(); ++at) {
-    if (started[at]) {
-      pthread_join(threads[at], nullptr);
-    } else {
-      work(context, jobs[at].worker);
-    }
-  }
+  return threads;
+}
+
+bool StartWorkerThread(WorkerThreads* threads, int at, WorkerJob* job) {
+  return pthread_create(&threads->threads[at],
+                        threads->sized ? &threads->attributes : nullptr,
+                        RunJob, job) == 0;
+}
+
+void WorkerThreadsStarted(WorkerThreads* threads) {
+  if (threads->sized) pthread_attr_destroy(&threads->attributes);
+  threads->sized = false;
+  pthread_sigmask(SIG_SETMASK, &threads->kept, nullptr);
+}
+
+void JoinWorkerThread(WorkerThreads* threads, int at) {
+  pthread_join(threads->threads[at], nullptr);
+}
+
+void ReleaseWorkerThreads(WorkerThreads* threads) {
+  std::free(threads->threads);
+  std::free(threads);
 }
 
 int ProcessorCount() {
+#ifdef HAVE_SCHED_GETAFFINITY
+  // The processors this process may run on, fewer than those online in a
+  // container or under taskset.
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
     const int count = CPU_COUNT(&set);
     if (count > 0) return count;
   }
+#endif
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? static_cast<int>(online) : 1;
 }
@@ -135,18 +148,6 @@ int DescriptorsToSpare() {
     if (fcntl(descriptor, F_GETFD) != -1) ++open;
   }
   return static_cast<int>(limit.rlim_cur) - open;
-}
-
-// Yields this many times before a wait sleeps.
-constexpr int YieldingRounds = 64;
-
-void PauseBriefly(int round) {
-  if (round < YieldingRounds) {
-    sched_yield();
-    return;
-  }
-  const timespec pause{0, 200000};
-  nanosleep(&pause, nullptr);
 }
 
 }  // namespace platform

@@ -64,36 +64,6 @@ void Free(T* object) {
 
 }  // namespace
 
-int win32::ErrorNumberOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-      return EACCES;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      return EEXIST;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    default:
-      return EINVAL;
-  }
-}
-
 namespace {
 
 using win32::ErrorNumberOf;
@@ -317,9 +287,8 @@ OutputFile* CreateFileBelow(SaveRoot* root, const char* relative, Stream* keep,
 Stream* OutputStream(OutputFile* file) { return file->stream; }
 
 bool CloseOutputStream(OutputFile* file, int* error) {
-  errno = 0;
-  const bool closed = CloseStream(file->stream);
-  *error = closed ? 0 : (errno != 0 ? errno : EIO);
+  *error = 0;
+  const bool closed = CloseStream(file->stream, error);
   file->stream = nullptr;
   return closed;
 }

@@ -25,6 +25,14 @@ inline bool IsDirectoryPath(const char* path) {
 /// The system's error (GetLastError) as the runtime's errno, for ErrorText.
 int ErrorNumberOf(DWORD error);
 
+/// Marks a number as the system's own code rather than an errno, so that
+/// ErrorText gives the system's words for it. The bit is the one Win32
+/// leaves to applications: no system code has it.
+constexpr int SystemErrorMark = 0x20000000;
+inline int SystemError(DWORD error) {
+  return static_cast<int>(error) | SystemErrorMark;
+}
+
 /// MakeOutputDirectory's rule: the level as it is, its failure remembered.
 void MakeSaveLevel(SaveDirectory* save, const char* level);
 

@@ -1,54 +1,59 @@
 // SPDX-License-Identifier: MIT
+// The threads of the Win32 back end, and what it knows of the processors
+// and descriptors they may use.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
-#include <new>
-#include <vector>
+#include <cstdlib>
 
+#include "platform/worker_threads.h"
 #include "platform/workers.h"
 
 namespace platform {
 namespace {
 
-struct Job {
-  void (*work)(void* context, int worker);
-  void* context;
-  int worker;
-};
-
 DWORD WINAPI RunJob(LPVOID job) {
-  const Job* own = static_cast<const Job*>(job);
+  const WorkerJob* own = static_cast<const WorkerJob*>(job);
   own->work(own->context, own->worker);
   return 0;
 }
 
 }  // namespace
 
-void RunWorkers(int count, void (*work)(void* context, int worker),
-                void* context) {
-  std::vector<Job> jobs;
-  std::vector<HANDLE> threads;
-  try {
-    jobs.resize(static_cast<std::size_t>(count));
-    threads.resize(jobs.size());
-  } catch (const std::bad_alloc&) {
-    for (int worker = 0; worker < count; ++worker) work(context, worker);
-    return;
+// CreateThread and a wait on its handle: both as old as XP.
+struct WorkerThreads {
+  HANDLE* threads;
+};
+
+WorkerThreads* PrepareWorkerThreads(int count) {
+  auto* threads = static_cast<WorkerThreads*>(std::malloc(sizeof(WorkerThreads)));
+  auto* handles = static_cast<HANDLE*>(
+      std::malloc(static_cast<std::size_t>(count) * sizeof(HANDLE)));
+  if (threads == nullptr || handles == nullptr) {
+    std::free(threads);
+    std::free(handles);
+    return nullptr;
   }
-  for (int worker = 0; worker < count; ++worker) {
-    const auto at = static_cast<std::size_t>(worker);
-    jobs[at] = Job{work, context, worker};
-    threads[at] = CreateThread(nullptr, 0, RunJob, &jobs[at], 0, nullptr);
-  }
-  for (std::size_t at = 0; at < jobs.size(); ++at) {
-    if (threads[at] != nullptr) {
-      WaitForSingleObject(threads[at], INFINITE);
-      CloseHandle(threads[at]);
-    } else {
-      work(context, jobs[at].worker);
-    }
-  }
+  threads->threads = handles;
+  return threads;
+}
+
+bool StartWorkerThread(WorkerThreads* threads, int at, WorkerJob* job) {
+  threads->threads[at] = CreateThread(nullptr, 0, RunJob, job, 0, nullptr);
+  return threads->threads[at] != nullptr;
+}
+
+void WorkerThreadsStarted(WorkerThreads*) {}
+
+void JoinWorkerThread(WorkerThreads* threads, int at) {
+  WaitForSingleObject(threads->threads[at], INFINITE);
+  CloseHandle(threads->threads[at]);
+}
+
+void ReleaseWorkerThreads(WorkerThreads* threads) {
+  std::free(threads->threads);
+  std::free(threads);
 }
 
 int ProcessorCount() {
@@ -62,10 +67,5 @@ int ProcessorCount() {
 // Handles have no limit a user sets, and msvcrt opens 512 streams at once,
 // far more than the writers ever hold.
 int DescriptorsToSpare() { return 512; }
-
-// Sleep(1) waits a whole timer tick, up to 15 ms: only a long wait takes it.
-constexpr int YieldingRounds = 64;
-
-void PauseBriefly(int round) { Sleep(round < YieldingRounds ? 0 : 1); }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What platform/save_root.h and the moves of platform/tree.h promise, on
+// What platform/save_root.h and the moves of platform/replace_target.h promise, on
 // every back end: a file below the root is always a new one, what is to
 // be kept stays, the archive is never made anew, a directory not made is
 // told once, and a move into place replaces.
@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/guards.h"
+#include "platform/native_files.h"
+#include "platform/native_names.h"
+#include "platform/replace_target.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
-#include "platform/tree.h"
 #include "support/temp_dir.h"
 
 #ifdef _WIN32

@@ -303,21 +303,33 @@ TEST(StreamsSeam, KindAndLengthOfAnOpenFile) {
 
 TEST(StreamsSeam, OpeningFailsForMissingFilesAndTellsWhy) {
   TempDir dir;
-  errno = 0;
-  EXPECT_EQ(platform::OpenBytesForReading(dir.Join("missing").c_str()), nullptr);
-  EXPECT_EQ(platform::LastError(), ENOENT);
-  EXPECT_EQ(platform::OpenTextForReading(dir.Join("missing").c_str()), nullptr);
-  EXPECT_EQ(platform::OpenNativeBytesForReading(dir.Join("missing").c_str()),
+  const std::string missing = dir.Join("missing");
+  int error = 0;
+  EXPECT_EQ(platform::OpenBytesForReading(missing.c_str(), &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(platform::OpenTextForReading(missing.c_str(), &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(platform::OpenNativeBytesForReading(missing.c_str(), &error),
             nullptr);
-  EXPECT_EQ(platform::CreateBytesForWriting(dir.Join("no/such").c_str()),
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(platform::CreateBytesForWriting(dir.Join("no/such").c_str(), &error),
             nullptr);
-  EXPECT_EQ(platform::CreateBytesForWriting(dir.path().c_str()), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(platform::CreateBytesForWriting(dir.path().c_str(), &error),
+            nullptr);
+  EXPECT_NE(error, 0);
+  // The caller that need not know why passes nothing.
+  EXPECT_EQ(platform::OpenBytesForReading(missing.c_str()), nullptr);
   EXPECT_FALSE(PathExists(dir.Join("no")));
-  for (const int error : {0, ENOENT, EACCES, ENOSPC, 99999, -1}) {
-    SCOPED_TRACE(error);
-    const char* text = platform::ErrorText(error);
+  for (const int code : {0, ENOENT, EACCES, ENOSPC, 99999, -1}) {
+    SCOPED_TRACE(code);
+    const char* text = platform::ErrorText(code);
     ASSERT_NE(text, nullptr);
-    if (error == ENOENT || error == ENOSPC) {
+    if (code == ENOENT || code == ENOSPC) {
       EXPECT_NE(std::string(text), "");
     }
   }

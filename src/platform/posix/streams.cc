@@ -35,11 +35,13 @@
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
+#ifdef HAVE_FILE_SYSTEM_MAGIC
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -105,10 +107,13 @@ Stream* OnDescriptor(int descriptor, bool writing) {
 // Opens for reading never block: a FIFO without a writer would wait
 // forever. A regular file then reads as usual; anything else keeps
 // O_NONBLOCK, so a read with nothing there ends rather than waits.
-Stream* OpenNative(const char* native, int flags, bool writing) {
+Stream* OpenNative(const char* native, int flags, bool writing, int* error) {
   if (!writing) flags |= O_NONBLOCK;
   const int descriptor = open(native, flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) return nullptr;
+  if (descriptor < 0) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
   struct stat info;
   if (!writing && fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -116,18 +121,18 @@ Stream* OpenNative(const char* native, int flags, bool writing) {
   Stream* stream = OnDescriptor(descriptor, writing);
   if (stream == nullptr) {
     close(descriptor);
-    errno = ENOMEM;
+    if (error != nullptr) *error = ENOMEM;
   }
   return stream;
 }
 
-Stream* Open(const char* path, int flags, bool writing) {
+Stream* Open(const char* path, int flags, bool writing, int* error) {
   char native[posix::NativePathCapacity];
   if (!posix::MapToNativePath(path, native, sizeof native)) {
-    errno = ENAMETOOLONG;
+    if (error != nullptr) *error = ENAMETOOLONG;
     return nullptr;
   }
-  return OpenNative(native, flags, writing);
+  return OpenNative(native, flags, writing, error);
 }
 
 // Reads at `position` until `count` bytes, the end of the file or an error;
@@ -183,7 +188,8 @@ bool FillAhead(Stream* stream) {
   return stream->aheadLength > 0;
 }
 
-#ifndef MADV_POPULATE_READ
+// Linux's number, for headers older than the kernel (5.14).
+#if defined(__linux__) && !defined(MADV_POPULATE_READ)
 #define MADV_POPULATE_READ 22
 #endif
 
@@ -198,7 +204,10 @@ constexpr std::uint64_t KernelOnDiskBytes = 64 * 1024;
 std::atomic<int> forcedMethod{static_cast<int>(CopyMethod::Chosen)};
 std::atomic<bool> populateLacking{false};
 
+// Without the kernel's ways (a system other than Linux), the buffer.
 CopyMethod ChooseMethod(Stream* to, int streams) {
+#if defined(HAVE_FILE_SYSTEM_MAGIC) && defined(HAVE_COPY_FILE_RANGE) && \
+    defined(HAVE_SPLICE)
   struct statfs where;
   if (fstatfs(to->descriptor, &where) != 0) return CopyMethod::Buffer;
   switch (where.f_type) {
@@ -211,8 +220,14 @@ CopyMethod ChooseMethod(Stream* to, int streams) {
     default:
       return CopyMethod::Buffer;
   }
+#else
+  (void)to;
+  (void)streams;
+  return CopyMethod::Buffer;
+#endif
 }
 
+#ifdef HAVE_COPY_FILE_RANGE
 // copy_file_range from the range to the output's position, until the range
 // is done or the kernel stops; what is left goes through the buffer.
 void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
@@ -236,17 +251,23 @@ void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
     to->position += static_cast<std::uint64_t>(put);
   }
 }
+#else
+// No copy in the kernel here: the buffer moves every byte.
+void MoveInKernel(Stream*, ByteRange, Stream*, Moved*) {}
+#endif
 
 // The pages in before the write reads them, so that it copies rather than
 // faults; a kernel without MADV_POPULATE_READ (before 5.14) is only told.
 // `at` is the start of a page: EINVAL then means the kernel lacks it.
 void Populate(void* at, std::size_t length) {
+#ifdef MADV_POPULATE_READ
   if (!populateLacking.load(std::memory_order_relaxed)) {
     if (madvise(at, length, MADV_POPULATE_READ) == 0 || errno != EINVAL) {
       return;
     }
     populateLacking.store(true, std::memory_order_relaxed);
   }
+#endif
   madvise(at, length, MADV_WILLNEED);
 }
 
@@ -388,6 +409,7 @@ void DropPipe(Stream* from) {
   from->pipeIn = from->pipeOut = -1;
 }
 
+#ifdef HAVE_SPLICE
 bool MakePipe(Stream* from) {
   if (from->pipeIn >= 0) return true;
   int ends[2];
@@ -455,6 +477,10 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   }
   return true;
 }
+#else
+// No splice here: the buffer moves every byte.
+bool SpliceThrough(Stream*, ByteRange, Stream*, Moved*) { return true; }
+#endif
 
 // A stream's window and its pipe serve one caller at a time (`busy`); a
 // caller that finds one taken leaves the range to its own buffer.
@@ -498,17 +524,17 @@ void IgnoreFileSizeSignal() {
 
 }  // namespace posix
 
-Stream* OpenTextForReading(const char* path) {
-  return Open(path, O_RDONLY, false);
+Stream* OpenTextForReading(const char* path, int* error) {
+  return Open(path, O_RDONLY, false, error);
 }
 
-Stream* OpenBytesForReading(const char* path) {
-  return Open(path, O_RDONLY, false);
+Stream* OpenBytesForReading(const char* path, int* error) {
+  return Open(path, O_RDONLY, false, error);
 }
 
-Stream* CreateBytesForWriting(const char* path) {
+Stream* CreateBytesForWriting(const char* path, int* error) {
   posix::IgnoreFileSizeSignal();
-  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true);
+  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, true, error);
 }
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
@@ -606,6 +632,12 @@ CopyMethod CopyMethodFor(Stream* to, int streams) {
 }
 
 bool ForceCopyMethod(CopyMethod method) {
+#ifndef HAVE_COPY_FILE_RANGE
+  if (method == CopyMethod::Kernel) return false;
+#endif
+#ifndef HAVE_SPLICE
+  if (method == CopyMethod::Pipe) return false;
+#endif
   forcedMethod.store(static_cast<int>(method));
   return true;
 }
@@ -625,21 +657,20 @@ std::uint64_t CurrentPosition(Stream* stream) {
   return stream->seekable ? stream->position : UINT64_MAX;
 }
 
-bool CloseStream(Stream* stream) {
+bool CloseStream(Stream* stream, int* error) {
   DropWindow(stream);
   DropPipe(stream);
   const bool closed = close(stream->descriptor) == 0;
-  const int error = errno;
+  if (!closed && error != nullptr) *error = errno;
   std::free(stream->ahead);
   std::free(stream);
-  errno = error;
   return closed;
 }
 
 // Never waits for a writer: a FIFO or a device with nothing to read reads
 // as ended.
-Stream* OpenNativeBytesForReading(const char* nativePath) {
-  return OpenNative(nativePath, O_RDONLY, false);
+Stream* OpenNativeBytesForReading(const char* nativePath, int* error) {
+  return OpenNative(nativePath, O_RDONLY, false, error);
 }
 
 FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
@@ -650,8 +681,6 @@ FileKind KindOfOpenFile(Stream* stream, std::uint64_t* length) {
   *length = static_cast<std::uint64_t>(info.st_size);
   return FileKind::Regular;
 }
-
-int LastError() { return errno; }
 
 const char* ErrorText(int error) { return std::strerror(error); }
 

@@ -117,9 +117,12 @@ Transfer ReadAt(HANDLE handle, std::uint64_t offset, unsigned char* bytes,
 
 // Other programs may hold the file open meanwhile, for reading or writing.
 // A disk file is noted as one, so that its positioned reads need not ask.
-Stream* Open(const char* path, const char* mode) {
+Stream* Open(const char* path, const char* mode, int* error) {
   FILE* file = _fsopen(path, mode, _SH_DENYNO);
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
   bool own = false;
   Guard* guard = GuardOf(file, &own);
   if (own) {
@@ -130,15 +133,21 @@ Stream* Open(const char* path, const char* mode) {
 
 }  // namespace
 
-Stream* OpenTextForReading(const char* path) { return Open(path, "r"); }
+Stream* OpenTextForReading(const char* path, int* error) {
+  return Open(path, "r", error);
+}
 
-Stream* OpenBytesForReading(const char* path) { return Open(path, "rb"); }
+Stream* OpenBytesForReading(const char* path, int* error) {
+  return Open(path, "rb", error);
+}
 
-Stream* CreateBytesForWriting(const char* path) { return Open(path, "wb"); }
+Stream* CreateBytesForWriting(const char* path, int* error) {
+  return Open(path, "wb", error);
+}
 
 // Native paths are the tool's paths here.
-Stream* OpenNativeBytesForReading(const char* nativePath) {
-  return Open(nativePath, "rb");
+Stream* OpenNativeBytesForReading(const char* nativePath, int* error) {
+  return Open(nativePath, "rb", error);
 }
 
 std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
@@ -176,15 +185,21 @@ std::uint64_t CurrentPosition(Stream* stream) {
 }
 
 // Flushed on its own first: wine's runtime closes with success even when
-// the last buffered bytes could not be written.
-bool CloseStream(Stream* stream) {
+// the last buffered bytes could not be written. The runtime does not always
+// set errno for a failed write: EIO then.
+bool CloseStream(Stream* stream, int* error) {
   FILE* file = AsFile(stream);
   bool own = false;
   Guard* guard = GuardOf(file, &own);
   // The descriptor's next stream starts afresh.
   if (own) guard->disk = nullptr;
+  errno = 0;
   const bool flushed = std::fflush(file) == 0;
-  return std::fclose(file) == 0 && flushed;
+  const bool closed = std::fclose(file) == 0;
+  if ((!flushed || !closed) && error != nullptr) {
+    *error = errno != 0 ? errno : EIO;
+  }
+  return closed && flushed;
 }
 
 bool win32::NamesOpenFile(Stream* stream, const char* path) {
@@ -254,11 +269,25 @@ bool ForceCopyMethod(CopyMethod method) {
   return method == CopyMethod::Chosen || method == CopyMethod::Buffer;
 }
 
-int LastError() { return errno; }
-
 // msvcrt's strerror fills a buffer of the calling thread's own, which it
-// may fail to allocate.
+// may fail to allocate. A marked number is the system's code, in its words,
+// in one buffer: only MakeNativeDirectoryTree gives one, on the main thread.
 const char* ErrorText(int error) {
+  if ((error & win32::SystemErrorMark) != 0) {
+    static char text[256];
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(error & ~win32::SystemErrorMark), 0, text,
+        sizeof text, nullptr);
+    // The system's text ends in CR LF.
+    DWORD kept = length;
+    while (kept > 0 && (text[kept - 1] == '\r' || text[kept - 1] == '\n' ||
+                        text[kept - 1] == '.')) {
+      --kept;
+    }
+    text[kept] = 0;
+    return kept > 0 ? text : "the system refused";
+  }
   const char* text = std::strerror(error);
   return text != nullptr ? text : "Unknown error";
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Blocks, directories, the alert and the console of the Win32 back end. The
-// tests' fake back end replaces this file.
+// The alert and the console of the Win32 back end. The tests' fake back end
+// replaces this file.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -10,46 +10,10 @@
 
 #include <cstdio>
 
-#include "platform/memory.h"
 #include "platform/console.h"
-#include "platform/save_root.h"
-#include "platform/win32/win32.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
-
-void* ObtainLocalBlock(std::size_t size) {
-  return LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, size);
-}
-
-void ReleaseLocalBlock(void* block) {
-  if (block == nullptr) return;
-  LocalFree(LocalHandle(block));
-}
-
-void* ObtainUnclearedLocalBlock(std::size_t size) {
-  return LocalAlloc(LMEM_FIXED, size);
-}
-
-void* ObtainGlobalBlock(std::size_t size) {
-  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
-}
-
-void* ObtainUnclearedGlobalBlock(std::size_t size) {
-  return GlobalAlloc(GMEM_FIXED, size);
-}
-
-void ReleaseGlobalBlock(void* block) {
-  if (block == nullptr) return;
-  GlobalFree(GlobalHandle(block));
-}
-
-void MakeOutputDirectory(SaveDirectory* save, const char* level) {
-  win32::MakeSaveLevel(save, level);
-}
-
-bool NamesIgnoreCase() { return true; }
-
-bool PathsResolveByWindowsRules() { return true; }
 
 void ShowAlertBox(const char* text, const char* caption) {
   // With one OK button the answer is IDOK once the box has been seen. Any
@@ -58,9 +22,8 @@ void ShowAlertBox(const char* text, const char* caption) {
   if (MessageBoxA(nullptr, text, caption, MB_ICONWARNING | MB_OK) == IDOK) {
     return;
   }
-  std::fflush(stdout);
-  std::fprintf(stderr, "[%s] %s\n", caption, text);
-  std::fflush(stderr);
+  const char* const line[] = {"[", caption, "] ", text, "\n"};
+  for (const char* part : line) WriteErrorText(part);
 }
 
 // The bytes go out as they are: the console's code page is the user's.
@@ -86,11 +49,8 @@ bool IsTerminal(Channel channel) {
 // A console window redraws a line in place.
 bool TakesProgress(Channel channel) { return IsTerminal(channel); }
 
-void WriteConsoleError(const char* text) {
-  std::fflush(stdout);
-  std::fputs(text, stderr);
-  std::fflush(stderr);
-}
+// Standard error has one writer, WriteErrorText.
+void WriteConsoleError(const char* text) { WriteErrorText(text); }
 
 int ReadConsoleByte() {
   // Text mode drops the carriage return of each CR LF; a runtime started in
