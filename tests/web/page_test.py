@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# The page in headless Chromium, as a user would use it: open the sample,
+# look, preview, take everything as a ZIP, put an edited file back and save,
+# open a broken, a faulty and a 3 GiB archive. Every step is checked against
+# what arcpack itself says of the same archive, leaves a screenshot in
+# --shots, and must leave no error on the browser's console.
+import argparse
+import functools
+import http.server
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zipfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print(f"FAIL: {what}", flush=True)
+    return condition
+
+
+def serve(directory):
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Page:
+    def __init__(self, args, downloads):
+        options = webdriver.ChromeOptions()
+        options.binary_location = args.chromium
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--window-size=1280,900", "--disable-dev-shm-usage"):
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(args.chromedriver),
+                                       options=options)
+        self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                    {"behavior": "allow",
+                                     "downloadPath": downloads})
+        self.shots = args.shots
+        self.console = []
+
+    def find(self, css):
+        return self.driver.find_element(By.CSS_SELECTOR, css)
+
+    def all(self, css):
+        return self.driver.find_elements(By.CSS_SELECTOR, css)
+
+    def wait(self, condition, timeout=20):
+        return WebDriverWait(self.driver, timeout).until(
+            lambda d: condition())
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def read_console(self, step):
+        entries = self.driver.get_log("browser")
+        self.console += entries
+        errors = [e["message"] for e in entries if e["level"] == "SEVERE"]
+        check(not errors, f"{step}: errors on the console: {errors}")
+        return [e["message"] for e in entries]
+
+    def messages(self):
+        return [e["message"] for e in self.console]
+
+    def shot(self, step):
+        path = os.path.join(self.shots, f"{step}.png")
+        self.driver.save_screenshot(path)
+        self.read_console(step)
+
+    def open(self, path, previous_status=None):
+        status = self.find("#status").text
+        self.find("#archive-input").send_keys(path)
+        self.wait(lambda: self.find("#status").text != status or
+                  self.find("#broken").is_displayed())
+
+    def row(self, name):
+        for row in self.all("#entries .entry"):
+            if row.get_attribute("data-name") == name:
+                return row
+        raise AssertionError(f"no row for {name}")
+
+    def entries(self):
+        return self.js("""return [...document.querySelectorAll('#entries .entry')]
+            .map(r => ({n: Number(r.dataset.entry), name: r.dataset.name,
+                        hidden: r.classList.contains('hidden'),
+                        problems: [...r.querySelectorAll('.problem')]
+                                   .map(p => p.textContent)}))""")
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, env=dict(
+        os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"), **kwargs)
+
+
+def tree_of(root):
+    files = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, root)] = f.read()
+    return files
+
+
+def wait_download(folder, name, timeout=60):
+    deadline = time.time() + timeout
+    path = os.path.join(folder, name)
+    while time.time() < deadline:
+        if os.path.exists(path) and not any(
+                n.endswith(".crdownload") for n in os.listdir(folder)):
+            return path
+        time.sleep(0.1)
+    raise AssertionError(f"{name} was not downloaded")
+
+
+def timing(lines, pattern):
+    found = [float(m.group(1)) for m in
+             (re.search(pattern, line) for line in lines) if m]
+    return found[-1] if found else None
+
+
+def test(args, work):
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    run([args.fixtures, work], check=True)
+    # What arcpack -x writes of the sample: the tree every step checks against.
+    unpacked = os.path.join(work, "unpacked")
+    run([args.arcpack, "-x", args.sample, unpacked], check=True)
+    expected = tree_of(unpacked)
+
+    server = serve(args.page)
+    page = Page(args, downloads)
+    try:
+        page.driver.get(f"http://127.0.0.1:{server.server_port}/index.html")
+        page.wait(lambda: page.js("return typeof createArcWeb") == "function")
+        page.shot("0-start")
+
+        # Open: the six names, 表紙.txt decoded.
+        page.open(args.sample)
+        listed = page.entries()
+        names = sorted(e["name"].replace("\\", "/") for e in listed)
+        check(names == sorted(expected), f"names {names} != {sorted(expected)}")
+        check(all(e["n"] == i for i, e in enumerate(listed)), "data-entry order")
+        leaves = [r.text for r in page.all("#entries .entry .name")]
+        check("表紙.txt" in leaves, f"表紙.txt not among {leaves}")
+        check(not any(e["problems"] for e in listed), "the sample has no problems")
+        page.shot("1-open")
+        page.read_console("open")
+        check(timing(page.messages(), r"listed 6 entries in ([\d.]+) ms") is not None,
+              "no 'listed 6 entries' timing on the console")
+
+        # The sample's title.bmp holds no picture a browser decodes ("BM"
+        # and words): it shows as hex. Its Japanese-named text shows decoded.
+        page.row("cg\\title.bmp").click()
+        page.wait(lambda: page.all("#preview-body pre.hex"))
+        check(page.find("#preview-body pre.hex").text.startswith("00000000  42 4d 00"),
+              "title.bmp's hex view")
+        text_name = next(n for n in expected if n.endswith("表紙.txt"))
+        words = expected[text_name].decode("cp932").strip()
+        page.row(text_name.replace("/", "\\")).click()
+        page.wait(lambda: page.all("#preview-body pre.text"))
+        preview = page.find("#preview-body pre.text").text
+        check(words in preview, f"preview {preview!r} lacks {words!r}")
+        page.shot("2-sample-text")
+        # Keyboard: an arrow moves to the next entry, Enter previews it.
+        current = page.js("return Number(document.querySelector('.entry.current').dataset.entry)")
+        page.find("#entries").send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+        page.wait(lambda: page.js(
+            "return Number(document.querySelector('.entry.current').dataset.entry)") != current)
+        after = page.js("return document.querySelector('.entry.current').dataset.name")
+        page.wait(lambda: after in page.find("#preview-head").text)
+
+        # The filter takes arcpack's NAME patterns: the same entries as -t.
+        for pattern in ("cg/*.bmp", "scenario", "*.txt"):
+            field = page.find("#filter")
+            field.clear()
+            field.send_keys(pattern)
+            listed_by_arcpack = run([args.arcpack, "-t", "-0", args.sample, pattern],
+                                    check=True).stdout.split(b"\0")[:-1]
+            page.wait(lambda: sum(not e["hidden"] for e in page.entries()) ==
+                      len(listed_by_arcpack), timeout=5)
+        page.shot("4-filter")
+        page.find("#filter").send_keys(Keys.CONTROL, "a")
+        page.find("#filter").send_keys(Keys.BACKSPACE)
+        page.wait(lambda: not any(e["hidden"] for e in page.entries()))
+
+        # Real media: a picture with its real width, a sound, Shift-JIS and
+        # UTF-8 text, and bytes as hex.
+        media = os.path.join(work, "media.arc")
+        page.open(media)
+        page.wait(lambda: len(page.entries()) == 5)
+        page.row("cg\\picture.bmp").click()
+        page.wait(lambda: page.all("#preview-body img"))
+        shown = page.js("return document.querySelector('#preview-body img').naturalWidth")
+        check(shown == 37, f"picture.bmp shows {shown} wide, not 37")
+        page.shot("3-image")
+        page.row("se\\tone.wav").click()
+        page.wait(lambda: page.js(
+            "const a = document.querySelector('#preview-body audio');"
+            "return a !== null && a.readyState >= 1"))
+        duration = page.js("return document.querySelector('#preview-body audio').duration")
+        check(abs(duration - 0.1) < 0.01, f"tone.wav lasts {duration} s, not 0.1")
+        page.shot("3-sound")
+        for name, words, encoding in (("text\\sjis.txt", "表紙の言葉です。", "Shift-JIS"),
+                                      ("text\\utf8.txt", "UTF-8 です", "UTF-8")):
+            page.row(name).click()
+            page.wait(lambda: page.all("#preview-body pre.text") and
+                      name in page.find("#preview-head").text)
+            check(page.find("#preview-body pre.text").text.strip() == words,
+                  f"{name} reads {page.find('#preview-body pre.text').text!r}")
+            check(f"text, {encoding}" in page.find("#preview-head").text,
+                  f"{name} not told {encoding}")
+        page.shot("3-shift-jis")
+        page.row("data\\blob.dat").click()
+        page.wait(lambda: page.all("#preview-body pre.hex"))
+        check(page.find("#preview-body pre.hex").text.startswith("00000000  00 01 02 ff"),
+              "blob.dat's hex view")
+        page.read_console("media")
+        page.open(args.sample)
+        page.wait(lambda: len(page.entries()) == 6)
+
+        # Download all as a ZIP: file by file arcpack -x's tree.
+        page.find("#download-all").click()
+        path = wait_download(downloads, "sample.zip")
+        with zipfile.ZipFile(path) as z:
+            zipped = {i.filename: z.read(i) for i in z.infolist() if not i.is_dir()}
+        check(zipped == expected, f"the ZIP holds {sorted(zipped)}, unlike arcpack -x")
+        page.shot("5-zip")
+        page.read_console("zip")
+
+        # Saved with nothing replaced: the original, byte for byte.
+        page.find("#save-archive").click()
+        saved = wait_download(downloads, "sample.arc")
+        with open(saved, "rb") as f, open(args.sample, "rb") as g:
+            check(f.read() == g.read(), "an unedited save is not the original")
+        os.rename(saved, os.path.join(work, "unedited.arc"))
+
+        # Replace readme.txt and save: arcpack -d of the result against the
+        # edited tree is clean, and it is the archive arcpack --like makes.
+        edited = os.path.join(work, "edited")
+        shutil.copytree(unpacked, edited)
+        with open(os.path.join(edited, "readme.txt"), "wb") as f:
+            f.write(b"edited in the browser\r\n" * 100)
+        page.row("readme.txt").click()
+        page.wait(lambda: page.find("#preview-tools").is_displayed())
+        page.find("#replace-input").send_keys(os.path.join(edited, "readme.txt"))
+        page.wait(lambda: "replaced" in page.row("readme.txt").get_attribute("class"))
+        page.shot("6-replaced")
+        page.find("#save-archive").click()
+        saved = wait_download(downloads, "sample.arc")
+        diff = run([args.arcpack, "-d", saved, edited])
+        check(diff.returncode == 0 and diff.stdout == b"",
+              f"arcpack -d of the saved archive: {diff.returncode} {diff.stdout!r}")
+        like = os.path.join(work, "like.arc")
+        run([args.arcpack, "--like", args.sample, edited, like], check=True)
+        with open(saved, "rb") as f, open(like, "rb") as g:
+            check(f.read() == g.read(), "the saved archive is not arcpack --like's")
+        page.read_console("save")
+
+        # A broken archive: its reason, in --test's words.
+        broken = os.path.join(work, "broken.arc")
+        tested = run([args.arcpack, "--test", broken])
+        reason = tested.stderr.decode().strip().split(": ", 2)[2]
+        page.open(broken)
+        page.wait(lambda: page.find("#broken").is_displayed())
+        check(page.find("#broken").text == f"broken.arc: {reason}",
+              f"broken: {page.find('#broken').text!r}, --test: {reason!r}")
+        page.shot("7-broken")
+
+        # Every entry's problems, in --test's words and order.
+        faulty = os.path.join(work, "problems.arc")
+        tested = run([args.arcpack, "--test", faulty])
+        told = {}
+        for line in tested.stderr.decode().splitlines():
+            m = re.match(r"arcpack: .*?, entry (\d+) \((.*?)\): (.*)$", line)
+            check(m is not None, f"--test line {line!r}")
+            if m:
+                told.setdefault(int(m.group(1)) - 1, []).append(m.group(3))
+        page.open(faulty)
+        page.wait(lambda: len(page.entries()) == 8)
+        shown = {e["n"]: e["problems"] for e in page.entries() if e["problems"]}
+        check(len(told) >= 5, f"the faulty archive has too few problems: {told}")
+        check(shown == told, f"problems shown {shown} != --test's {told}")
+        check(any(e["name"] == "odd\\x\\x80yz.txt" for e in page.entries()),
+              "a byte that is no character is not shown as \\x80")
+        page.shot("8-problems")
+
+        # 3 GiB: listed from its first bytes.
+        large = os.path.join(work, "large.arc")
+        page.open(large)
+        page.wait(lambda: len(page.entries()) == 3000)
+        page.shot("9-large")
+        page.read_console("large")
+        lines = page.messages()
+        read = [re.search(r"read (\d+) bytes of (\d+)", l) for l in lines]
+        read = [m for m in read if m]
+        check(read and int(read[-1].group(1)) < 1 << 20,
+              f"the index was not read from the first bytes: {read and read[-1].group(0)}")
+        listed_ms = timing(lines, r"listed 3000 entries in ([\d.]+) ms")
+        check(listed_ms is not None, "no 'listed 3000 entries' timing")
+        page.row("big\\0001.bin").click()
+        page.wait(lambda: page.all("#preview-body pre.hex"))
+        page.read_console("large preview")
+        lines = page.messages()
+        preview_ms = timing(lines, r"previewed .*\(1048576 bytes, hex\) in ([\d.]+) ms")
+        check(preview_ms is not None, "no preview timing for a 1 MiB entry")
+        page.shot("10-large-preview")
+        print(f"timings: listed 3000 entries in {listed_ms} ms; "
+              f"previewed a 1 MiB entry in {preview_ms} ms", flush=True)
+    finally:
+        with open(os.path.join(args.shots, "console.log"), "w") as log:
+            for entry in page.console:
+                log.write(f"{entry['level']} {entry['message']}\n")
+        page.driver.quit()
+        server.shutdown()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("page", "arcpack", "fixtures", "sample", "chromium",
+                   "chromedriver", "shots"):
+        parser.add_argument(f"--{option}", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.shots, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        test(args, work)
+    print(f"screenshots in {args.shots}")
+    if failures:
+        print(f"{len(failures)} checks failed")
+        return 1
+    print("every check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
