@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/index_encoder.h"
 #include "web/archive_view.h"
 
 namespace {
@@ -54,6 +55,30 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* web_encoded_index() {
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_encoded_offsets() {
   return encodedOffsets.data();
+}
+
+/// Views a made-up index of as many entries as an index holds, once, as
+/// the page loads: the browser compiles the code that runs hot in full
+/// only once it has run, and the memory grows to what an index needs, so
+/// the first archive the user opens lists as fast as the next.
+EMSCRIPTEN_KEEPALIVE void web_warm() {
+  const unsigned char header[HeaderLength] = {};
+  const unsigned char lead[FirstLeadLength] = {};
+  const char* name = "warm\\\x95\x5c.bin";
+  const std::size_t nameLength = std::char_traits<char>::length(name);
+  const std::uint64_t indexLength =
+      IndexLength(TableCapacity, TableCapacity * std::uint64_t{nameLength});
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(indexLength));
+  std::size_t at = EncodeHeader(header, bytes.data());
+  for (int i = 0; i < TableCapacity; ++i) {
+    const EntryRecord record{lead, static_cast<std::uint32_t>(indexLength), 0,
+                             name, nameLength};
+    at += EncodeEntryRecord(i, record, bytes.data() + at);
+  }
+  ArchiveView warm;
+  ViewIndex(bytes.data(), bytes.size(), bytes.size(), &warm);
+  lastJson = ViewJson(warm);
+  for (const ViewEntry& entry : warm.entries) PatternTakes("*.bin", entry.stored);
 }
 
 }  // extern "C"

@@ -107,7 +107,6 @@ class Page:
     def entries(self):
         return self.js("""return [...document.querySelectorAll('#entries .entry')]
             .map(r => ({n: Number(r.dataset.entry), name: r.dataset.name,
-                        hidden: r.classList.contains('hidden'),
                         problems: [...r.querySelectorAll('.problem')]
                                    .map(p => p.textContent)}))""")
 
@@ -202,12 +201,12 @@ def test(args, work):
             field.send_keys(pattern)
             listed_by_arcpack = run([args.arcpack, "-t", "-0", args.sample, pattern],
                                     check=True).stdout.split(b"\0")[:-1]
-            page.wait(lambda: sum(not e["hidden"] for e in page.entries()) ==
-                      len(listed_by_arcpack), timeout=5)
+            page.wait(lambda: sorted(e["name"] for e in page.entries()) == sorted(
+                n.decode().replace("/", "\\") for n in listed_by_arcpack), timeout=5)
         page.shot("4-filter")
         page.find("#filter").send_keys(Keys.CONTROL, "a")
         page.find("#filter").send_keys(Keys.BACKSPACE)
-        page.wait(lambda: not any(e["hidden"] for e in page.entries()))
+        page.wait(lambda: len(page.entries()) == 6)
 
         # Real media: a picture with its real width, a sound, Shift-JIS and
         # UTF-8 text, and bytes as hex.
@@ -310,10 +309,14 @@ def test(args, work):
               "a byte that is no character is not shown as \\x80")
         page.shot("8-problems")
 
-        # 3 GiB: listed from its first bytes.
+        # 3 GiB: listed from its first bytes, and only the rows on screen
+        # are in the page.
         large = os.path.join(work, "large.arc")
         page.open(large)
-        page.wait(lambda: len(page.entries()) == 3000)
+        page.wait(lambda: "3000 entries" in page.find("#status").text)
+        rows = page.entries()
+        check(0 < len(rows) < 100 and rows[0]["name"] == "big\\0000.bin",
+              f"{len(rows)} rows in the page for 3000 entries")
         page.shot("9-large")
         page.read_console("large")
         lines = page.messages()

@@ -14,11 +14,17 @@ const TextKinds = new Set(['txt', 'ini', 'csv', 'xml', 'json', 'htm', 'html',
   'ks', 'scn', 'cfg', 'log', 'md', 'lst', 'def', 'sc', 'asd', 'tjs']);
 
 const $ = (id) => document.getElementById(id);
-const wasmReady = createArcWeb();
+const wasmReady = createArcWeb().then((wasm) => {
+  wasm.ccall('web_warm', null, [], []);
+  return wasm;
+});
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 
-let archive = null;  // { file, entries, rows }
+// The open archive: its file, its entries as the C++ viewed them, the tree
+// of their levels, and what the user did (replaced, ticked, filtered out).
+let archive = null;
 let current = -1;
+const RowHeight = 22;  // px, as page.css gives .row
 let previewUrl = null;
 
 function status(text) { $('status').textContent = text; }
@@ -38,17 +44,13 @@ async function readView(file) {
   const wasm = await wasmReady;
   let have = Math.min(file.size, FirstChunk);
   for (;;) {
-    const t0 = performance.now();
     const bytes = new Uint8Array(await file.slice(0, have).arrayBuffer());
-    const t1 = performance.now();
     const at = wasm._malloc(Math.max(bytes.length, 1));
     wasm.HEAPU8.set(bytes, at);
     const json = wasm.ccall('web_view', 'string',
       ['number', 'number', 'number'], [at, bytes.length, file.size]);
     wasm._free(at);
-    const t2 = performance.now();
     const view = JSON.parse(json);
-    console.debug(`slice ${t1 - t0} wasm ${t2 - t1} parse ${performance.now() - t2}`);
     if (!view.starved || have >= file.size) {
       console.log(`read ${have} bytes of ${file.size}`);
       return view;
@@ -57,57 +59,110 @@ async function readView(file) {
   }
 }
 
+const sizeFormat = new Intl.NumberFormat('en');
 function sizeText(size) {
-  return size.toLocaleString('en');
+  return sizeFormat.format(size);
 }
 
 const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => escapes[c]);
 
-// One string of markup for the whole tree: thousands of rows go in at once,
-// far faster than element by element.
-function renderTree(entries) {
-  const root = { html: [], dirs: new Map() };
-  const dirOf = (levels, depth) => {
+// The tree of levels: each directory with its children in archive order.
+function buildTree(entries) {
+  const root = { children: [], dirs: new Map(), open: true, depth: -1 };
+  entries.forEach((entry, i) => {
     let node = root;
-    for (let d = 0; d < depth; ++d) {
+    const levels = entry.levels;
+    for (let d = 0; d < levels.length - 1; ++d) {
       let next = node.dirs.get(levels[d]);
       if (!next) {
-        next = { name: levels[d], html: [], dirs: new Map() };
+        next = { name: levels[d], children: [], dirs: new Map(), open: true, depth: d };
         node.dirs.set(levels[d], next);
-        node.html.push(next);
+        node.children.push(next);
       }
       node = next;
     }
-    return node;
-  };
-  entries.forEach((entry, i) => {
-    const leaf = entry.levels[entry.levels.length - 1];
-    let row = `<li class="entry" data-entry="${i}" data-name="${escapeHtml(entry.name)}">` +
-      `<span class="name">${escapeHtml(leaf)}`;
-    for (const problem of entry.problems) {
-      row += `<span class="problem">${escapeHtml(problem)}</span>`;
-    }
-    row += `</span><span class="size">${sizeText(entry.size)}</span></li>`;
-    dirOf(entry.levels, entry.levels.length - 1).html.push(row);
+    node.children.push(i);
   });
-  const markup = (node) => node.html.map((part) => (typeof part === 'string' ? part :
-    `<li class="dir"><span class="label">${escapeHtml(part.name)}/</span><ul>${markup(part)}</ul></li>`)).join('');
-  return markup(root);
+  return root;
+}
+
+// The rows the list shows, in order: open directories' children, and only
+// entries the filter takes, with the directories that hold them.
+function flatten() {
+  const rows = [];
+  const walk = (node, depth) => {
+    let any = false;
+    for (const child of node.children) {
+      if (typeof child === 'number') {
+        if (!archive.taken[child]) continue;
+        rows.push({ entry: child, depth });
+        any = true;
+      } else {
+        const at = rows.length;
+        rows.push({ dir: child, depth });
+        const mark = rows.length;
+        const inside = walk(child, depth + 1);
+        if (!inside) rows.length = at;
+        else if (!child.open) rows.length = mark;
+        any = any || inside;
+      }
+    }
+    return any;
+  };
+  walk(archive.tree, 0);
+  archive.shown = rows;
+  archive.rowOf = new Map();
+  rows.forEach((row, at) => { if (row.entry !== undefined) archive.rowOf.set(row.entry, at); });
+  $('entries-space').style.height = `${rows.length * RowHeight}px`;
+}
+
+function rowMarkup(row, at) {
+  const top = `top:${at * RowHeight}px;padding-left:${0.3 + row.depth * 1.2}em`;
+  if (row.dir) {
+    return `<div class="row dir${row.dir.open ? ' open' : ''}" data-row="${at}" style="${top}">` +
+      `${escapeHtml(row.dir.name)}/</div>`;
+  }
+  const i = row.entry;
+  const entry = archive.entries[i];
+  const classes = ['row', 'entry'];
+  if (i === current) classes.push('current');
+  if (archive.ticked[i]) classes.push('ticked');
+  if (entry.replacement) classes.push('replaced');
+  if (entry.problems.length) classes.push('faulty');
+  let html = `<div class="${classes.join(' ')}" data-entry="${i}" data-name="${escapeHtml(entry.name)}"` +
+    ` title="${escapeHtml([entry.name, ...entry.problems].join('\n'))}" style="${top}">` +
+    `<span class="name">${escapeHtml(entry.levels[entry.levels.length - 1])}</span>`;
+  for (const problem of entry.problems) html += `<span class="problem">${escapeHtml(problem)}</span>`;
+  const size = entry.replacement ? entry.replacement.size : entry.size;
+  return `${html}<span class="size">${sizeText(size)}</span></div>`;
+}
+
+// Only the rows on screen, and a few around them, are ever in the page.
+function paint() {
+  if (!archive) return;
+  const list = $('entries');
+  const first = Math.max(0, Math.floor(list.scrollTop / RowHeight) - 10);
+  const last = Math.min(archive.shown.length,
+    Math.ceil((list.scrollTop + list.clientHeight) / RowHeight) + 10);
+  let html = '';
+  for (let at = first; at < last; ++at) html += rowMarkup(archive.shown[at], at);
+  $('entries-rows').innerHTML = html;
+}
+
+function refresh() {
+  flatten();
+  paint();
 }
 
 async function openArchive(file) {
   const start = performance.now();
   const view = await readView(file);
-  const t1 = performance.now();
-  const list = $('entries');
-  list.innerHTML = renderTree(view.entries);
-  const rows = [];
-  for (const row of list.querySelectorAll('.entry')) rows[Number(row.dataset.entry)] = row;
-  const dirs = [...list.querySelectorAll('.dir')].map((li) => ({ li, ul: li.lastElementChild }));
-  const t2 = performance.now();
-  archive = { file, entries: view.entries, rows, dirs };
+  archive = { file, entries: view.entries, tree: buildTree(view.entries),
+    taken: view.entries.map(() => true), ticked: view.entries.map(() => false) };
   current = -1;
+  $('entries').scrollTop = 0;
+  refresh();
   clearPreview();
   const broken = $('broken');
   broken.hidden = view.broken === '';
@@ -120,25 +175,33 @@ async function openArchive(file) {
   }
   $('filter').value = '';
   const problems = view.entries.filter((e) => e.problems.length > 0).length;
+  // Until the list is on screen: the frame after it was laid out and drawn.
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done)));
   const ms = performance.now() - start;
-  console.debug(`view ${t1 - start} tree ${t2 - t1} rest ${performance.now() - t2}`);
   status(`${file.name}: ${view.entries.length} entries, ` +
     `${sizeText(file.size)} bytes` +
     (problems ? `; ${problems} with problems` : ''));
   console.log(`listed ${view.entries.length} entries in ${ms.toFixed(1)} ms`);
 }
 
-function visibleRows() {
-  return archive ? archive.rows.filter((row) => !row.classList.contains('hidden')) : [];
+// The entries the list shows, in its order.
+function shownEntries() {
+  return archive ? archive.shown.filter((row) => row.entry !== undefined).map((row) => row.entry) : [];
 }
 
 function select(i, show) {
   if (!archive) return;
-  if (current >= 0) archive.rows[current].classList.remove('current');
   current = i;
-  const row = archive.rows[i];
-  row.classList.add('current');
-  row.scrollIntoView({ block: 'nearest' });
+  const at = archive.rowOf.get(i);
+  const list = $('entries');
+  if (at !== undefined) {
+    const top = at * RowHeight;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + RowHeight > list.scrollTop + list.clientHeight) {
+      list.scrollTop = top + RowHeight - list.clientHeight;
+    }
+  }
+  paint();
   if (show) preview(i);
 }
 
@@ -192,6 +255,12 @@ async function preview(i) {
   const body = $('preview-body');
   head.textContent = `${entry.name} — ${sizeText(blob.size)} bytes` +
     (entry.replacement ? ' (replaced)' : '');
+  for (const problem of entry.problems) {
+    const p = document.createElement('p');
+    p.className = 'problem';
+    p.textContent = problem;
+    body.append(p);
+  }
   $('preview-tools').hidden = false;
   $('download-entry').disabled = pathText(entry) === null && entry.path === null;
   $('restore-entry').hidden = !entry.replacement;
@@ -202,7 +271,9 @@ async function preview(i) {
     img.src = previewUrl;
     try {
       await img.decode();
-      img.dataset.width = String(img.naturalWidth);
+      // Small pictures are drawn larger, pixel for pixel.
+      const scale = Math.max(1, Math.floor(256 / Math.max(img.naturalWidth, img.naturalHeight)));
+      img.style.width = `${img.naturalWidth * scale}px`;
       body.append(img);
       head.textContent += ` — ${img.naturalWidth}×${img.naturalHeight}`;
       kind = 'image';
@@ -305,15 +376,13 @@ async function unpackIntoFolder() {
 
 function replaceEntry(i, file) {
   archive.entries[i].replacement = file;
-  archive.rows[i].classList.add('replaced');
-  archive.rows[i].querySelector('.size').textContent = sizeText(file.size);
+  paint();
   if (i === current) preview(i);
 }
 
 function restoreEntry(i) {
   delete archive.entries[i].replacement;
-  archive.rows[i].classList.remove('replaced');
-  archive.rows[i].querySelector('.size').textContent = sizeText(archive.entries[i].size);
+  paint();
   if (i === current) preview(i);
 }
 
@@ -385,43 +454,53 @@ function wire() {
   $('filter').addEventListener('input', async () => {
     const wasm = await wasmReady;
     const taken = wasm.ccall('web_filter', 'string', ['string'], [$('filter').value]);
-    archive.rows.forEach((row, i) => row.classList.toggle('hidden', taken[i] !== '1'));
-    for (const dir of archive.dirs) {
-      dir.li.classList.toggle('hidden', !dir.ul.querySelector('.entry:not(.hidden)'));
-    }
+    archive.taken = archive.entries.map((e, i) => taken[i] === '1');
+    refresh();
   });
   const list = $('entries');
+  list.addEventListener('scroll', () => requestAnimationFrame(paint));
   list.addEventListener('click', (event) => {
-    const row = event.target.closest('.entry');
-    if (!row) return;
-    if (event.ctrlKey || event.metaKey) {
-      row.classList.toggle('ticked');
+    const dir = event.target.closest('.dir');
+    if (dir) {
+      const node = archive.shown[Number(dir.dataset.row)].dir;
+      node.open = !node.open;
+      refresh();
       return;
     }
-    select(Number(row.dataset.entry), true);
+    const row = event.target.closest('.entry');
+    if (!row) return;
+    const i = Number(row.dataset.entry);
+    if (event.ctrlKey || event.metaKey) {
+      archive.ticked[i] = !archive.ticked[i];
+      paint();
+      return;
+    }
     list.focus();
+    select(i, true);
   });
   list.addEventListener('keydown', (event) => {
     if (!archive) return;
-    const rows = visibleRows();
-    const at = rows.indexOf(archive.rows[current]);
+    const shown = shownEntries();
+    const at = shown.indexOf(current);
     if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
       event.preventDefault();
-      const next = event.key === 'ArrowDown' ? Math.min(rows.length - 1, at + 1) : Math.max(0, at - 1);
-      if (rows[next]) select(Number(rows[next].dataset.entry), false);
+      const next = event.key === 'ArrowDown' ? Math.min(shown.length - 1, at + 1) : Math.max(0, at - 1);
+      if (shown[next] !== undefined) select(shown[next], false);
     } else if (event.key === 'Enter' && current >= 0) {
       event.preventDefault();
       preview(current);
     } else if (event.key === ' ' && current >= 0) {
       event.preventDefault();
-      archive.rows[current].classList.toggle('ticked');
+      archive.ticked[current] = !archive.ticked[current];
+      paint();
     }
   });
   $('download-all').addEventListener('click', () =>
-    downloadAsZip(visibleRows().map((row) => Number(row.dataset.entry))).catch(reportError));
+    downloadAsZip(archive.entries.map((e, i) => i).filter((i) => archive.taken[i]))
+      .catch(reportError));
   $('download-selected').addEventListener('click', () =>
-    downloadAsZip(archive.rows.filter((row) => row.classList.contains('ticked'))
-      .map((row) => Number(row.dataset.entry))).catch(reportError));
+    downloadAsZip(archive.entries.map((e, i) => i).filter((i) => archive.ticked[i]))
+      .catch(reportError));
   if ('showDirectoryPicker' in window) {
     $('unpack-folder').hidden = false;
     $('unpack-folder').addEventListener('click', () => unpackIntoFolder().catch(reportError));
