@@ -21,7 +21,8 @@ tar -xzf "$tarball" -C "$work"
   echo "// SPDX-License-Identifier: MIT"
   echo "// client-zip $version from npm ($integrity), unchanged below"
   echo "// this comment, which carries its licence (package/LICENSE.txt):"
-  sed 's|^|// |; s| *$||' "$work/package/LICENSE.txt"
+  # awk ends every line, the licence's last one too, which has no newline.
+  awk '{ sub(/ +$/, ""); print ($0 == "" ? "//" : "// " $0) }' "$work/package/LICENSE.txt"
   cat "$work/package/index.js"
 } > client-zip.js
 echo "client-zip.js is client-zip $version"
