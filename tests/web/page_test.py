@@ -251,6 +251,8 @@ def test(args, work):
         check(zipped == expected, f"the ZIP holds {sorted(zipped)}, unlike arcpack -x")
         page.shot("5-zip")
         page.read_console("zip")
+        check(any("zip of 6 entries streamed" in m for m in page.messages()),
+              "the ZIP was not streamed through the service worker")
 
         # Saved with nothing replaced: the original, byte for byte.
         page.find("#save-archive").click()

@@ -318,6 +318,40 @@ function saveBlob(blob, name) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
+// The service worker that streams downloads, where the browser has one and
+// can hand it a stream; without, a download is made whole first.
+const streamer = ('serviceWorker' in navigator)
+  ? navigator.serviceWorker.register('stream-download.js').then(() => navigator.serviceWorker.ready)
+    .catch((error) => { console.info(`downloads are made whole first: ${error.message}`); return null; })
+  : Promise.resolve(null);
+
+async function saveStream(stream, name) {
+  const worker = await streamer;
+  const controller = navigator.serviceWorker && navigator.serviceWorker.controller;
+  if (worker && controller) {
+    const id = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+    const channel = new MessageChannel();
+    try {
+      const taken = new Promise((done) => { channel.port1.onmessage = done; });
+      controller.postMessage({ id, name, stream }, [channel.port2, stream]);
+      await taken;
+      // A frame's navigation, not a link with "download": Chromium sends
+      // those past the service worker.
+      const frame = document.createElement('iframe');
+      frame.hidden = true;
+      frame.src = `stream-download/${id}`;
+      document.body.append(frame);
+      setTimeout(() => frame.remove(), 60000);
+      return 'streamed';
+    } catch (error) {
+      // A stream the browser cannot hand over: made whole below.
+      if (stream.locked) throw error;
+    }
+  }
+  saveBlob(await new Response(stream).blob(), name);
+  return 'made whole';
+}
+
 function leafOf(path) {
   return path.slice(path.lastIndexOf('/') + 1);
 }
@@ -341,11 +375,10 @@ async function downloadAsZip(indices) {
       size: blob.size, lastModified: new Date(archive.file.lastModified) };
   });
   status(`Packing ${files.length} entries into a ZIP…`);
-  const zip = await downloadZip(files).blob();
   const base = archive.file.name.replace(/\.[^.]*$/, '');
-  saveBlob(zip, `${base}.zip`);
+  const how = await saveStream(downloadZip(files).body, `${base}.zip`);
   status(`${files.length} entries in ${base}.zip`);
-  console.log(`zipped ${files.length} entries in ${(performance.now() - start).toFixed(1)} ms`);
+  console.log(`zip of ${files.length} entries ${how}, started in ${(performance.now() - start).toFixed(1)} ms`);
 }
 
 async function unpackIntoFolder() {
