@@ -137,10 +137,20 @@ def wait_download(folder, name, timeout=60):
     raise AssertionError(f"{name} was not downloaded")
 
 
-def timing(lines, pattern):
-    found = [float(m.group(1)) for m in
-             (re.search(pattern, line) for line in lines) if m]
-    return found[-1] if found else None
+def wait_timing(page, pattern):
+    """The page logs a timing once the frame after its work is drawn."""
+    found = []
+
+    def logged():
+        page.read_console(f"waiting for {pattern}")
+        found[:] = [float(m.group(1)) for m in
+                    (re.search(pattern, line) for line in page.messages()) if m]
+        return bool(found)
+    try:
+        page.wait(logged, timeout=10)
+    except Exception:
+        return None
+    return found[-1]
 
 
 def test(args, work):
@@ -169,8 +179,7 @@ def test(args, work):
         check("表紙.txt" in leaves, f"表紙.txt not among {leaves}")
         check(not any(e["problems"] for e in listed), "the sample has no problems")
         page.shot("1-open")
-        page.read_console("open")
-        check(timing(page.messages(), r"listed 6 entries in ([\d.]+) ms") is not None,
+        check(wait_timing(page, r"listed 6 entries in ([\d.]+) ms") is not None,
               "no 'listed 6 entries' timing on the console")
 
         # The sample's title.bmp holds no picture a browser decodes ("BM"
@@ -212,7 +221,7 @@ def test(args, work):
         # UTF-8 text, and bytes as hex.
         media = os.path.join(work, "media.arc")
         page.open(media)
-        page.wait(lambda: len(page.entries()) == 5)
+        page.wait(lambda: len(page.entries()) == 6)
         page.row("cg\\picture.bmp").click()
         page.wait(lambda: page.all("#preview-body img"))
         shown = page.js("return document.querySelector('#preview-body img').naturalWidth")
@@ -239,7 +248,11 @@ def test(args, work):
         page.wait(lambda: page.all("#preview-body pre.hex"))
         check(page.find("#preview-body pre.hex").text.startswith("00000000  00 01 02 ff"),
               "blob.dat's hex view")
-        page.read_console("media")
+        page.row("text\\long.txt").click()
+        page.wait(lambda: page.all("#preview-body pre.text") and
+                  "long.txt" in page.find("#preview-head").text)
+        long_ms = wait_timing(page, r"previewed text\\\\long.txt \(1048576 bytes, text\) in ([\d.]+) ms")
+        check(long_ms is not None, "no preview timing for the 1 MiB text")
         page.open(args.sample)
         page.wait(lambda: len(page.entries()) == 6)
 
@@ -272,6 +285,17 @@ def test(args, work):
         page.find("#replace-input").send_keys(os.path.join(edited, "readme.txt"))
         page.wait(lambda: "replaced" in page.row("readme.txt").get_attribute("class"))
         page.shot("6-replaced")
+        # A file dropped on an entry replaces it too; "Keep the original"
+        # undoes that.
+        page.js("""const row = document.querySelector('.entry[data-name="cg\\\\\\\\title.bmp"]');
+            const files = new DataTransfer();
+            files.items.add(new File(['dropped'], 'title.bmp'));
+            row.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));""")
+        page.wait(lambda: "replaced" in page.row("cg\\title.bmp").get_attribute("class"))
+        page.row("cg\\title.bmp").click()
+        page.wait(lambda: page.find("#restore-entry").is_displayed())
+        page.find("#restore-entry").click()
+        page.wait(lambda: "replaced" not in page.row("cg\\title.bmp").get_attribute("class"))
         page.find("#save-archive").click()
         saved = wait_download(downloads, "sample.arc")
         diff = run([args.arcpack, "-d", saved, edited])
@@ -320,23 +344,21 @@ def test(args, work):
         check(0 < len(rows) < 100 and rows[0]["name"] == "big\\0000.bin",
               f"{len(rows)} rows in the page for 3000 entries")
         page.shot("9-large")
-        page.read_console("large")
+        listed_ms = wait_timing(page, r"listed 3000 entries in ([\d.]+) ms")
         lines = page.messages()
         read = [re.search(r"read (\d+) bytes of (\d+)", l) for l in lines]
         read = [m for m in read if m]
         check(read and int(read[-1].group(1)) < 1 << 20,
               f"the index was not read from the first bytes: {read and read[-1].group(0)}")
-        listed_ms = timing(lines, r"listed 3000 entries in ([\d.]+) ms")
         check(listed_ms is not None, "no 'listed 3000 entries' timing")
         page.row("big\\0001.bin").click()
         page.wait(lambda: page.all("#preview-body pre.hex"))
-        page.read_console("large preview")
-        lines = page.messages()
-        preview_ms = timing(lines, r"previewed .*\(1048576 bytes, hex\) in ([\d.]+) ms")
+        preview_ms = wait_timing(page, r"previewed .*\(1048576 bytes, hex\) in ([\d.]+) ms")
         check(preview_ms is not None, "no preview timing for a 1 MiB entry")
         page.shot("10-large-preview")
-        print(f"timings: listed 3000 entries in {listed_ms} ms; "
-              f"previewed a 1 MiB entry in {preview_ms} ms", flush=True)
+        print(f"timings: listed 3000 entries in {listed_ms} ms; previewed "
+              f"a 1 MiB entry in {preview_ms} ms as hex, {long_ms} ms as "
+              f"Shift-JIS text", flush=True)
     finally:
         with open(os.path.join(args.shots, "console.log"), "w") as log:
             for entry in page.console:

@@ -93,6 +93,17 @@ std::string Sound() {
   return bytes;
 }
 
+// 1 MiB of Shift-JIS lines: "表紙の言葉です。" and a number.
+std::string LongText() {
+  std::string text;
+  for (int line = 0; text.size() < MiB; ++line) {
+    text += "\x95\x5c\x8e\x86\x82\xcc\x8c\xbe\x97\x74\x82\xc5\x82\xb7\x81\x42 ";
+    text += std::to_string(line) + "\r\n";
+  }
+  text.resize(MiB);
+  return text;
+}
+
 bool Media(const std::string& dir) {
   const std::vector<Entry> entries = {
       {"cg\\picture.bmp", Bitmap(37, 21)},
@@ -102,6 +113,7 @@ bool Media(const std::string& dir) {
        "\x95\x5c\x8e\x86\x82\xcc\x8c\xbe\x97\x74\x82\xc5\x82\xb7\x81\x42\r\n"},
       {"text\\utf8.txt", "UTF-8 \xe3\x81\xa7\xe3\x81\x99\n"},
       {"data\\blob.dat", std::string("\x00\x01\x02\xff", 4)},
+      {"text\\long.txt", LongText()},
   };
   return archive_writer::WriteFile(dir + "/media.arc",
                                    archive_writer::BuildArchive(entries));

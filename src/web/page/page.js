@@ -6,7 +6,7 @@ import { downloadZip } from './vendor/client-zip.js';
 
 const FirstChunk = 256 * 1024;  // most indexes fit; more is read on demand
 const HexBytes = 4096;
-const TextBytes = 1 << 20;
+const TextBytes = 16 * 1024;  // shown at once: a megabyte takes seconds to lay out
 const ImageTypes = { bmp: 'image/bmp', png: 'image/png', jpg: 'image/jpeg',
   jpeg: 'image/jpeg', gif: 'image/gif', webp: 'image/webp' };
 const AudioTypes = { wav: 'audio/wav', ogg: 'audio/ogg', mp3: 'audio/mpeg' };
@@ -291,18 +291,32 @@ async function preview(i) {
   if (kind === 'hex') {
     const first = new Uint8Array(await blob.slice(0, TextBytes).arrayBuffer());
     if (TextKinds.has(ext) || (!ImageTypes[ext] && looksLikeText(first.subarray(0, HexBytes)))) {
-      const { text, encoding } = decodeText(first);
+      // A cut text ends at its last line, not inside a character.
+      let shown = first;
+      if (blob.size > TextBytes) {
+        const end = first.lastIndexOf(0x0a);
+        if (end > 0) shown = first.subarray(0, end + 1);
+      }
+      const { text, encoding } = decodeText(shown);
       const pre = document.createElement('pre');
       pre.className = 'text';
       pre.textContent = text;
       body.append(pre);
       head.textContent += ` — text, ${encoding}`;
+      if (shown.length < blob.size) {
+        const more = document.createElement('p');
+        more.className = 'more';
+        more.textContent = `The first ${sizeText(shown.length)} bytes of ${sizeText(blob.size)}; download the entry for the rest.`;
+        body.append(more);
+      }
       kind = 'text';
     } else {
       body.append(hexView(first.subarray(0, HexBytes)));
     }
   }
   body.dataset.kind = kind;
+  // Until the preview is on screen, as for the list.
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done)));
   const ms = performance.now() - start;
   console.log(`previewed ${entry.name} (${blob.size} bytes, ${kind}) in ${ms.toFixed(1)} ms`);
 }
