@@ -126,6 +126,32 @@ def tree_of(root):
     return files
 
 
+def bytes_tree_of(root):
+    """As tree_of, with the names as bytes: -x keeps a byte that is no
+    character as it is."""
+    files = {}
+    root = os.fsencode(root)
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, root)] = f.read()
+    return files
+
+
+def zip_tree_of(path):
+    """The files of a ZIP by the bytes of their names."""
+    files = {}
+    with zipfile.ZipFile(path) as z:
+        for info in z.infolist():
+            if info.is_dir():
+                continue
+            name = info.filename.encode(
+                "utf-8" if info.flag_bits & 0x800 else "cp437")
+            files[name] = z.read(info)
+    return files
+
+
 def wait_download(folder, name, timeout=60):
     deadline = time.time() + timeout
     path = os.path.join(folder, name)
@@ -243,7 +269,7 @@ def test(args, work):
                   f"{name} reads {page.find('#preview-body pre.text').text!r}")
             check(f"text, {encoding}" in page.find("#preview-head").text,
                   f"{name} not told {encoding}")
-        page.shot("3-shift-jis")
+            page.shot(f"3-text-{encoding}")
         page.row("data\\blob.dat").click()
         page.wait(lambda: page.all("#preview-body pre.hex"))
         check(page.find("#preview-body pre.hex").text.startswith("00000000  00 01 02 ff"),
@@ -334,6 +360,21 @@ def test(args, work):
         check(any(e["name"] == "odd\\x\\x80yz.txt" for e in page.entries()),
               "a byte that is no character is not shown as \\x80")
         page.shot("8-problems")
+
+        # Its ZIP holds what -x writes, a byte that is no character kept as
+        # it is, and lists what -x would not write.
+        faulty_tree = os.path.join(work, "faulty-unpacked")
+        run([args.arcpack, "-x", faulty, faulty_tree])
+        page.find("#download-all").click()
+        path = wait_download(downloads, "problems.zip")
+        zipped = zip_tree_of(path)
+        written = bytes_tree_of(faulty_tree)
+        check(zipped == written,
+              f"the faulty archive's ZIP holds {sorted(zipped)}, -x writes {sorted(written)}")
+        refused = page.find("#refused").text
+        check("..\\up.txt" in refused and "past\\end.bin" in refused,
+              f"the entries left out are not listed: {refused!r}")
+        page.shot("8-problems-zip")
 
         # 3 GiB: listed from its first bytes, and only the rows on screen
         # are in the page.
