@@ -163,6 +163,25 @@ void DropReplacedPaths(ArchiveView* view) {
   }
 }
 
+// The native path as the file system resolves it below the directory: runs
+// of separators count once and "." levels go, as platform::NameKey has it
+// on POSIX, so that a ZIP names the file -x writes.
+std::string ResolvedPath(const std::string& native) {
+  std::string path;
+  std::size_t start = 0;
+  while (start <= native.size()) {
+    std::size_t end = native.find('/', start);
+    if (end == std::string::npos) end = native.size();
+    const std::string level = native.substr(start, end - start);
+    if (!level.empty() && level != ".") {
+      if (!path.empty()) path.push_back('/');
+      path += level;
+    }
+    start = end + 1;
+  }
+  return path;
+}
+
 void AppendJsonString(std::string* out, const std::string& text) {
   static const char digits[] = "0123456789abcdef";
   out->push_back('"');
@@ -223,7 +242,7 @@ void ViewIndex(const unsigned char* bytes, std::size_t have,
       std::vector<char> native(3 * entry.stored.size() + 1);
       entry.hasPath = platform::posix::MapToNativePath(
           raw.name, native.data(), native.size());
-      if (entry.hasPath) entry.path.assign(native.data());
+      if (entry.hasPath) entry.path = ResolvedPath(native.data());
     }
     nameTooLong.push_back(tooLong || (!outside && !entry.hasPath));
     leadsOutside.push_back(outside);

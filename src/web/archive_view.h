@@ -22,7 +22,9 @@ struct ViewEntry {
   /// The levels of the name, each shown so; runs of separators count once.
   std::vector<std::string> levels;
   bool hasPath = false;  ///< false: -x writes no file for it
-  std::string path;      ///< the path -x writes below its directory
+  /// The path -x writes below its directory, '/' between levels, none
+  /// empty or ".".
+  std::string path;
   std::vector<std::string> problems;  ///< --test's words, in its order
 };
 

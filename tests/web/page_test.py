@@ -353,7 +353,7 @@ def test(args, work):
             if m:
                 told.setdefault(int(m.group(1)) - 1, []).append(m.group(3))
         page.open(faulty)
-        page.wait(lambda: len(page.entries()) == 8)
+        page.wait(lambda: len(page.entries()) == 10)
         shown = {e["n"]: e["problems"] for e in page.entries() if e["problems"]}
         check(len(told) >= 5, f"the faulty archive has too few problems: {told}")
         check(shown == told, f"problems shown {shown} != --test's {told}")

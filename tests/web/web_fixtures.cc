@@ -38,6 +38,8 @@ bool Problems(const std::string& dir) {
       {"con.txt", "device"},
       {"odd\\x\x80yz.txt", "no character"},
       {"inside\\index.bin", "held"},
+      {"dbl\\\\x.txt", "doubled separator"},
+      {".\\dot\\y.txt", "a dot level"},
   };
   std::string bytes = archive_writer::BuildArchive(entries);
   const archive_writer::Place past = archive_writer::PlaceOf(entries, 4);

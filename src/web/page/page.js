@@ -5,6 +5,9 @@
 import { downloadZip } from './vendor/client-zip.js';
 
 const FirstChunk = 256 * 1024;  // most indexes fit; more is read on demand
+// 3000 entries of names past any path a system takes fit many times over;
+// a file of no zero bytes would otherwise be read whole.
+const IndexLimit = 64 * 1024 * 1024;
 const HexBytes = 4096;
 const TextBytes = 16 * 1024;  // shown at once: a megabyte takes seconds to lay out
 const ImageTypes = { bmp: 'image/bmp', png: 'image/png', jpg: 'image/jpeg',
@@ -55,7 +58,12 @@ async function readView(file) {
       console.log(`read ${have} bytes of ${file.size}`);
       return view;
     }
-    have = Math.min(file.size, have * 4);
+    if (have >= IndexLimit) {
+      view.broken = `its index runs past the first ${IndexLimit >> 20} MiB, more than the page reads` +
+        ' (arcpack --test reads it all)';
+      return view;
+    }
+    have = Math.min(file.size, IndexLimit, have * 4);
   }
 }
 
