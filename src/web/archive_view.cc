@@ -238,13 +238,16 @@ void ViewIndex(const unsigned char* bytes, std::size_t have,
     entry.levels = ShownLevels(entry.stored);
     const bool tooLong = raw.nameLength >= raw.nameCapacity;
     const bool outside = !tooLong && EntryLeadsOutside(raw, ".");
+    bool mapped = false;
     if (!tooLong && !outside) {
       std::vector<char> native(3 * entry.stored.size() + 1);
-      entry.hasPath = platform::posix::MapToNativePath(
-          raw.name, native.data(), native.size());
-      if (entry.hasPath) entry.path = ResolvedPath(native.data());
+      mapped = platform::posix::MapToNativePath(raw.name, native.data(),
+                                                native.size());
+      if (mapped) entry.path = ResolvedPath(native.data());
     }
-    nameTooLong.push_back(tooLong || (!outside && !entry.hasPath));
+    // A name of separators and dots alone names the directory itself.
+    entry.hasPath = mapped && !entry.path.empty();
+    nameTooLong.push_back(tooLong || (!outside && !mapped));
     leadsOutside.push_back(outside);
     view->entries.push_back(std::move(entry));
   }
