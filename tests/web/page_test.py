@@ -333,6 +333,29 @@ def test(args, work):
             check(f.read() == g.read(), "the saved archive is not arcpack --like's")
         page.read_console("save")
 
+        # A folder whose paths match entries replaces them all.
+        os.rename(saved, os.path.join(work, "one-edited.arc"))
+        folder = os.path.join(work, "folder")
+        shutil.copytree(edited, folder)
+        with open(os.path.join(folder, text_name), "wb") as f:
+            f.write("表紙を書き直した。\r\n".encode("cp932"))
+        with open(os.path.join(folder, "not-an-entry.txt"), "wb") as f:
+            f.write(b"stays out")
+        page.find("#replace-folder").send_keys(folder)
+        page.wait(lambda: "files from folder replace entries" in page.find("#status").text)
+        check(page.find("#status").text.startswith("6 of 7 files"),
+              f"folder: {page.find('#status').text!r}")
+        page.shot("6-folder")
+        page.find("#save-archive").click()
+        saved = wait_download(downloads, "sample.arc")
+        os.remove(os.path.join(folder, "not-an-entry.txt"))
+        diff = run([args.arcpack, "-d", saved, folder])
+        check(diff.returncode == 0 and diff.stdout == b"",
+              f"arcpack -d of the folder's save: {diff.returncode} {diff.stdout!r}")
+        run([args.arcpack, "--like", args.sample, folder, like], check=True)
+        with open(saved, "rb") as f, open(like, "rb") as g:
+            check(f.read() == g.read(), "the folder's save is not arcpack --like's")
+
         # A broken archive: its reason, in --test's words.
         broken = os.path.join(work, "broken.arc")
         tested = run([args.arcpack, "--test", broken])

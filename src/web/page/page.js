@@ -178,7 +178,7 @@ async function openArchive(file) {
   $('refused').hidden = true;
   const sound = view.broken === '';
   for (const id of ['filter', 'download-all', 'download-selected',
-    'unpack-folder', 'save-archive']) {
+    'unpack-folder', 'replace-folder', 'save-archive']) {
     $(id).disabled = !sound;
   }
   $('filter').value = '';
@@ -489,6 +489,12 @@ async function filesBelow(dirEntry, prefix, out) {
 async function replaceFromFolder(dirEntry) {
   const found = [];
   await filesBelow(dirEntry, '', found);
+  replaceByPaths(found, dirEntry.name);
+}
+
+// [path below the folder, file] pairs: each whose path is an entry's
+// replaces it.
+function replaceByPaths(found, folderName) {
   const byPath = new Map();
   archive.entries.forEach((e, i) => { const p = pathText(e); if (p !== null) byPath.set(p, i); });
   let matched = 0;
@@ -498,7 +504,7 @@ async function replaceFromFolder(dirEntry) {
     replaceEntry(i, file);
     ++matched;
   }
-  status(`${matched} of ${found.length} files from ${dirEntry.name} replace entries`);
+  status(`${matched} of ${found.length} files from ${folderName} replace entries`);
 }
 
 function wire() {
@@ -571,6 +577,15 @@ function wire() {
     event.target.value = '';
   });
   $('restore-entry').addEventListener('click', () => restoreEntry(current));
+  $('replace-folder').addEventListener('change', (event) => {
+    const files = [...event.target.files];
+    if (files.length === 0) return;
+    // The paths begin with the folder's own name.
+    const below = (file) => file.webkitRelativePath.slice(file.webkitRelativePath.indexOf('/') + 1);
+    replaceByPaths(files.map((file) => [below(file), file]),
+      files[0].webkitRelativePath.split('/')[0]);
+    event.target.value = '';
+  });
   $('save-archive').addEventListener('click', () => saveArchive().catch(reportError));
 
   // Drop an archive anywhere; with one open, an edited file on its entry or
