@@ -44,7 +44,9 @@ add_custom_command(
   VERBATIM)
 
 # Debian's emscripten runs its optimiser on node and needs acorn there.
-set(web_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# The inner build is a make of its own, not a part of this one's jobs.
+set(web_env ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+    NODE_PATH=/usr/share/nodejs)
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/web/*.cc ${CMAKE_SOURCE_DIR}/src/web/*.h
   ${CMAKE_SOURCE_DIR}/src/web/page/*
@@ -60,6 +62,7 @@ add_custom_target(web ${web_all}
           -DCP932_TABLE_DIR=${web_table_dir}
           -DWEB_OUTPUT_DIR=${ARCUNPACK_WEB_DIR}
   COMMAND ${web_env} ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/web-build
+          --parallel 4
   DEPENDS ${web_table_dir}/cp932_table.inc ${web_sources}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Building the page in ${ARCUNPACK_WEB_DIR}"

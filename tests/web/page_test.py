@@ -356,15 +356,19 @@ def test(args, work):
         with open(saved, "rb") as f, open(like, "rb") as g:
             check(f.read() == g.read(), "the folder's save is not arcpack --like's")
 
-        # A broken archive: its reason, in --test's words.
-        broken = os.path.join(work, "broken.arc")
-        tested = run([args.arcpack, "--test", broken])
-        reason = tested.stderr.decode().strip().split(": ", 2)[2]
-        page.open(broken)
-        page.wait(lambda: page.find("#broken").is_displayed())
-        check(page.find("#broken").text == f"broken.arc: {reason}",
-              f"broken: {page.find('#broken').text!r}, --test: {reason!r}")
-        page.shot("7-broken")
+        # A broken archive and one of too many entries: the reason, in
+        # --test's words.
+        for name in ("broken.arc", "many.arc"):
+            path = os.path.join(work, name)
+            tested = run([args.arcpack, "--test", path])
+            reason = tested.stderr.decode().strip().split(": ", 2)[2]
+            page.open(path)
+            page.wait(lambda: page.find("#broken").is_displayed())
+            check(page.find("#broken").text == f"{name}: {reason}",
+                  f"{name}: {page.find('#broken').text!r}, --test: {reason!r}")
+            check(page.find("#save-archive").get_attribute("disabled") is not None,
+                  f"{name} may be saved")
+            page.shot(f"7-{name[:-4]}")
 
         # Every entry's problems, in --test's words and order.
         faulty = os.path.join(work, "problems.arc")

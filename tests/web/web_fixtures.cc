@@ -2,6 +2,7 @@
 // The browser test's archives, made by the tests' own writer:
 //   web_fixtures DIR
 // DIR/broken.arc     an index cut short
+// DIR/many.arc      one entry more than an index holds
 // DIR/problems.arc   entries with each problem --test tells
 // DIR/large.arc      3 GiB, sparse: 3000 entries of 1 MiB behind the index
 // DIR/media.arc      a real picture, a real sound, Shift-JIS and UTF-8 text
@@ -26,6 +27,17 @@ bool Broken(const std::string& dir) {
   // Inside the second entry's fields.
   const std::size_t cut = archive_writer::PlaceOf(entries, 1).offsetField + 2;
   return archive_writer::WriteFile(dir + "/broken.arc", bytes.substr(0, cut));
+}
+
+bool Many(const std::string& dir) {
+  std::vector<Entry> entries;
+  for (int i = 0; i <= 3000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "n\\%04d.txt", i);
+    entries.push_back({name, "x"});
+  }
+  return archive_writer::WriteFile(dir + "/many.arc",
+                                   archive_writer::BuildArchive(entries));
 }
 
 bool Problems(const std::string& dir) {
@@ -152,7 +164,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  if (!Broken(dir) || !Problems(dir) || !Large(dir) ||
+  if (!Broken(dir) || !Many(dir) || !Problems(dir) || !Large(dir) ||
       !Media(dir)) {
     std::fprintf(stderr, "web_fixtures: cannot write below %s\n", argv[1]);
     return 1;

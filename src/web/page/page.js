@@ -511,6 +511,8 @@ function wire() {
   $('archive-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
     if (file) openArchive(file).catch(reportError);
+    // The same file chosen again, after an edit, opens again.
+    event.target.value = '';
   });
   $('filter').addEventListener('input', async () => {
     const wasm = await wasmReady;
