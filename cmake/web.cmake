@@ -2,6 +2,29 @@
 # The browser page (src/web): `cmake --build build --target web` runs
 # emscripten's own configure and build below the build directory and puts
 # the page in build/web. Without emcc there is no such target.
+
+# What the page compiles of the project, by name: the format's pure units
+# and the few helpers they need, never the archive library, whose reader
+# speaks to the console. src/web/CMakeLists.txt, the inner build, takes
+# the list from here.
+set(ARCUNPACK_WEB_SOURCES
+  src/archive/index_walk.cc
+  src/archive/field_decoding.cc
+  src/archive/stored_name.cc
+  src/archive/entry_rule.cc
+  src/archive/index_encoder.cc
+  src/common/name_pattern.cc
+  src/platform/windows_name_key.cc
+  src/platform/posix/name_key.cc
+  src/platform/posix/native_path.cc
+  src/web/cp932_table.cc
+  src/web/memory_stream.cc
+  src/web/archive_view.cc
+  src/web/exports.cc)
+if(ARCUNPACK_WEB_INNER)
+  return()
+endif()
+
 find_program(ARCUNPACK_EMCC emcc)
 find_program(ARCUNPACK_EMCMAKE emcmake)
 if(NOT ARCUNPACK_EMCC OR NOT ARCUNPACK_EMCMAKE OR CMAKE_CROSSCOMPILING)
@@ -61,6 +84,7 @@ add_custom_target(web ${web_all}
           -S ${CMAKE_SOURCE_DIR}/src/web -B ${CMAKE_BINARY_DIR}/web-build
           -DCP932_TABLE_DIR=${web_table_dir}
           -DWEB_OUTPUT_DIR=${ARCUNPACK_WEB_DIR}
+          -DARCUNPACK_WERROR=${ARCUNPACK_WERROR}
   COMMAND ${web_env} ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/web-build
           --parallel 4
   DEPENDS ${web_table_dir}/cp932_table.inc ${web_sources}
