@@ -8,8 +8,6 @@
 import argparse
 import functools
 import http.server
-import io
-import json
 import os
 import re
 import shutil
@@ -92,7 +90,7 @@ class Page:
         self.driver.save_screenshot(path)
         self.read_console(step)
 
-    def open(self, path, previous_status=None):
+    def open(self, path):
         status = self.find("#status").text
         self.find("#archive-input").send_keys(path)
         self.wait(lambda: self.find("#status").text != status or
