@@ -7,19 +7,8 @@
 #include "archive/stored_name.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "display/walk_fault_text.h"
 #include "platform/streams.h"
-
-namespace {
-
-const char* WalkFaultText(WalkFault fault) {
-  // In the order of WalkFault.
-  constexpr const char* Texts[] = {IndexDamagedText, IndexEndsEarlyText,
-                                   IndexPassesEndText, IndexNoPositionText};
-  const auto at = static_cast<std::size_t>(fault);
-  return at < sizeof Texts / sizeof Texts[0] ? Texts[at] : IndexDamagedText;
-}
-
-}  // namespace
 
 void ReportIndexRead(const char* archive, IndexRead result,
                         const WalkStop& stop) {
