@@ -43,18 +43,18 @@ Expected Walk(const std::uint8_t* data, std::size_t size) {
   const std::string prefix = std::string(SavePath) + "\\";
   std::size_t at = 3;
   if (at > size) {
-    result.alert = BrokenArchiveText;
+    result.alert = common::BrokenArchiveText;
     return result;
   }
   std::uint32_t indexEnd = 0;
   for (int i = 0;; ++i) {
-    if (i == TableCapacity) {
-      result.alert = TooManyEntriesText;
+    if (i == format::TableCapacity) {
+      result.alert = common::TooManyEntriesText;
       return result;
     }
     at += i == 0 ? 5 : 4;
     if (at + 8 > size) {
-      result.alert = BrokenArchiveText;
+      result.alert = common::BrokenArchiveText;
       return result;
     }
     const std::uint32_t offset = Field(data + at);
@@ -68,9 +68,9 @@ Expected Walk(const std::uint8_t* data, std::size_t size) {
     for (;;) {
       const int byte = at < size ? data[at++] : -1;
       if (byte <= 0) {
-        if (name.size() >= MinNameLength) break;
+        if (name.size() >= format::MinNameLength) break;
         if (byte < 0) {
-          result.alert = BrokenArchiveText;
+          result.alert = common::BrokenArchiveText;
           return result;
         }
         continue;
@@ -85,14 +85,14 @@ Expected Walk(const std::uint8_t* data, std::size_t size) {
     }
     outside = outside || component == "..";
     if (at > indexEnd) {
-      result.alert = BrokenArchiveText;
+      result.alert = common::BrokenArchiveText;
       return result;
     }
     std::string path;
     if (!outside) {
       path = prefix + name;
-      if (path.size() > PathCapacity - 1) {
-        result.alert = PathTooLongText;
+      if (path.size() > arcunpack::PathCapacity - 1) {
+        result.alert = common::PathTooLongText;
         return result;
       }
     }
@@ -107,7 +107,7 @@ void Check(bool holds) {
   std::abort();
 }
 
-EntryTable table;
+arcunpack::EntryTable table;
 
 }  // namespace
 
@@ -127,13 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Check(count == 0);
     Check(alerts.size() == 1);
     Check(alerts[0].text == expected.alert);
-    Check(alerts[0].caption == ArchiveErrorCaption);
+    Check(alerts[0].caption == common::ArchiveErrorCaption);
   } else {
     Check(alerts.empty());
     Check(count == static_cast<int>(expected.slots.size()));
-    for (int i = 0; i < TableCapacity; ++i) {
-      const ArchiveEntry& entry = table.entries[i];
-      Check(entry.path[PathCapacity - 1] == 0);
+    for (int i = 0; i < format::TableCapacity; ++i) {
+      const arcunpack::ArchiveEntry& entry = table.entries[i];
+      Check(entry.path[arcunpack::PathCapacity - 1] == 0);
       if (i < count) {
         const Expected::Slot& slot = expected.slots[static_cast<std::size_t>(i)];
         Check(entry.offset == slot.offset);

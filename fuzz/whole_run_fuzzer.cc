@@ -55,7 +55,8 @@ std::vector<Answer> Answers(const std::string& console, std::size_t count) {
     Answer answer;
     answer.given = at < lines.size();
     const std::size_t end = std::min(lines.find('\n', at), lines.size());
-    answer.text = lines.substr(at, std::min(end - at, LineFieldSize - 1));
+    answer.text =
+        lines.substr(at, std::min(end - at, common::LineFieldSize - 1));
     answer.text = answer.text.substr(0, answer.text.find('\0'));
     at = end < lines.size() ? end + 1 : end;
     answers.push_back(answer);
@@ -133,7 +134,7 @@ bool IsDirectoryLine(const std::string& line) {
 // An entry that replaced another spelling's file has a line of its own,
 // which counts no slot: it was extracted.
 bool IsSameFileLine(const std::string& line) {
-  const std::string format = SameFileFormat;
+  const std::string format = common::SameFileFormat;
   const std::size_t hole = format.find("%s");
   const std::string head = ": " + format.substr(0, hole);
   const std::string tail = format.substr(hole + 2) + "\n";
@@ -144,10 +145,12 @@ bool IsSameFileLine(const std::string& line) {
 
 bool IsStopAlert(const fake::Alert& alert) {
   const std::string& text = alert.text;
-  return alert.caption == ArchiveErrorCaption &&
-         (text == FileNotFoundText || text == BrokenArchiveText ||
-          text == TooManyEntriesText || text == PathTooLongText ||
-          text == BadSavePathText || text == NotRegularArchiveText);
+  return alert.caption == common::ArchiveErrorCaption &&
+         (text == common::FileNotFoundText ||
+          text == common::BrokenArchiveText ||
+          text == common::TooManyEntriesText ||
+          text == common::PathTooLongText || text == common::BadSavePathText ||
+          text == common::NotRegularArchiveText);
 }
 
 void LimitFileSize() {
@@ -181,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(sandbox::WriteFile(ArchiveName, archive, archiveSize));
   sandbox::ResetPlatform(console);
 
-  const int status = RunDialogue();
+  const int status = arcunpack::RunDialogue();
 
   Check(status == 0 || status == 1);
   Check(fake::LocalBlocksHeld() == 0);
@@ -193,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
          std::memcmp(after.data(), archive, archiveSize) == 0));
   Check(sandbox::NothingOutside());
 
-  const std::string prompts = std::string(LoadFilePrompt) + SavePathPrompt;
+  const std::string prompts =
+      std::string(common::LoadFilePrompt) + common::SavePathPrompt;
   const std::string& output = fake::ConsoleOutput();
   Check(output.compare(0, prompts.size(), prompts) == 0);
   const std::vector<fake::Alert>& alerts = fake::Alerts();
@@ -221,8 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   std::size_t writeFailures = 0;
   for (std::size_t i = 0; i < alerts.size(); ++i) {
-    Check(alerts[i].caption == ErrorCaption);
-    if (alerts[i].text == WriteFailedText) {
+    Check(alerts[i].caption == common::ErrorCaption);
+    if (alerts[i].text == common::WriteFailedText) {
       ++writeFailures;
       continue;
     }
@@ -230,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           alerts[i].text == "Entries Not Extracted: " + std::to_string(lines));
   }
   Check(writeFailures <= 1);
-  Check(lines == 0 ? alerts.empty() : alerts.back().text != WriteFailedText);
+  Check(lines == 0 ? alerts.empty()
+                   : alerts.back().text != common::WriteFailedText);
   // Everything made lies in the save directory or on the way to it.
   char native[platform::posix::NativePathCapacity];
   const bool mapped = platform::posix::MapToNativePath(

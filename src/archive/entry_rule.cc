@@ -4,6 +4,8 @@
 #include "archive/stored_name.h"
 #include "platform/streams.h"
 
+namespace format {
+
 bool EntryLeadsOutside(const IndexEntry& entry, const char* savePath,
                        bool windowsRules) {
   return NameLeadsOutside(entry.name, entry.leadsOutside, savePath,
@@ -25,3 +27,5 @@ bool BeginsInsideIndex(std::uint64_t offset, std::uint64_t size,
                        std::uint64_t indexEnd) {
   return size > 0 && offset < indexEnd;
 }
+
+}  // namespace format

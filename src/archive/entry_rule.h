@@ -7,6 +7,8 @@
 
 #include "archive/index_walk.h"
 
+namespace format {
+
 /// True when the entry's stored name (kept whole in `entry.name`) would put
 /// its file outside `savePath`, or nowhere a plain file goes: a ".."
 /// component by the byte-wise rule, and with `windowsRules` (where the
@@ -32,3 +34,5 @@ bool SavePathIsBareDrive(const char* savePath, bool windowsRules);
 /// index bytes. An empty entry holds no bytes, wherever it points.
 bool BeginsInsideIndex(std::uint64_t offset, std::uint64_t size,
                        std::uint64_t indexEnd);
+
+}  // namespace format

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace format {
+
 namespace {
 
 constexpr int FieldBufferSize = 8;
@@ -50,3 +52,5 @@ std::uint32_t ReadIndexField(platform::Stream* archive, int width) {
   std::memset(reversed, 0, sizeof reversed);
   return value;
 }
+
+}  // namespace format

@@ -7,6 +7,8 @@
 
 #include "platform/streams.h"
 
+namespace format {
+
 /// The widest field, in bytes.
 constexpr int FieldWidthLimit = 4;
 
@@ -18,3 +20,5 @@ std::uint32_t ReadIndexField(platform::Stream* archive, int width);
 /// The value of `count` (0 to FieldWidthLimit) bytes, most significant
 /// first. No bytes give 0.
 std::uint32_t DecodeFieldValue(const unsigned char* bytes, int count);
+
+}  // namespace format

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace format {
+
 /// Bytes of the archive header.
 constexpr int HeaderLength = 3;
 /// Lead bytes before entry 0's fields, and before every later entry's.
@@ -31,3 +33,5 @@ constexpr std::uint64_t ArchiveLimit = 0xFFFFFFFFu;
 constexpr int LeadLengthOf(int index) {
   return index == 0 ? FirstLeadLength : LeadLength;
 }
+
+}  // namespace format

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace format {
+
 namespace {
 
 // Least significant byte first, as ReadIndexField reads it back.
@@ -44,3 +46,5 @@ std::size_t EncodeEntryRecord(int index, const EntryRecord& record,
   at[record.nameLength] = 0;
   return leadLength + 2 * EntryFieldWidth + record.nameLength + 1;
 }
+
+}  // namespace format

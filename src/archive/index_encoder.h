@@ -7,6 +7,8 @@
 
 #include "archive/format.h"
 
+namespace format {
+
 /// Bytes of entry `index`'s record (counted from 0) for a stored name of
 /// `nameLength` bytes: lead bytes, offset and size fields, the name and the
 /// zero that ends it.
@@ -37,3 +39,5 @@ struct EntryRecord {
 /// back whole when it holds no zero byte and at least MinNameLength bytes.
 std::size_t EncodeEntryRecord(int index, const EntryRecord& record,
                               unsigned char* out);
+
+}  // namespace format

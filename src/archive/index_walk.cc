@@ -4,6 +4,8 @@
 #include "archive/field_decoding.h"
 #include "archive/stored_name.h"
 
+namespace format {
+
 namespace {
 
 bool Stop(IndexWalk* walk, WalkState state, WalkFault fault,
@@ -113,3 +115,5 @@ bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry) {
   if (position == walk->indexEnd) walk->state = WalkState::Complete;
   return true;
 }
+
+}  // namespace format

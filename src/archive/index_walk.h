@@ -9,6 +9,8 @@
 #include "archive/format.h"
 #include "platform/streams.h"
 
+namespace format {
+
 enum class WalkState {
   Going,           // more entries may follow
   Complete,        // the last entry ended exactly where entry 0's data begins
@@ -61,3 +63,5 @@ void StartIndexWalk(IndexWalk* walk, platform::Stream* archive);
 /// input ends the walk: a name can never run past entry 0's offset, so an
 /// endless file of zeros is broken within the first entry.
 bool NextIndexEntry(IndexWalk* walk, IndexEntry* entry);
+
+}  // namespace format

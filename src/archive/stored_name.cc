@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace format {
+
 namespace {
 
 char Upper(char byte) {
@@ -139,3 +141,5 @@ NameFault CheckStoredName(const char* name, std::size_t length,
   }
   return NameFault::None;
 }
+
+}  // namespace format

@@ -9,6 +9,8 @@
 
 #include "archive/format.h"
 
+namespace format {
+
 /// Tells whether `byte` begins a double-byte character of the code page.
 using LeadByteTest = bool (*)(unsigned char byte);
 
@@ -94,3 +96,5 @@ enum class NameFault {
 /// writing is done. `isLeadByte` tells the code page's lead bytes.
 NameFault CheckStoredName(const char* name, std::size_t length,
                             LeadByteTest isLeadByte);
+
+}  // namespace format

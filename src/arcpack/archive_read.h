@@ -7,6 +7,8 @@
 
 #include "read/read_archive.h"
 
+namespace arcpack {
+
 /// What the mode does with the archive, which decides its wording and how
 /// strictly names are read.
 enum class ArchiveUse {
@@ -18,17 +20,19 @@ enum class ArchiveUse {
 /// Opens the archive at `path` (native) and measures the file opened.
 /// False, after "arcpack: ARCHIVE: reason" on standard error, when it cannot
 /// be opened or is no regular file.
-bool OpenArchiveFor(const char* path, ArchiveUse use, ReadArchive* archive);
+bool OpenArchiveFor(const char* path, ArchiveUse use,
+                    reader::ReadArchive* archive);
 
 /// True when the index of `archive`, read from `path`, came whole for
 /// `use`; else false, after "arcpack: ARCHIVE: reason" on standard error.
-bool IndexReadFor(const char* path, ArchiveUse use, const ReadArchive& archive);
+bool IndexReadFor(const char* path, ArchiveUse use,
+                  const reader::ReadArchive& archive);
 
 /// OpenArchiveFor, then the whole index read into `entries`, then
 /// IndexReadFor: false, the reason told, unless every step went through.
 template <typename Entry>
-bool ReadArchiveFor(const char* path, ArchiveUse use, ReadArchive* archive,
-                    std::vector<Entry>* entries) {
+bool ReadArchiveFor(const char* path, ArchiveUse use,
+                    reader::ReadArchive* archive, std::vector<Entry>* entries) {
   if (!OpenArchiveFor(path, use, archive)) return false;
   ReadWholeIndex(archive, entries);
   return IndexReadFor(path, use, *archive);
@@ -36,6 +40,8 @@ bool ReadArchiveFor(const char* path, ArchiveUse use, ReadArchive* archive,
 
 /// ReadArchiveFor into the archive's own entries.
 inline bool ReadArchiveFor(const char* path, ArchiveUse use,
-                           ReadArchive* archive) {
+                           reader::ReadArchive* archive) {
   return ReadArchiveFor(path, use, archive, &archive->entries);
 }
+
+}  // namespace arcpack

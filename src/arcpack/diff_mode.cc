@@ -20,6 +20,8 @@
 #include "platform/standard_streams.h"
 #include "unpack/unpacked_entries.h"
 
+namespace arcpack {
+
 namespace {
 
 constexpr int ExitSame = 0;
@@ -39,7 +41,7 @@ struct Comparer {
 
 // `error` gets the system's reason for Unreadable (0 when the archive
 // ended inside the entry).
-Comparison CompareBytes(Comparer* comparer, const UnpackedEntry& entry,
+Comparison CompareBytes(Comparer* comparer, const unpack::UnpackedEntry& entry,
                         platform::Stream* file, int* error) {
   std::uint64_t position = entry.offset;
   std::uint64_t done = 0;
@@ -74,7 +76,7 @@ Comparison CompareBytes(Comparer* comparer, const UnpackedEntry& entry,
 
 // `error` gets the system's reason for Unreadable, where it gave one.
 Comparison Compare(Comparer* comparer, const char* dir,
-                   const UnpackedEntry& entry, int* error) {
+                   const unpack::UnpackedEntry& entry, int* error) {
   *error = 0;
   const std::string path = OutputPathOf(dir, entry);
   // The file compared is the file measured: opened once, measured open.
@@ -106,7 +108,8 @@ Comparison Compare(Comparer* comparer, const char* dir,
 }
 
 void ShowDifference(const char* label, const std::string& native) {
-  platform::WriteOutputText((label + ShownNative(native) + "\n").c_str());
+  platform::WriteOutputText(
+      (label + unpack::ShownNative(native) + "\n").c_str());
 }
 
 // Every file below `dir`, as native paths relative to it; false, after
@@ -114,12 +117,13 @@ void ShowDifference(const char* label, const std::string& native) {
 bool ListFiles(const std::string& dir, const std::string& relative,
                std::vector<std::string>* files) {
   const std::string here =
-      relative.empty() ? dir : NativePathBelow(dir.c_str(), relative);
+      relative.empty() ? dir : unpack::NativePathBelow(dir.c_str(), relative);
   int error = 0;
   const platform::ListingGuard listing(
       platform::OpenDirectoryListing(here.c_str(), &error));
   if (listing == nullptr) {
-    ReportFailureWithReason(here.c_str(), DirectoryUnreadableText, error);
+    common::ReportFailureWithReason(here.c_str(),
+                                    common::DirectoryUnreadableText, error);
     return false;
   }
   bool read = true;
@@ -139,10 +143,10 @@ bool ListFiles(const std::string& dir, const std::string& relative,
 
 }  // namespace
 
-int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
-             int stripLevels) {
-  ReadArchive read;
-  UnpackedArchive archive;
+int DiffTree(const char* archivePath, const char* dir,
+             common::NameFilter* filter, int stripLevels) {
+  reader::ReadArchive read;
+  unpack::UnpackedArchive archive;
   if (!ReadArchiveFor(archivePath, ArchiveUse::Unpack, &read,
                       &archive.entries)) {
     return ExitNotCompared;
@@ -150,8 +154,9 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
   UnpackEntries(&read, dir, &archive);
   std::vector<bool> taken(archive.entries.size());
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-    taken[i] = TakesStoredName(filter, archive.entries[i].stored.c_str()) &&
-               StripLeadingLevels(&archive.entries[i], stripLevels);
+    taken[i] =
+        unpack::TakesStoredName(filter, archive.entries[i].stored.c_str()) &&
+        StripLeadingLevels(&archive.entries[i], stripLevels);
   }
   bool uncompared = !ReportUnusedNames(*filter);
   std::vector<std::string> files;
@@ -163,14 +168,14 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
   // A path without a key stands for itself.
   const auto keyOf = [](const std::string& native) {
     std::string key;
-    return NativeKeyOf(native, &key) ? key : native;
+    return common::NativeKeyOf(native, &key) ? key : native;
   };
   std::map<std::string, std::size_t> lastUnder;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-    const UnpackedEntry& entry = archive.entries[i];
+    const unpack::UnpackedEntry& entry = archive.entries[i];
     if (!taken[i]) continue;
-    if (entry.fault == EntryFault::LeadsOutside ||
-        entry.fault == EntryFault::NameTooLong) {
+    if (entry.fault == unpack::EntryFault::LeadsOutside ||
+        entry.fault == unpack::EntryFault::NameTooLong) {
       ReportEntryFailure(dir, entry, EntryFaultText(entry.fault).text);
       uncompared = true;
       continue;
@@ -182,10 +187,10 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
                     std::vector<unsigned char>(CompareChunk)};
   int result = ExitSame;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-    const UnpackedEntry& entry = archive.entries[i];
+    const unpack::UnpackedEntry& entry = archive.entries[i];
     if (!taken[i] || entry.native.empty()) continue;
     if (lastUnder[keyOf(entry.native)] != i) continue;
-    if (entry.fault != EntryFault::None) {
+    if (entry.fault != unpack::EntryFault::None) {
       ReportEntryFailure(dir, entry, EntryFaultText(entry.fault).text);
       uncompared = true;
       continue;
@@ -195,20 +200,20 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
       case Comparison::Same:
         break;
       case Comparison::Changed:
-        ShowDifference(DiffChangedLabel, entry.native);
+        ShowDifference(common::DiffChangedLabel, entry.native);
         if (result == ExitSame) result = ExitDiffers;
         break;
       case Comparison::Missing:
-        ShowDifference(DiffMissingLabel, entry.native);
+        ShowDifference(common::DiffMissingLabel, entry.native);
         if (result == ExitSame) result = ExitDiffers;
         break;
       case Comparison::Unreadable:
-        ReportEntryFailure(
-            dir, entry,
-            error == 0 ? CannotCompareText
-                       : (std::string(CannotCompareText) + ": " +
-                          platform::ErrorText(error))
-                             .c_str());
+        ReportEntryFailure(dir, entry,
+                           error == 0
+                               ? common::CannotCompareText
+                               : (std::string(common::CannotCompareText) +
+                                  ": " + platform::ErrorText(error))
+                                     .c_str());
         result = ExitNotCompared;
         break;
     }
@@ -218,8 +223,10 @@ int DiffTree(const char* archivePath, const char* dir, NameFilter* filter,
   for (const std::string& file : files) {
     if (lastUnder.count(keyOf(file)) != 0) continue;
     if (!filter->TakesNative(file.c_str())) continue;
-    ShowDifference(DiffExtraLabel, file);
+    ShowDifference(common::DiffExtraLabel, file);
     if (result == ExitSame) result = ExitDiffers;
   }
   return uncompared ? ExitNotCompared : result;
 }
+
+}  // namespace arcpack

@@ -5,6 +5,8 @@
 
 #include "common/name_filter.h"
 
+namespace arcpack {
+
 /// Compares each entry of `archive` with the file below `dir` it unpacks
 /// to (both native paths) and writes one line per difference to standard
 /// output, names relative to `dir`:
@@ -17,5 +19,7 @@
 /// does, 2 when the archive, the tree or an entry could not be read or
 /// compared. With `stripLevels`, entries land as --extract's
 /// --strip-components puts them.
-int DiffTree(const char* archive, const char* dir, NameFilter* filter,
+int DiffTree(const char* archive, const char* dir, common::NameFilter* filter,
              int stripLevels = 0);
+
+}  // namespace arcpack

@@ -24,6 +24,8 @@
 #include "unpack/selected_entries.h"
 #include "unpack/unpacked_entries.h"
 
+namespace arcpack {
+
 namespace {
 
 // Bytes read at a time for --to-stdout, where the kernel does not move them.
@@ -33,7 +35,7 @@ constexpr std::size_t OutputBufferBytes = 128 * 1024;
 std::string WithReason(const char* text, int error) {
   const char* reason = platform::ErrorText(error);
   std::vector<char> line(std::strlen(text) + std::strlen(reason) + 8);
-  std::snprintf(line.data(), line.size(), ReasonFormat, text, reason);
+  std::snprintf(line.data(), line.size(), common::ReasonFormat, text, reason);
   return line.data();
 }
 
@@ -46,16 +48,18 @@ using SaveRootGuard = std::unique_ptr<platform::SaveRoot, SaveRootCloser>;
 
 // Marks the entries the filter takes. Tells each NAME that takes none;
 // false when there is one.
-bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries,
-                   std::vector<bool>* selected, RunEvents* events) {
+bool SelectEntries(common::NameFilter* filter,
+                   const std::vector<unpack::UnpackedEntry>& entries,
+                   std::vector<bool>* selected, common::RunEvents* events) {
   selected->assign(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    (*selected)[i] = TakesStoredName(filter, entries[i].stored.c_str());
+    (*selected)[i] = unpack::TakesStoredName(filter, entries[i].stored.c_str());
   }
   const std::vector<std::string> unused = filter->Unused();
   for (const std::string& name : unused) {
-    events->Failure(name.c_str(),
-                    FaultEvent{"not-in-archive", NotInArchiveText, 0});
+    events->Failure(
+        name.c_str(),
+        common::FaultEvent{"not-in-archive", common::NotInArchiveText, 0});
   }
   return unused.empty();
 }
@@ -63,8 +67,9 @@ bool SelectEntries(NameFilter* filter, const std::vector<UnpackedEntry>& entries
 // --to-stdout: the selected entries' bytes one after another, in archive
 // order. Names do not matter here; a range the archive does not hold is
 // told and its entry left out.
-bool ExtractToOutput(const UnpackedArchive& archive,
-                     const std::vector<bool>& selected, RunTotals* totals) {
+bool ExtractToOutput(const unpack::UnpackedArchive& archive,
+                     const std::vector<bool>& selected,
+                     common::RunTotals* totals) {
   int error = 0;
   const platform::StreamGuard output(platform::OpenStandardOutputBytes(&error));
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
@@ -74,16 +79,17 @@ bool ExtractToOutput(const UnpackedArchive& archive,
     return false;
   }
   if (buffer == nullptr) {
-    ReportFailure(nullptr, NoMemoryForBufferText);
+    common::ReportFailure(nullptr, common::NoMemoryForBufferText);
     return false;
   }
   bool all = true;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     if (!selected[i]) continue;
-    const UnpackedEntry& entry = archive.entries[i];
-    const EntryFault range = RangeFault(entry, archive.length);
-    if (range != EntryFault::None) {
-      ReportStoredFailure(entry.stored.c_str(), EntryFaultText(range).text);
+    const unpack::UnpackedEntry& entry = archive.entries[i];
+    const unpack::EntryFault range = RangeFault(entry, archive.length);
+    if (range != unpack::EntryFault::None) {
+      display::ReportStoredFailure(entry.stored.c_str(),
+                                   EntryFaultText(range).text);
       all = false;
       continue;
     }
@@ -96,15 +102,16 @@ bool ExtractToOutput(const UnpackedArchive& archive,
     }
     if (moved.ended && moved.readError != 0) {
       char words[512];
-      ReportStoredFailure(
+      display::ReportStoredFailure(
           entry.stored.c_str(),
-          FormatFault(EntryFaultText(EntryFault::ArchiveUnreadable),
+          FormatFault(EntryFaultText(unpack::EntryFault::ArchiveUnreadable),
                       platform::ErrorText(moved.readError), words,
                       sizeof words));
       all = false;
     } else if (moved.ended) {
-      ReportStoredFailure(entry.stored.c_str(),
-                          EntryFaultText(EntryFault::ArchiveShort).text);
+      display::ReportStoredFailure(
+          entry.stored.c_str(),
+          EntryFaultText(unpack::EntryFault::ArchiveShort).text);
       all = false;
     } else if (totals != nullptr) {
       ++totals->entries;
@@ -119,16 +126,19 @@ bool ExtractToOutput(const UnpackedArchive& archive,
 bool ExtractTree(const ExtractRequest& request) {
   TerminalPrinter terminal(RunShown::Extract, request.verbose, request.progress);
   JsonPrinter json(request.quiet);
-  RunEvents* events = request.json ? static_cast<RunEvents*>(&json) : &terminal;
+  common::RunEvents* events =
+      request.json ? static_cast<common::RunEvents*>(&json) : &terminal;
   // Refused before the archive is opened: no entry of it could go there.
   if (request.destination != Destination::StandardOutput &&
-      SavePathIsBareDrive(request.dir, platform::PathsResolveByWindowsRules())) {
-    events->Failure(request.dir, FaultEvent{"drive-without-directory",
-                                            DriveWithoutDirectoryText, 0});
+      format::SavePathIsBareDrive(request.dir,
+                                  platform::PathsResolveByWindowsRules())) {
+    events->Failure(request.dir,
+                    common::FaultEvent{"drive-without-directory",
+                                       common::DriveWithoutDirectoryText, 0});
     return false;
   }
-  ReadArchive read;
-  UnpackedArchive archive;
+  reader::ReadArchive read;
+  unpack::UnpackedArchive archive;
   if (!ReadArchiveFor(request.archive, ArchiveUse::Unpack, &read,
                       &archive.entries)) {
     return false;
@@ -150,8 +160,9 @@ bool ExtractTree(const ExtractRequest& request) {
   if (!platform::MakeNativeDirectoryTree(request.dir, &error)) {
     events->Failure(
         request.dir,
-        FaultEvent{"cannot-make-directory",
-                   WithReason(CannotMakeDirectoryText, error).c_str(), error});
+        common::FaultEvent{
+            "cannot-make-directory",
+            WithReason(common::CannotMakeDirectoryText, error).c_str(), error});
     return false;
   }
   const SaveRootGuard root(platform::OpenSaveRoot(request.dir, &error));
@@ -159,15 +170,16 @@ bool ExtractTree(const ExtractRequest& request) {
     char words[1024];
     events->Failure(
         request.dir,
-        FaultEvent{"directory-unreadable",
-                   FormatFault({DirectoryUnreadableText,
-                                FaultDetail::SystemError, nullptr},
+        common::FaultEvent{"directory-unreadable",
+                           common::FormatFault(
+                               {common::DirectoryUnreadableText,
+                                common::FaultDetail::SystemError, nullptr},
                                platform::ErrorText(error), words, sizeof words),
-                   error});
+                           error});
     return false;
   }
 
-  WriteJob job;
+  unpack::WriteJob job;
   job.events = events;
   job.dir = request.dir;
   job.root = root.get();
@@ -180,3 +192,5 @@ bool ExtractTree(const ExtractRequest& request) {
   if (request.totals != nullptr) request.totals->counted = true;
   return WriteSelectedEntries(job) && done;
 }
+
+}  // namespace arcpack

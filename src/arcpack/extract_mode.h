@@ -8,6 +8,8 @@
 #include "common/run_totals.h"
 #include "unpack/selected_entries.h"
 
+namespace arcpack {
+
 enum class Destination { Tree, StandardOutput };
 
 struct ExtractRequest {
@@ -15,9 +17,9 @@ struct ExtractRequest {
   const char* dir = nullptr;      ///< native path, not empty (for Tree)
   /// The entries to unpack, by the paths they unpack to: NAME patterns and
   /// exclusions. Without any NAME every entry is selected.
-  NameFilter* filter = nullptr;
+  common::NameFilter* filter = nullptr;
   Destination destination = Destination::Tree;
-  OldFiles oldFiles = OldFiles::Replace;
+  unpack::OldFiles oldFiles = unpack::OldFiles::Replace;
   bool verbose = false;   ///< each file written goes to standard output
   int jobs = 1;           ///< writers side by side (1 to MaxJobs)
   bool progress = false;  ///< a progress bar on standard error may show
@@ -29,7 +31,7 @@ struct ExtractRequest {
   /// an entry with no level left is skipped.
   int stripLevels = 0;
   /// When set, counts the entries written whole and their bytes.
-  RunTotals* totals = nullptr;
+  common::RunTotals* totals = nullptr;
 };
 
 /// Makes `dir` and its missing parents and writes each entry asked for to
@@ -40,3 +42,5 @@ struct ExtractRequest {
 /// refuses (told on standard error before the archive is opened). True when
 /// every entry asked for was written (or with OldFiles::Skip, left alone).
 bool ExtractTree(const ExtractRequest& request);
+
+}  // namespace arcpack

@@ -10,13 +10,15 @@
 #include "platform/display_names.h"
 #include "platform/standard_streams.h"
 
+namespace arcpack {
+
 void JsonPrinter::Begin(const char* event) {
   line_.assign("{\"event\":");
   AppendJsonString(&line_, event);
 }
 
-void JsonPrinter::Entry(const EntryEvent& entry) {
-  char utf8[4 * StoredNameRoom];
+void JsonPrinter::Entry(const common::EntryEvent& entry) {
+  char utf8[4 * format::StoredNameRoom];
   line_ += ",\"name\":";
   if (platform::StoredNameToUtf8(entry.stored, utf8, sizeof utf8)) {
     AppendJsonString(&line_, utf8);
@@ -47,7 +49,7 @@ void JsonPrinter::What(const char* what) {
   }
 }
 
-void JsonPrinter::Fault(const FaultEvent& fault) {
+void JsonPrinter::Fault(const common::FaultEvent& fault) {
   line_ += ",\"kind\":";
   AppendJsonString(&line_, fault.kind);
   line_ += ",\"text\":";
@@ -65,7 +67,7 @@ void JsonPrinter::End() {
   platform::WriteOutputText(line_.c_str());
 }
 
-void JsonPrinter::EntryWritten(const EntryEvent& entry) {
+void JsonPrinter::EntryWritten(const common::EntryEvent& entry) {
   Begin("written");
   Entry(entry);
   char bytes[32];
@@ -75,28 +77,30 @@ void JsonPrinter::EntryWritten(const EntryEvent& entry) {
   End();
 }
 
-void JsonPrinter::EntryKept(const EntryEvent& entry, bool told) {
+void JsonPrinter::EntryKept(const common::EntryEvent& entry, bool told) {
   Begin("kept");
   Entry(entry);
   line_ += told ? ",\"told\":true" : ",\"told\":false";
   End();
 }
 
-void JsonPrinter::EntryFailed(const EntryEvent& entry, const FaultEvent& fault) {
+void JsonPrinter::EntryFailed(const common::EntryEvent& entry,
+                              const common::FaultEvent& fault) {
   Begin("failed");
   Entry(entry);
   Fault(fault);
   End();
 }
 
-void JsonPrinter::EntryNoted(const EntryEvent& entry, const FaultEvent& fault) {
+void JsonPrinter::EntryNoted(const common::EntryEvent& entry,
+                             const common::FaultEvent& fault) {
   Begin("noted");
   Entry(entry);
   Fault(fault);
   End();
 }
 
-void JsonPrinter::Failure(const char* what, const FaultEvent& fault) {
+void JsonPrinter::Failure(const char* what, const common::FaultEvent& fault) {
   Begin("failure");
   What(what);
   Fault(fault);
@@ -112,7 +116,7 @@ void JsonPrinter::Note(const char* what, const char* text) {
   End();
 }
 
-void JsonPrinter::RunDone(const RunTotals& totals) {
+void JsonPrinter::RunDone(const common::RunTotals& totals) {
   Begin("done");
   char numbers[64];
   std::snprintf(numbers, sizeof numbers, ",\"entries\":%d,\"bytes\":%llu",
@@ -120,3 +124,5 @@ void JsonPrinter::RunDone(const RunTotals& totals) {
   line_ += numbers;
   End();
 }
+
+}  // namespace arcpack

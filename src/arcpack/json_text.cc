@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "arcpack/json_text.h"
 
+namespace arcpack {
+
 void AppendJsonString(std::string* line, const char* text) {
   static const char digits[] = "0123456789abcdef";
   line->push_back('"');
@@ -19,3 +21,5 @@ void AppendJsonString(std::string* line, const char* text) {
   }
   line->push_back('"');
 }
+
+}  // namespace arcpack

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace arcpack {
+
 /// `text` as a JSON string: quotes and backslashes escaped, control bytes
 /// as \u00XX, other bytes as they are.
 void AppendJsonString(std::string* line, const char* text);
+
+}  // namespace arcpack

@@ -22,21 +22,23 @@
 #include "platform/standard_streams.h"
 #include "unpack/unpacked_entries.h"
 
+namespace arcpack {
+
 namespace {
 
-std::string JsonLine(int index, const ReadEntry& entry, bool pastEnd) {
+std::string JsonLine(int index, const reader::ReadEntry& entry, bool pastEnd) {
   char numbers[128];
   std::snprintf(numbers, sizeof numbers,
                 "{\"number\":%d,\"offset\":%lu,\"size\":%lu,\"name\":",
                 index + 1, static_cast<unsigned long>(entry.offset),
                 static_cast<unsigned long>(entry.size));
   std::string line = numbers;
-  char utf8[4 * StoredNameRoom];
+  char utf8[4 * format::StoredNameRoom];
   if (platform::StoredNameToUtf8(entry.stored.c_str(), utf8, sizeof utf8)) {
     AppendJsonString(&line, utf8);
     // UTF-8 has no trail byte that reads as a separator.
     line += ",\"path\":";
-    AppendJsonString(&line, WithSlashes(utf8, nullptr).c_str());
+    AppendJsonString(&line, common::WithSlashes(utf8, nullptr).c_str());
   } else {
     static const char digits[] = "0123456789abcdef";
     line += "null,\"stored_hex\":\"";
@@ -52,27 +54,28 @@ std::string JsonLine(int index, const ReadEntry& entry, bool pastEnd) {
   return line;
 }
 
-void WriteListedEntry(int index, const ReadEntry& entry, ListForm form,
+void WriteListedEntry(int index, const reader::ReadEntry& entry, ListForm form,
                       bool slashes, bool pastEnd) {
   // With --slashes, the stored name with '/' between levels, as -x writes
   // the path; shown as the form shows names.
   const std::string withSlashes =
-      slashes ? WithSlashes(entry.stored.c_str(), platform::IsLeadByte) : "";
+      slashes ? common::WithSlashes(entry.stored.c_str(), platform::IsLeadByte)
+              : "";
   const char* stored = slashes ? withSlashes.c_str() : entry.stored.c_str();
   switch (form) {
     case ListForm::Lines: {
-      char shown[DisplayNameCapacity];
-      ListedStoredName(stored, shown, sizeof shown);
+      char shown[display::DisplayNameCapacity];
+      display::ListedStoredName(stored, shown, sizeof shown);
       char line[sizeof shown + 64];
-      std::snprintf(line, sizeof line, ListLineFormat, index + 1,
+      std::snprintf(line, sizeof line, common::ListLineFormat, index + 1,
                     static_cast<unsigned long>(entry.offset),
                     static_cast<unsigned long>(entry.size), shown);
       platform::WriteOutputText(line);
       return;
     }
     case ListForm::NullEnded: {
-      char shown[DisplayNameCapacity];
-      NullListedStoredName(stored, shown, sizeof shown);
+      char shown[display::DisplayNameCapacity];
+      display::NullListedStoredName(stored, shown, sizeof shown);
       platform::WriteOutputBytes(shown, std::strlen(shown) + 1);
       return;
     }
@@ -82,74 +85,79 @@ void WriteListedEntry(int index, const ReadEntry& entry, ListForm form,
   }
 }
 
-
 // --test's word for an entry that unpacks onto entry `index`'s file, whose
 // stored name is `stored`.
 std::string OneFileWithText(int index, const std::string& stored) {
-  char shown[DisplayNameCapacity];
-  DisplayStoredName(stored.c_str(), shown, sizeof shown);
-  std::vector<char> other(std::strlen(OtherEntryFormat) + std::strlen(shown) +
-                          16);
-  std::snprintf(other.data(), other.size(), OtherEntryFormat, index + 1, shown);
-  std::vector<char> text(std::strlen(SameFileOnWindowsFormat) + other.size());
-  std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat, other.data());
+  char shown[display::DisplayNameCapacity];
+  display::DisplayStoredName(stored.c_str(), shown, sizeof shown);
+  std::vector<char> other(std::strlen(common::OtherEntryFormat) +
+                          std::strlen(shown) + 16);
+  std::snprintf(other.data(), other.size(), common::OtherEntryFormat, index + 1,
+                shown);
+  std::vector<char> text(std::strlen(common::SameFileOnWindowsFormat) +
+                         other.size());
+  std::snprintf(text.data(), text.size(), common::SameFileOnWindowsFormat,
+                other.data());
   return text.data();
 }
 
 void ReportCount(int count) {
   char line[64];
-  std::snprintf(line, sizeof line, ListCountFormat, count,
-                count == 1 ? ListOneEntry : ListEntries);
+  std::snprintf(line, sizeof line, common::ListCountFormat, count,
+                count == 1 ? common::ListOneEntry : common::ListEntries);
   platform::WriteErrorText(line);
 }
 
 }  // namespace
 
-bool ListArchive(const char* archive, ListForm form, bool slashes,
-                 bool verbose, NameFilter* filter) {
-  ReadArchive read;
+bool ListArchive(const char* archive, ListForm form, bool slashes, bool verbose,
+                 common::NameFilter* filter) {
+  reader::ReadArchive read;
   if (!ReadArchiveFor(archive, ArchiveUse::List, &read)) return false;
   bool sound = true;
   int listed = 0;
   for (std::size_t i = 0; i < read.entries.size(); ++i) {
-    const ReadEntry& entry = read.entries[i];
-    if (!TakesStoredName(filter, entry.stored.c_str())) continue;
+    const reader::ReadEntry& entry = read.entries[i];
+    if (!unpack::TakesStoredName(filter, entry.stored.c_str())) continue;
     ++listed;
     const int index = static_cast<int>(i);
     const bool pastEnd = std::uint64_t{entry.offset} + entry.size > read.length;
     WriteListedEntry(index, entry, form, slashes, pastEnd);
     if (!pastEnd) continue;
-    ReportFailure(
-        DescribeArchiveEntry(archive, index, entry.stored.c_str()).c_str(),
-        PastArchiveEndText);
+    common::ReportFailure(
+        display::DescribeArchiveEntry(archive, index, entry.stored.c_str())
+            .c_str(),
+        common::PastArchiveEndText);
     sound = false;
   }
   if (verbose) ReportCount(listed);
   return ReportUnusedNames(*filter) && sound;
 }
 
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
-                 RunEvents* events) {
-  ReadArchive read;
-  UnpackedArchive unpacked;
+bool TestArchive(const char* archive, bool verbose, common::NameFilter* filter,
+                 common::RunEvents* events) {
+  reader::ReadArchive read;
+  unpack::UnpackedArchive unpacked;
   if (!ReadArchiveFor(archive, ArchiveUse::Test, &read, &unpacked.entries)) {
     return false;
   }
   const std::uint64_t length = read.length;
   UnpackEntries(&read, ".", &unpacked);
-  const std::vector<UnpackedEntry>& entries = unpacked.entries;
+  const std::vector<unpack::UnpackedEntry>& entries = unpacked.entries;
   bool sound = true;
   const auto problem = [&](std::size_t i, const char* kind, const char* text) {
     if (events != nullptr) {
       events->EntryFailed(
-          EntryEvent{entries[i].stored.c_str(), nullptr, entries[i].size,
-                     static_cast<int>(i), static_cast<int>(entries.size())},
-          FaultEvent{kind, text, 0});
+          common::EntryEvent{entries[i].stored.c_str(), nullptr,
+                             entries[i].size, static_cast<int>(i),
+                             static_cast<int>(entries.size())},
+          common::FaultEvent{kind, text, 0});
     } else {
-      ReportFailure(DescribeArchiveEntry(archive, static_cast<int>(i),
-                                         entries[i].stored.c_str())
-                        .c_str(),
-                    text);
+      common::ReportFailure(
+          display::DescribeArchiveEntry(archive, static_cast<int>(i),
+                                        entries[i].stored.c_str())
+              .c_str(),
+          text);
     }
     sound = false;
   };
@@ -157,11 +165,11 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
   std::unordered_map<std::string, std::size_t> firstUnder;
   int checked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const UnpackedEntry& entry = entries[i];
-    if (!TakesStoredName(filter, entry.stored.c_str())) continue;
+    const unpack::UnpackedEntry& entry = entries[i];
+    if (!unpack::TakesStoredName(filter, entry.stored.c_str())) continue;
     ++checked;
     std::string key;
-    if (StoredKeyOf(entry.stored, &key)) {
+    if (common::StoredKeyOf(entry.stored, &key)) {
       const auto first = firstUnder.emplace(key, i);
       if (!first.second) {
         const std::size_t k = first.first->second;
@@ -169,32 +177,34 @@ bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
                 OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
       }
     }
-    const EntryFault range = RangeFault(entry, length);
-    if (range != EntryFault::None) {
+    const unpack::EntryFault range = RangeFault(entry, length);
+    if (range != unpack::EntryFault::None) {
       problem(i, EntryFaultText(range).kind, EntryFaultText(range).text);
     }
     // Entry 1's offset is where the index ends.
-    if (BeginsInsideIndex(entry.offset, entry.size, entries[0].offset)) {
-      problem(i, "inside-index", EntryInsideIndexText);
+    if (format::BeginsInsideIndex(entry.offset, entry.size,
+                                  entries[0].offset)) {
+      problem(i, "inside-index", common::EntryInsideIndexText);
     }
-    const NameFault name =
-        CheckStoredName(entry.stored.c_str(), entry.stored.size(),
-                        platform::IsLeadByte);
-    if (name != NameFault::None) {
-      const FaultText& row = PackFaultText(PackFaultFor(name));
+    const format::NameFault name = format::CheckStoredName(
+        entry.stored.c_str(), entry.stored.size(), platform::IsLeadByte);
+    if (name != format::NameFault::None) {
+      const common::FaultText& row = PackFaultText(pack::PackFaultFor(name));
       problem(i, row.kind, row.text);
-    } else if (entry.fault == EntryFault::LeadsOutside ||
-               entry.fault == EntryFault::NameTooLong) {
+    } else if (entry.fault == unpack::EntryFault::LeadsOutside ||
+               entry.fault == unpack::EntryFault::NameTooLong) {
       problem(i, EntryFaultText(entry.fault).kind,
               EntryFaultText(entry.fault).text);
     }
   }
   if (verbose) ReportCount(checked);
   if (events != nullptr) {
-    RunTotals totals;
+    common::RunTotals totals;
     totals.counted = true;
     totals.entries = checked;
     events->RunDone(totals);
   }
   return ReportUnusedNames(*filter) && sound;
 }
+
+}  // namespace arcpack

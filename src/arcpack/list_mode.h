@@ -6,6 +6,8 @@
 #include "common/name_filter.h"
 #include "common/run_events.h"
 
+namespace arcpack {
+
 enum class ListForm {
   Lines,      ///< number, offset, size, name escaped for a terminal
   NullEnded,  ///< the names alone in the locale's encoding, each ended by 0
@@ -20,8 +22,8 @@ enum class ListForm {
 /// makes the result false.
 /// Only the entries `filter` takes are listed; a NAME that takes none is
 /// told, and makes the result false.
-bool ListArchive(const char* archive, ListForm form, bool slashes,
-                 bool verbose, NameFilter* filter);
+bool ListArchive(const char* archive, ListForm form, bool slashes, bool verbose,
+                 common::NameFilter* filter);
 
 /// Checks `archive` without writing anything: the index, each entry's byte
 /// range (past the end, reversed, inside the index) and its stored name
@@ -30,5 +32,7 @@ bool ListArchive(const char* archive, ListForm form, bool slashes,
 /// Only the entries `filter` takes are checked. With `events`, each
 /// problem is an entry failed there instead, and the run's end tells the
 /// entries checked.
-bool TestArchive(const char* archive, bool verbose, NameFilter* filter,
-                 RunEvents* events = nullptr);
+bool TestArchive(const char* archive, bool verbose, common::NameFilter* filter,
+                 common::RunEvents* events = nullptr);
+
+}  // namespace arcpack

@@ -47,7 +47,7 @@ int JobsFrom(const char* text) {
   for (const char* digit = text; *digit != 0; ++digit) {
     if (*digit < '0' || *digit > '9') return 0;
     jobs = jobs * 10 + (*digit - '0');
-    if (jobs > MaxJobs) return 0;
+    if (jobs > unpack::MaxJobs) return 0;
   }
   return jobs;
 }
@@ -88,8 +88,8 @@ struct Arguments {
   unsigned modesGiven = 0;  // a bit per Mode
   unsigned flags = 0;       // a bit per Flag
   int jobs = 0;  // 0: as many writers as processors, at most DefaultJobs
-  OldFiles oldFiles = OldFiles::Replace;
-  NameFilter filter;
+  unpack::OldFiles oldFiles = unpack::OldFiles::Replace;
+  common::NameFilter filter;
   const char* like = nullptr;
   const char* directory = nullptr;  // -C
   const char* file = nullptr;       // -f: the archive, out of the words
@@ -151,8 +151,8 @@ const option LongOptions[] = {
 const char ShortOptions[] = ":htxdC:j:vq0OkT:cf:";
 
 std::string Escaped(const char* text) {
-  std::vector<char> shown(EscapedCapacity(std::strlen(text)));
-  EscapeControlBytes(text, shown.data(), shown.size());
+  std::vector<char> shown(common::EscapedCapacity(std::strlen(text)));
+  common::EscapeControlBytes(text, shown.data(), shown.size());
   return shown.data();
 }
 
@@ -160,11 +160,11 @@ std::string Escaped(const char* text) {
 // the reason stays the last thing on the screen, not nine lines above it.
 int UsageError(const char* why, const char* argument = nullptr) {
   if (argument == nullptr) {
-    ReportFailure(nullptr, why);
+    common::ReportFailure(nullptr, why);
   } else {
-    ReportFailure(nullptr, (why + (": " + Escaped(argument))).c_str());
+    common::ReportFailure(nullptr, (why + (": " + Escaped(argument))).c_str());
   }
-  platform::WriteErrorText(TryHelpText);
+  platform::WriteErrorText(common::TryHelpText);
   return ExitUsage;
 }
 
@@ -208,13 +208,15 @@ int OptionError(int result, const char* word) {
   // for one missing its argument: the word tells which it was.
   const bool givenOne = isLong && word[2 + LongNameLength(word)] == '=';
   if (result == ':' && !givenOne) {
-    if (optopt == OptionLike) return UsageError(LikeNeedsOriginalText);
-    if (optopt == OptionExclude) return UsageError(ExcludeNeedsPatternText);
-    if (optopt == 'j') return UsageError(JobsNumberText);
-    if (optopt == 'T') return UsageError(FilesFromNeedsFileText);
-    if (optopt == 'f') return UsageError(FileNeedsArchiveText);
-    if (optopt == OptionStripComponents) return UsageError(StripLevelsText);
-    return UsageError(DirectoryNeedsNameText);
+    if (optopt == OptionLike) return UsageError(common::LikeNeedsOriginalText);
+    if (optopt == OptionExclude)
+      return UsageError(common::ExcludeNeedsPatternText);
+    if (optopt == 'j') return UsageError(common::JobsNumberText);
+    if (optopt == 'T') return UsageError(common::FilesFromNeedsFileText);
+    if (optopt == 'f') return UsageError(common::FileNeedsArchiveText);
+    if (optopt == OptionStripComponents)
+      return UsageError(common::StripLevelsText);
+    return UsageError(common::DirectoryNeedsNameText);
   }
   if (isLong) {
     const std::vector<const char*> found = LongCandidates(word);
@@ -222,19 +224,20 @@ int OptionError(int result, const char* word) {
     for (const char* name : found) {
       if (std::strlen(name) == length) {
         // A long option that takes no argument, given one.
-        return UsageError(OptionTakesNoArgumentText, word);
+        return UsageError(common::OptionTakesNoArgumentText, word);
       }
     }
     if (found.size() > 1) {
       std::string all = Escaped(word) + " could be";
       for (const char* name : found) all += std::string(" --") + name;
-      return UsageError(AmbiguousOptionText, all.c_str());
+      return UsageError(common::AmbiguousOptionText, all.c_str());
     }
-    if (found.size() == 1) return UsageError(OptionTakesNoArgumentText, word);
-    return UsageError(UnknownOptionText, word);
+    if (found.size() == 1)
+      return UsageError(common::OptionTakesNoArgumentText, word);
+    return UsageError(common::UnknownOptionText, word);
   }
   const char shown[] = {'-', static_cast<char>(optopt), 0};
-  return UsageError(UnknownOptionText, optopt == 0 ? word : shown);
+  return UsageError(common::UnknownOptionText, optopt == 0 ? word : shown);
 }
 
 constexpr unsigned Bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
@@ -260,14 +263,15 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case 'x': SetMode(arguments, Mode::Extract); break;
       case 'c': SetMode(arguments, Mode::Pack); break;
       case 'f':
-        if (arguments->file != nullptr) return UsageError(FileTwiceText);
-        if (optarg[0] == 0) return UsageError(FileNeedsArchiveText);
+        if (arguments->file != nullptr)
+          return UsageError(common::FileTwiceText);
+        if (optarg[0] == 0) return UsageError(common::FileNeedsArchiveText);
         arguments->file = optarg;
         break;
       case OptionStripComponents:
         arguments->stripLevels = LevelsFrom(optarg);
         if (arguments->stripLevels < 0) {
-          return UsageError(StripLevelsText, optarg);
+          return UsageError(common::StripLevelsText, optarg);
         }
         arguments->Set(Flag::StripLevels);
         break;
@@ -275,25 +279,27 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case 'd': SetMode(arguments, Mode::Diff); break;
       case 'C':
         if (arguments->directory != nullptr) {
-          return UsageError(DirectoryTwiceText);
+          return UsageError(common::DirectoryTwiceText);
         }
-        if (optarg[0] == 0) return UsageError(EmptyDirText);
+        if (optarg[0] == 0) return UsageError(common::EmptyDirText);
         arguments->directory = optarg;
         arguments->Set(Flag::Directory);
         break;
       case 'j':
         arguments->jobs = JobsFrom(optarg);
-        if (arguments->jobs == 0) return UsageError(JobsNumberText, optarg);
+        if (arguments->jobs == 0)
+          return UsageError(common::JobsNumberText, optarg);
         arguments->Set(Flag::Jobs);
         break;
       case 'O': arguments->Set(Flag::ToStandardOutput); break;
       case 'k':
       case OptionSkipOldFiles:
         if (arguments->Has(Flag::OldFilesGiven)) {
-          return UsageError(OldFilesTwiceText);
+          return UsageError(common::OldFilesTwiceText);
         }
         arguments->Set(Flag::OldFilesGiven);
-        arguments->oldFiles = result == 'k' ? OldFiles::Keep : OldFiles::Skip;
+        arguments->oldFiles =
+            result == 'k' ? unpack::OldFiles::Keep : unpack::OldFiles::Skip;
         break;
       case 'v': arguments->Set(Flag::Verbose); break;
       case 'q': arguments->Set(Flag::Quiet); break;
@@ -303,7 +309,7 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
       case OptionPrune: arguments->Set(Flag::Prune); break;
       case OptionDereference: arguments->Set(Flag::Dereference); break;
       case OptionExclude:
-        if (optarg[0] == 0) return UsageError(ExcludeNeedsPatternText);
+        if (optarg[0] == 0) return UsageError(common::ExcludeNeedsPatternText);
         arguments->filter.Exclude(optarg);
         break;
       case OptionExcludeVcs:
@@ -313,15 +319,16 @@ int ParseOptions(int argc, char** argv, Arguments* arguments) {
         arguments->filter.ExcludeBackups();
         break;
       case 'T':
-        if (optarg[0] == 0) return UsageError(FilesFromNeedsFileText);
+        if (optarg[0] == 0) return UsageError(common::FilesFromNeedsFileText);
         arguments->filesFrom.push_back(optarg);
         arguments->Set(Flag::FilesFrom);
         break;
       case OptionNoWildcards: arguments->Set(Flag::NoWildcards); break;
       case OptionSlashes: arguments->Set(Flag::Slashes); break;
       case OptionLike:
-        if (arguments->like != nullptr) return UsageError(LikeTwiceText);
-        if (optarg[0] == 0) return UsageError(LikeNeedsOriginalText);
+        if (arguments->like != nullptr)
+          return UsageError(common::LikeTwiceText);
+        if (optarg[0] == 0) return UsageError(common::LikeNeedsOriginalText);
         arguments->like = optarg;
         arguments->Set(Flag::Like);
         break;
@@ -371,14 +378,15 @@ bool ReadNameLists(Arguments* arguments) {
     int error = 0;
     if (IsStandardStream(file)) {
       if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
-        ReportFailureWithReason(StandardInputWhat, CannotCopyInputText, error);
+        common::ReportFailureWithReason(common::StandardInputWhat,
+                                        common::CannotCopyInputText, error);
         return false;
       }
       path = spooled;
     }
     std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) {
-      ReportFailureWithReason(file, CannotReadNamesText, errno);
+      common::ReportFailureWithReason(file, common::CannotReadNamesText, errno);
       return false;
     }
     // Read straight into the list: a 64 KiB buffer on the stack was probed
@@ -395,8 +403,9 @@ bool ReadNameLists(Arguments* arguments) {
     error = errno;
     std::fclose(stream);
     if (failed) {
-      ReportFailureWithReason(IsStandardStream(file) ? StandardInputWhat : file,
-                              CannotReadNamesText, error);
+      common::ReportFailureWithReason(
+          IsStandardStream(file) ? common::StandardInputWhat : file,
+          common::CannotReadNamesText, error);
       return false;
     }
     arguments->filter.SelectNameList(list, arguments->Has(Flag::NullEnded));
@@ -424,8 +433,8 @@ constexpr unsigned With(Flags... flags) {
 constexpr const char* ModesOwnText = nullptr;
 
 const char* NoOtherOptionText(Mode mode) {
-  return mode == Mode::Extract || mode == Mode::Diff ? ExtractAloneText
-                                                     : ListAloneText;
+  return mode == Mode::Extract || mode == Mode::Diff ? common::ExtractAloneText
+                                                     : common::ListAloneText;
 }
 
 // An option, the modes it goes with, and the options it cannot be given
@@ -447,30 +456,35 @@ const OptionRule OptionRules[] = {
     {Flag::Add, In(Mode::Pack), ModesOwnText},
     {Flag::Prune, In(Mode::Pack), ModesOwnText},
     {Flag::Dereference, In(Mode::Pack), ModesOwnText},
-    {Flag::ToStandardOutput, In(Mode::Extract), ExtractOnlyText,
+    {Flag::ToStandardOutput, In(Mode::Extract), common::ExtractOnlyText,
      With(Flag::Directory, Flag::OldFilesGiven, Flag::Verbose, Flag::Jobs),
-     ToStandardOutputAloneText},
-    {Flag::OldFilesGiven, In(Mode::Extract), ExtractOnlyText},
-    {Flag::Jobs, In(Mode::Extract), JobsWithExtractText},
-    {Flag::StripLevels, In(Mode::Extract, Mode::Diff), StripWithExtractText},
-    {Flag::Totals, In(Mode::Pack, Mode::Extract), TotalsWithWritingText},
+     common::ToStandardOutputAloneText},
+    {Flag::OldFilesGiven, In(Mode::Extract), common::ExtractOnlyText},
+    {Flag::Jobs, In(Mode::Extract), common::JobsWithExtractText},
+    {Flag::StripLevels, In(Mode::Extract, Mode::Diff),
+     common::StripWithExtractText},
+    {Flag::Totals, In(Mode::Pack, Mode::Extract),
+     common::TotalsWithWritingText},
     // Before -v's own row: -d -v -q is told that -v and -q go alone.
-    {Flag::Quiet, AnyMode, nullptr, With(Flag::Verbose), VerboseWithQuietText},
-    {Flag::Verbose, AnyMode & ~In(Mode::Diff), VerboseWithDiffText},
+    {Flag::Quiet, AnyMode, nullptr, With(Flag::Verbose),
+     common::VerboseWithQuietText},
+    {Flag::Verbose, AnyMode & ~In(Mode::Diff), common::VerboseWithDiffText},
     // With -T, --null separates its names instead, in any mode that reads
     // them.
-    {Flag::NullEnded, In(Mode::List), ListFormsGoWithListText,
-     With(Flag::Json), NullOrJsonText, With(Flag::FilesFrom)},
+    {Flag::NullEnded, In(Mode::List), common::ListFormsGoWithListText,
+     With(Flag::Json), common::NullOrJsonText, With(Flag::FilesFrom)},
     // -x --json tells its events on standard output, which -O takes.
-    {Flag::Json, In(Mode::List, Mode::Test, Mode::Extract), JsonGoesWithText,
-     With(Flag::ToStandardOutput), JsonGoesWithText},
-    {Flag::FilesFrom, AnyMode & ~In(Mode::Pack), NamesGoWithModesText},
-    {Flag::NoWildcards, AnyMode & ~In(Mode::Pack), NamesGoWithModesText},
-    {Flag::Slashes, In(Mode::List), SlashesGoWithListText, With(Flag::Json),
-     SlashesGoWithListText},
-    {Flag::InputTwice, 0, StandardInputOnceText},
+    {Flag::Json, In(Mode::List, Mode::Test, Mode::Extract),
+     common::JsonGoesWithText, With(Flag::ToStandardOutput),
+     common::JsonGoesWithText},
+    {Flag::FilesFrom, AnyMode & ~In(Mode::Pack), common::NamesGoWithModesText},
+    {Flag::NoWildcards, AnyMode & ~In(Mode::Pack),
+     common::NamesGoWithModesText},
+    {Flag::Slashes, In(Mode::List), common::SlashesGoWithListText,
+     With(Flag::Json), common::SlashesGoWithListText},
+    {Flag::InputTwice, 0, common::StandardInputOnceText},
     {Flag::Directory, In(Mode::Extract, Mode::Diff),
-     DirectoryGoesWithExtractText},
+     common::DirectoryGoesWithExtractText},
 };
 
 // Returns ExitDone when the words fit the mode, else the usage error.
@@ -496,10 +510,10 @@ int CheckArguments(Arguments* arguments) {
   if ((given & (given - 1)) != 0) {
     const unsigned unpackers = Bit(Mode::Extract) | Bit(Mode::Diff);
     if ((given & unpackers) == unpackers) {
-      return UsageError(ExtractWithDiffText);
+      return UsageError(common::ExtractWithDiffText);
     }
-    return UsageError((given & unpackers) != 0 ? ExtractAloneText
-                                               : OneModeText);
+    return UsageError((given & unpackers) != 0 ? common::ExtractAloneText
+                                               : common::OneModeText);
   }
   if (StandardInputReaders(*arguments) > 1) arguments->Set(Flag::InputTwice);
   for (const OptionRule& rule : OptionRules) {
@@ -514,34 +528,35 @@ int CheckArguments(Arguments* arguments) {
     if (arguments->HasAny(rule.conflicts)) return UsageError(rule.together);
   }
   if (unpacking) {
-    if (count == 0) return UsageError(GiveArchiveText);
+    if (count == 0) return UsageError(common::GiveArchiveText);
     if (arguments->directory == nullptr &&
         !arguments->Has(Flag::ToStandardOutput) && count >= 2 &&
         arguments->positional[1][0] == 0) {
-      return UsageError(EmptyDirText);
+      return UsageError(common::EmptyDirText);
     }
     return ExitDone;
   }
   if (!packing) {
     if (count == 0) {
-      return UsageError(mode == Mode::Test ? TestOneArchiveText
-                                           : ListOneArchiveText);
+      return UsageError(mode == Mode::Test ? common::TestOneArchiveText
+                                           : common::ListOneArchiveText);
     }
     for (std::size_t i = 1; i < count; ++i) {
       SelectWord(arguments, arguments->positional[i]);
     }
     return ExitDone;
   }
-  if (count > 2) return UsageError(TooManyArgumentsText);
+  if (count > 2) return UsageError(common::TooManyArgumentsText);
   if (arguments->Has(Flag::Add) && arguments->like == nullptr) {
-    return UsageError(AddWithLikeText);
+    return UsageError(common::AddWithLikeText);
   }
   if (arguments->Has(Flag::Prune) && arguments->like == nullptr) {
-    return UsageError(PruneWithLikeText);
+    return UsageError(common::PruneWithLikeText);
   }
   if (count != 2) {
-    return UsageError(arguments->file != nullptr ? GiveDirectoryText
-                                                 : GiveDirectoryAndArchiveText);
+    return UsageError(arguments->file != nullptr
+                          ? common::GiveDirectoryText
+                          : common::GiveDirectoryAndArchiveText);
   }
   return ExitDone;
 }
@@ -559,17 +574,18 @@ int ArchiveToRead(const char* word, std::string* path) {
   // What is typed there is no archive, and the run would wait for an end
   // of input that a user does not know to give.
   if (platform::IsTerminal(platform::Channel::Input)) {
-    ReportFailure(nullptr, InputIsTerminalText);
+    common::ReportFailure(nullptr, common::InputIsTerminalText);
     return ExitUsage;
   }
   char spooled[platform::NativePathLimit];
   int error = 0;
   if (!platform::SpoolStandardInput(spooled, sizeof spooled, &error)) {
-    ReportFailureWithReason(StandardInputWhat, CannotCopyInputText, error);
+    common::ReportFailureWithReason(common::StandardInputWhat,
+                                    common::CannotCopyInputText, error);
     return ExitFailed;
   }
   *path = spooled;
-  ShowPathAs(spooled, "-");
+  arcpack::ShowPathAs(spooled, "-");
   return ExitDone;
 }
 
@@ -595,14 +611,14 @@ std::size_t TakeDirectory(Arguments* arguments, const char** dir) {
 }
 
 int RunExtract(Arguments& arguments, const std::string& archive,
-               RunTotals* totals) {
-  ExtractRequest request;
+               common::RunTotals* totals) {
+  arcpack::ExtractRequest request;
   request.archive = archive.c_str();
   TakeDirectory(&arguments, &request.dir);
   request.filter = &arguments.filter;
   request.destination = arguments.Has(Flag::ToStandardOutput)
-                            ? Destination::StandardOutput
-                            : Destination::Tree;
+                            ? arcpack::Destination::StandardOutput
+                            : arcpack::Destination::Tree;
   request.oldFiles = arguments.oldFiles;
   request.verbose = arguments.Has(Flag::Verbose);
   request.jobs = arguments.jobs != 0
@@ -619,33 +635,34 @@ int RunExtract(Arguments& arguments, const std::string& archive,
 int RunDiff(Arguments& arguments, const std::string& archive) {
   const char* dir = nullptr;
   TakeDirectory(&arguments, &dir);
-  return DiffTree(archive.c_str(), dir, &arguments.filter,
-                  std::max(arguments.stripLevels, 0));
+  return arcpack::DiffTree(archive.c_str(), dir, &arguments.filter,
+                           std::max(arguments.stripLevels, 0));
 }
 
-int RunPack(const Arguments& arguments, RunTotals* totals) {
-  PackOptions options;
+int RunPack(const Arguments& arguments, common::RunTotals* totals) {
+  pack::PackOptions options;
   options.filter = &arguments.filter;
   options.prune = arguments.Has(Flag::Prune);
-  options.newFiles =
-      arguments.Has(Flag::Add) ? NewFiles::Append : NewFiles::Refuse;
+  options.newFiles = arguments.Has(Flag::Add) ? pack::NewFiles::Append
+                                              : pack::NewFiles::Refuse;
   options.outsideLinks = arguments.Has(Flag::Dereference)
-                             ? OutsideLinks::Follow
-                             : OutsideLinks::Refuse;
+                             ? pack::OutsideLinks::Follow
+                             : pack::OutsideLinks::Refuse;
   options.totals = totals;
   const char* root = arguments.positional[0];
   const char* target = arguments.positional[1];
   if (IsStandardStream(target)) {
     if (platform::IsTerminal(platform::Channel::Output)) {
-      ReportFailure(nullptr, OutputIsTerminalText);
+      common::ReportFailure(nullptr, common::OutputIsTerminalText);
       return ExitUsage;
     }
     target = nullptr;
   }
-  TerminalPrinter printer(target == nullptr ? RunShown::PackToOutput
-                                            : RunShown::Pack,
-                          arguments.Has(Flag::Verbose),
-                          platform::TakesProgress(platform::Channel::Error));
+  arcpack::TerminalPrinter printer(
+      target == nullptr ? arcpack::RunShown::PackToOutput
+                        : arcpack::RunShown::Pack,
+      arguments.Has(Flag::Verbose),
+      platform::TakesProgress(platform::Channel::Error));
   options.events = &printer;
   if (arguments.like == nullptr) {
     return PackDirectory(root, target, options) ? ExitDone : ExitFailed;
@@ -659,29 +676,31 @@ int RunPack(const Arguments& arguments, RunTotals* totals) {
 }
 
 // --totals, as tar's line reads, with the count of entries after it.
-void ShowTotals(const RunTotals& totals) {
+void ShowTotals(const common::RunTotals& totals) {
   char line[128];
-  std::snprintf(line, sizeof line, TotalsFormat,
-                static_cast<unsigned long long>(totals.bytes), totals.entries,
-                totals.entries == 1 ? ListOneEntry : ListEntries);
+  std::snprintf(
+      line, sizeof line, common::TotalsFormat,
+      static_cast<unsigned long long>(totals.bytes), totals.entries,
+      totals.entries == 1 ? common::ListOneEntry : common::ListEntries);
   platform::WriteErrorText(line);
 }
 
 int Run(Arguments& arguments) {
   if (arguments.Has(Flag::Version)) {
     char line[64];
-    std::snprintf(line, sizeof line, PackVersionFormat, ARCUNPACK_VERSION);
+    std::snprintf(line, sizeof line, common::PackVersionFormat,
+                  ARCUNPACK_VERSION);
     platform::WriteOutputText(line);
-    platform::WriteOutputText(LicenseLine);
+    platform::WriteOutputText(common::LicenseLine);
     return ExitDone;
   }
   if (arguments.Has(Flag::Help)) {
-    platform::WriteConsoleText(PackUsageText);
-    platform::WriteConsoleText(PackHelpText);
+    platform::WriteConsoleText(common::PackUsageText);
+    platform::WriteConsoleText(common::PackHelpText);
     return ExitDone;
   }
-  RunTotals totals;
-  RunTotals* counting = arguments.Has(Flag::Totals) ? &totals : nullptr;
+  common::RunTotals totals;
+  common::RunTotals* counting = arguments.Has(Flag::Totals) ? &totals : nullptr;
   if (arguments.mode == Mode::Pack) {
     const int status = RunPack(arguments, counting);
     if (totals.counted) ShowTotals(totals);
@@ -703,16 +722,16 @@ int Run(Arguments& arguments) {
     case Mode::Diff:
       return RunDiff(arguments, archive);
     case Mode::List: {
-      ListForm form = ListForm::Lines;
-      if (arguments.Has(Flag::NullEnded)) form = ListForm::NullEnded;
-      if (arguments.Has(Flag::Json)) form = ListForm::Json;
+      arcpack::ListForm form = arcpack::ListForm::Lines;
+      if (arguments.Has(Flag::NullEnded)) form = arcpack::ListForm::NullEnded;
+      if (arguments.Has(Flag::Json)) form = arcpack::ListForm::Json;
       return ListArchive(archive.c_str(), form, arguments.Has(Flag::Slashes),
                          arguments.Has(Flag::Verbose), &arguments.filter)
                  ? ExitDone
                  : ExitFailed;
     }
     case Mode::Test: {
-      JsonPrinter json(arguments.Has(Flag::Quiet));
+      arcpack::JsonPrinter json(arguments.Has(Flag::Quiet));
       return TestArchive(archive.c_str(), arguments.Has(Flag::Verbose),
                          &arguments.filter,
                          arguments.Has(Flag::Json) ? &json : nullptr)
@@ -731,17 +750,18 @@ int main(int argc, char** argv) {
   // Once, before anything is matched or shown: only the terminal's encoding
   // (DisplayShowsOnlyAscii) follows it.
   std::setlocale(LC_CTYPE, "");
-  InstallReportLines();
+  arcpack::InstallReportLines();
   Arguments arguments;
   int usage = ParseOptions(argc, argv, &arguments);
   if (usage == ExitDone) usage = CheckArguments(&arguments);
   if (usage != ExitDone) return usage;
-  SetNotesQuiet(arguments.Has(Flag::Quiet));
+  arcpack::SetNotesQuiet(arguments.Has(Flag::Quiet));
   const int status = Run(arguments);
   // Output cut short is no success, whatever the mode thought of it.
   int error = 0;
   if (!platform::FinishStandardOutput(&error)) {
-    ReportFailureWithReason(StandardOutputWhat, CannotWriteText, error);
+    common::ReportFailureWithReason(common::StandardOutputWhat,
+                                    common::CannotWriteText, error);
     return ExitUsage;
   }
   return status;

@@ -16,6 +16,8 @@
 #include "platform/standard_streams.h"
 #include "unpack/entry_writer.h"
 
+namespace arcpack {
+
 namespace {
 
 std::string aliasedPath;
@@ -32,7 +34,9 @@ void NoteLine(void*, const char* what, const char* text) {
 
 }  // namespace
 
-void InstallReportLines() { SetReportLines({FailureLine, NoteLine, nullptr}); }
+void InstallReportLines() {
+  common::SetReportLines({FailureLine, NoteLine, nullptr});
+}
 
 void ShowPathAs(const char* path, const char* shown) {
   aliasedPath = path;
@@ -42,7 +46,7 @@ void ShowPathAs(const char* path, const char* shown) {
 void SetNotesQuiet(bool quiet) { notesQuiet = quiet; }
 
 void WriteFailureLine(const char* what, const char* text) {
-  char shown[EscapedCapacity(platform::NativePathLimit + 256)];
+  char shown[common::EscapedCapacity(platform::NativePathLimit + 256)];
   char line[sizeof shown + 512];
   std::string named;
   if (what != nullptr && !aliasedPath.empty() &&
@@ -52,28 +56,31 @@ void WriteFailureLine(const char* what, const char* text) {
     what = named.c_str();
   }
   if (what == nullptr) {
-    std::snprintf(line, sizeof line, "%s%s\n", PackReportPrefix, text);
+    std::snprintf(line, sizeof line, "%s%s\n", common::PackReportPrefix, text);
   } else {
-    EscapeControlBytes(what, shown, sizeof shown);
-    std::snprintf(line, sizeof line, "%s%s: %s\n", PackReportPrefix, shown,
-                  text);
+    common::EscapeControlBytes(what, shown, sizeof shown);
+    std::snprintf(line, sizeof line, "%s%s: %s\n", common::PackReportPrefix,
+                  shown, text);
   }
   platform::WriteErrorText(line);
 }
 
 TerminalPrinter::TerminalPrinter(RunShown shown, bool verbose, bool progress,
-                                 ProgressTerminal terminal)
-    : shown_(shown), verbose_(verbose), progress_(progress), terminal_(terminal) {}
+                                 common::ProgressTerminal terminal)
+    : shown_(shown),
+      verbose_(verbose),
+      progress_(progress),
+      terminal_(terminal) {}
 
 void TerminalPrinter::RunStarted(std::uint64_t bytes, int entries) {
-  bar_.reset(new ProgressBar(progress_, bytes, entries, terminal_));
+  bar_.reset(new common::ProgressBar(progress_, bytes, entries, terminal_));
 }
 
 void TerminalPrinter::BytesMoved(std::uint64_t bytes) {
   if (bar_ != nullptr) bar_->AddBytes(bytes);
 }
 
-void TerminalPrinter::EntryReached(const EntryEvent&) {
+void TerminalPrinter::EntryReached(const common::EntryEvent&) {
   if (bar_ != nullptr) bar_->AddEntry();
 }
 
@@ -82,33 +89,34 @@ void TerminalPrinter::HideBar() {
 }
 
 // An entry by its path, or by its stored name where it has none.
-void TerminalPrinter::EntryLine(const EntryEvent& entry, const char* text) {
+void TerminalPrinter::EntryLine(const common::EntryEvent& entry,
+                                const char* text) {
   HideBar();
   if (entry.path == nullptr) {
-    ReportStoredFailure(entry.stored, text);
+    display::ReportStoredFailure(entry.stored, text);
   } else {
     WriteFailureLine(entry.path, text);
   }
 }
 
-void TerminalPrinter::EntryWritten(const EntryEvent& entry) {
+void TerminalPrinter::EntryWritten(const common::EntryEvent& entry) {
   if (!verbose_) return;
   HideBar();
   if (shown_ == RunShown::Extract) {
     const std::size_t length = std::strlen(entry.path);
-    std::vector<char> shown(EscapedCapacity(length) + 1);
-    EscapeControlBytes(entry.path, shown.data(), shown.size() - 1);
+    std::vector<char> shown(common::EscapedCapacity(length) + 1);
+    common::EscapeControlBytes(entry.path, shown.data(), shown.size() - 1);
     std::strcat(shown.data(), "\n");
     platform::WriteOutputText(shown.data());
     return;
   }
   // The console shows the stored name in its own encoding, as it does the
   // unpacker's.
-  char shown[EscapedCapacity(StoredNameRoom)];
-  EscapeControlBytes(entry.stored, shown, sizeof shown);
+  char shown[common::EscapedCapacity(format::StoredNameRoom)];
+  common::EscapeControlBytes(entry.stored, shown, sizeof shown);
   char line[sizeof shown + 64];
-  std::snprintf(line, sizeof line, PackProgressLineFormat, entry.index + 1,
-                entry.count, shown);
+  std::snprintf(line, sizeof line, common::PackProgressLineFormat,
+                entry.index + 1, entry.count, shown);
   if (shown_ == RunShown::PackToOutput) {
     platform::WriteConsoleError(line);
   } else {
@@ -116,21 +124,22 @@ void TerminalPrinter::EntryWritten(const EntryEvent& entry) {
   }
 }
 
-void TerminalPrinter::EntryKept(const EntryEvent& entry, bool told) {
-  if (told) EntryLine(entry, EntryFaultText(EntryFault::Exists).text);
+void TerminalPrinter::EntryKept(const common::EntryEvent& entry, bool told) {
+  if (told) EntryLine(entry, EntryFaultText(unpack::EntryFault::Exists).text);
 }
 
-void TerminalPrinter::EntryFailed(const EntryEvent& entry,
-                                  const FaultEvent& fault) {
+void TerminalPrinter::EntryFailed(const common::EntryEvent& entry,
+                                  const common::FaultEvent& fault) {
   EntryLine(entry, fault.text);
 }
 
-void TerminalPrinter::EntryNoted(const EntryEvent& entry,
-                                 const FaultEvent& fault) {
+void TerminalPrinter::EntryNoted(const common::EntryEvent& entry,
+                                 const common::FaultEvent& fault) {
   EntryLine(entry, fault.text);
 }
 
-void TerminalPrinter::Failure(const char* what, const FaultEvent& fault) {
+void TerminalPrinter::Failure(const char* what,
+                              const common::FaultEvent& fault) {
   HideBar();
   WriteFailureLine(what, fault.text);
 }
@@ -141,4 +150,6 @@ void TerminalPrinter::Note(const char* what, const char* text) {
   WriteFailureLine(what, text);
 }
 
-void TerminalPrinter::RunDone(const RunTotals&) { bar_.reset(); }
+void TerminalPrinter::RunDone(const common::RunTotals&) { bar_.reset(); }
+
+}  // namespace arcpack

@@ -10,6 +10,8 @@
 #include "common/progress_bar.h"
 #include "common/run_events.h"
 
+namespace arcpack {
+
 /// Installs the failure and note lines below as what common/report.h's
 /// reports go to.
 void InstallReportLines();
@@ -31,29 +33,34 @@ enum class RunShown {
   PackToOutput,  ///< the same on standard error: the archive is on stdout
 };
 
-class TerminalPrinter : public RunEvents {
+class TerminalPrinter : public common::RunEvents {
  public:
-  TerminalPrinter(RunShown shown, bool verbose, bool progress,
-                  ProgressTerminal terminal = SystemProgressTerminal());
+  TerminalPrinter(
+      RunShown shown, bool verbose, bool progress,
+      common::ProgressTerminal terminal = common::SystemProgressTerminal());
 
   void RunStarted(std::uint64_t bytes, int entries) override;
   void BytesMoved(std::uint64_t bytes) override;
-  void EntryReached(const EntryEvent& entry) override;
-  void EntryWritten(const EntryEvent& entry) override;
-  void EntryKept(const EntryEvent& entry, bool told) override;
-  void EntryFailed(const EntryEvent& entry, const FaultEvent& fault) override;
-  void EntryNoted(const EntryEvent& entry, const FaultEvent& fault) override;
-  void Failure(const char* what, const FaultEvent& fault) override;
+  void EntryReached(const common::EntryEvent& entry) override;
+  void EntryWritten(const common::EntryEvent& entry) override;
+  void EntryKept(const common::EntryEvent& entry, bool told) override;
+  void EntryFailed(const common::EntryEvent& entry,
+                   const common::FaultEvent& fault) override;
+  void EntryNoted(const common::EntryEvent& entry,
+                  const common::FaultEvent& fault) override;
+  void Failure(const char* what, const common::FaultEvent& fault) override;
   void Note(const char* what, const char* text) override;
-  void RunDone(const RunTotals& totals) override;
+  void RunDone(const common::RunTotals& totals) override;
 
  private:
   void HideBar();
-  void EntryLine(const EntryEvent& entry, const char* text);
+  void EntryLine(const common::EntryEvent& entry, const char* text);
 
   RunShown shown_;
   bool verbose_;
   bool progress_;
-  ProgressTerminal terminal_;
-  std::unique_ptr<ProgressBar> bar_;
+  common::ProgressTerminal terminal_;
+  std::unique_ptr<common::ProgressBar> bar_;
 };
+
+}  // namespace arcpack

@@ -5,29 +5,31 @@
 #include "common/texts.h"
 #include "platform/memory.h"
 
+namespace arcunpack {
+
 namespace {
 
-int ResultOf(EntryFault fault) {
+int ResultOf(unpack::EntryFault fault) {
   switch (fault) {
-    case EntryFault::WriteFailed:
+    case unpack::EntryFault::WriteFailed:
       return CopyWriteFailed;
-    case EntryFault::ArchiveNotOpened:
+    case unpack::EntryFault::ArchiveNotOpened:
       return CopyArchiveNotOpened;
-    case EntryFault::RangeReversed:
+    case unpack::EntryFault::RangeReversed:
       return CopyRangeReversed;
-    case EntryFault::NoBuffer:
+    case unpack::EntryFault::NoBuffer:
       return CopyNoBuffer;
-    case EntryFault::LinkInPath:
-    case EntryFault::NotCreated:
-    case EntryFault::DirectoryNotMade:
-    case EntryFault::IsArchive:
-    case EntryFault::Exists:
-    case EntryFault::LeadsOutside:
-    case EntryFault::NameTooLong:
+    case unpack::EntryFault::LinkInPath:
+    case unpack::EntryFault::NotCreated:
+    case unpack::EntryFault::DirectoryNotMade:
+    case unpack::EntryFault::IsArchive:
+    case unpack::EntryFault::Exists:
+    case unpack::EntryFault::LeadsOutside:
+    case unpack::EntryFault::NameTooLong:
       return CopyOutputNotCreated;
-    case EntryFault::None:
-    case EntryFault::ArchiveShort:
-    case EntryFault::ArchiveUnreadable:
+    case unpack::EntryFault::None:
+    case unpack::EntryFault::ArchiveShort:
+    case unpack::EntryFault::ArchiveUnreadable:
       break;
   }
   return CopyDone;
@@ -35,9 +37,11 @@ int ResultOf(EntryFault fault) {
 
 // The copy once the archive is had (or not) and the buffer obtained.
 // `source.archive` is nullptr where it did not open, for `archiveError`.
-EntryReport CopyWithBuffer(const EntrySource& source, int archiveError,
-                           platform::SaveDirectory* save,
-                           const char* outputPath, CopyRoom room) {
+unpack::EntryReport CopyWithBuffer(const unpack::EntrySource& source,
+                                   int archiveError,
+                                   platform::SaveDirectory* save,
+                                   const char* outputPath,
+                                   unpack::CopyRoom room) {
   // An entry stored under the archive's own place would cut the archive to
   // nothing, and with it this entry and every later one: not created.
   platform::SaveReport failure;
@@ -45,20 +49,22 @@ EntryReport CopyWithBuffer(const EntrySource& source, int archiveError,
       platform::CreateOutputFile(save, outputPath, source.archive, &failure);
   if (source.archive == nullptr) {
     if (output != nullptr) platform::KeepOutputFile(output);
-    return EntryReport{EntryFault::ArchiveNotOpened, archiveError};
+    return unpack::EntryReport{unpack::EntryFault::ArchiveNotOpened,
+                               archiveError};
   }
   if (output == nullptr) {
-    return EntryReport{FaultOfSave(failure.fault), failure.error};
+    return unpack::EntryReport{unpack::FaultOfSave(failure.fault),
+                               failure.error};
   }
-  return FillEntryFile(output, source, room, CutFile::Keep, nullptr);
+  return FillEntryFile(output, source, room, unpack::CutFile::Keep, nullptr);
 }
 
 // Every byte written is one just read, so the buffer needs no clearing.
-void* ObtainCopyBuffer(EntryReport* report) {
+void* ObtainCopyBuffer(unpack::EntryReport* report) {
   void* buffer = platform::ObtainUnclearedLocalBlock(CopyBufferSize);
   if (buffer == nullptr) {
-    ShowAlert(CopyBufferFailedText, ErrorCaption);
-    *report = EntryReport{EntryFault::NoBuffer, 0};
+    common::ShowAlert(common::CopyBufferFailedText, common::ErrorCaption);
+    *report = unpack::EntryReport{unpack::EntryFault::NoBuffer, 0};
   }
   return buffer;
 }
@@ -66,42 +72,47 @@ void* ObtainCopyBuffer(EntryReport* report) {
 }  // namespace
 
 int CopyRunEntry(RunStreams* session, std::uint32_t offset, std::uint32_t end,
-              const char* outputPath, EntryReport* report) {
-  *report = EntryReport{CheckRange(offset, end), 0};
-  if (report->fault != EntryFault::None) return ResultOf(report->fault);
+                 const char* outputPath, unpack::EntryReport* report) {
+  *report = unpack::EntryReport{unpack::CheckRange(offset, end), 0};
+  if (report->fault != unpack::EntryFault::None) return ResultOf(report->fault);
   void* buffer = ObtainCopyBuffer(report);
   if (buffer == nullptr) return CopyNoBuffer;
-  const bool small = end - offset <= SmallEntryBytes;
+  const bool small = end - offset <= unpack::SmallEntryBytes;
   if (small && !session->stretchAsked) {
     session->stretchAsked = true;
-    session->stretchBytes = platform::ObtainUnclearedLocalBlock(StretchBytes);
+    session->stretchBytes =
+        platform::ObtainUnclearedLocalBlock(unpack::StretchBytes);
   }
   const bool fromStretch = small && session->stretchBytes != nullptr;
-  const CopyRoom room =
-      fromStretch
-          ? CopyRoom{session->stretchBytes, StretchBytes, &session->stretch}
-          : CopyRoom{buffer, CopyBufferSize, nullptr};
-  *report = CopyWithBuffer(EntrySource{session->archive, offset, end - offset},
-                           0, session->save, outputPath, room);
+  const unpack::CopyRoom room =
+      fromStretch ? unpack::CopyRoom{session->stretchBytes,
+                                     unpack::StretchBytes, &session->stretch}
+                  : unpack::CopyRoom{buffer, CopyBufferSize, nullptr};
+  *report = CopyWithBuffer(
+      unpack::EntrySource{session->archive, offset, end - offset}, 0,
+      session->save, outputPath, room);
   platform::ReleaseLocalBlock(buffer);
   return ResultOf(report->fault);
 }
 
 int CopyByteRange(std::uint32_t offset, std::uint32_t end,
                   const char* archivePath, const char* outputPath) {
-  EntryReport report{CheckRange(offset, end), 0};
-  if (report.fault != EntryFault::None) return ResultOf(report.fault);
+  unpack::EntryReport report{unpack::CheckRange(offset, end), 0};
+  if (report.fault != unpack::EntryFault::None) return ResultOf(report.fault);
   void* buffer = ObtainCopyBuffer(&report);
   if (buffer == nullptr) return CopyNoBuffer;
   int archiveError = 0;
   platform::Stream* archive =
       platform::OpenBytesForReading(archivePath, &archiveError);
-  report = CopyWithBuffer(EntrySource{archive, offset, end - offset},
+  report = CopyWithBuffer(unpack::EntrySource{archive, offset, end - offset},
                           archiveError, nullptr, outputPath,
-                          CopyRoom{buffer, CopyBufferSize, nullptr});
+                          unpack::CopyRoom{buffer, CopyBufferSize, nullptr});
   if (archive != nullptr) platform::CloseStream(archive);
   platform::ReleaseLocalBlock(buffer);
   const int result = ResultOf(report.fault);
-  if (result == CopyWriteFailed) ShowAlert(WriteFailedText, ErrorCaption);
+  if (result == CopyWriteFailed)
+    common::ShowAlert(common::WriteFailedText, common::ErrorCaption);
   return result;
 }
+
+}  // namespace arcunpack

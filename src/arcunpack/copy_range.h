@@ -9,6 +9,8 @@
 #include "platform/streams.h"
 #include "unpack/entry_writer.h"
 
+namespace arcunpack {
+
 /// Size of the copy buffer, and of one whole chunk.
 constexpr std::uint32_t CopyBufferSize = 200000;
 
@@ -30,7 +32,7 @@ struct RunStreams {
   /// buffer, nullptr until then or when none was had. The run gives it back.
   void* stretchBytes;
   bool stretchAsked;
-  Stretch stretch;
+  unpack::Stretch stretch;
 };
 
 /// Copies the archive's bytes from `offset` up to, not including, `end` into
@@ -44,7 +46,7 @@ struct RunStreams {
 /// alert. A reversed range is refused before anything is touched. An
 /// output path that names the archive itself is not created.
 int CopyRunEntry(RunStreams* session, std::uint32_t offset, std::uint32_t end,
-              const char* outputPath, EntryReport* report);
+                 const char* outputPath, unpack::EntryReport* report);
 
 /// CopyRunEntry on its own: opens the archive by its path, and the output
 /// before either outcome is looked at, so a missing archive still leaves an
@@ -53,3 +55,5 @@ int CopyRunEntry(RunStreams* session, std::uint32_t offset, std::uint32_t end,
 /// holds one archive for all its entries instead.
 int CopyByteRange(std::uint32_t offset, std::uint32_t end,
                   const char* archivePath, const char* outputPath);
+
+}  // namespace arcunpack

@@ -2,6 +2,8 @@
 // The program's dialogue: two questions, then the run.
 #pragma once
 
+namespace arcunpack {
+
 /// Asks for the archive and the save path, runs the extraction once and
 /// returns the exit status: 1 when the run went through, 0 when it ended
 /// early. When standard input ends before the save path is answered, the
@@ -16,3 +18,5 @@ int RunDialogue();
 /// lone lead byte, which would take the backslash after it as its second
 /// byte and put the entries beside the save directory instead of in it.
 bool SavePathKeepsItsBackslash(const char* savePath);
+
+}  // namespace arcunpack

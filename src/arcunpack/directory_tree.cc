@@ -9,6 +9,8 @@
 #include "platform/save_root.h"
 #include "platform/streams.h"
 
+namespace arcunpack {
+
 namespace {
 
 // Appends `length` bytes and a zero; false when they do not fit.
@@ -64,11 +66,13 @@ void CreateDirectoryTree(const char* outputPath,
   auto* directory = static_cast<char*>(
       platform::ObtainUnclearedGlobalBlock(DirectoryTextSize));
   if (directory != nullptr) {
-    SplitPath(outputPath, PathPart{drive, DriveTextSize},
-              PathPart{directory, DirectoryTextSize}, PathPart{nullptr, 0},
-              PathPart{nullptr, 0});
+    SplitPath(outputPath, common::PathPart{drive, DriveTextSize},
+              common::PathPart{directory, DirectoryTextSize},
+              common::PathPart{nullptr, 0}, common::PathPart{nullptr, 0});
     CreateLevels(drive, directory, save);
     platform::ReleaseGlobalBlock(directory);
   }
   platform::ReleaseGlobalBlock(drive);
 }
+
+}  // namespace arcunpack

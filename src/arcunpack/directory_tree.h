@@ -7,6 +7,8 @@
 #include "common/path_split.h"
 #include "platform/save_root.h"
 
+namespace arcunpack {
+
 /// Working text for the drive of the path.
 constexpr std::size_t DriveTextSize = 12;
 /// Working text for the directory part of the path. SplitPath writes at
@@ -27,3 +29,5 @@ constexpr std::size_t LevelPathSize = 256;
 /// Levels below `save` (may be nullptr) are made through it, never through
 /// a symbolic link.
 void CreateDirectoryTree(const char* outputPath, platform::SaveDirectory* save);
+
+}  // namespace arcunpack

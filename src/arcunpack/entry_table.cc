@@ -4,6 +4,8 @@
 #include "common/alert.h"
 #include "platform/memory.h"
 
+namespace arcunpack {
+
 bool PrepareEntryTable(EntryTable* table) {
   for (ArchiveEntry& entry : table->entries) {
     entry.offset = 0;
@@ -14,7 +16,7 @@ bool PrepareEntryTable(EntryTable* table) {
     entry.path = static_cast<char*>(platform::ObtainLocalBlock(PathCapacity));
     if (entry.path == nullptr) {
       ReleaseEntryTable(table);
-      ShowAlert(MemoryFailedText, ErrorCaption);
+      common::ShowAlert(common::MemoryFailedText, common::ErrorCaption);
       return false;
     }
   }
@@ -27,3 +29,5 @@ void ReleaseEntryTable(EntryTable* table) {
     entry.path = nullptr;
   }
 }
+
+}  // namespace arcunpack

@@ -7,9 +7,12 @@
 
 #include "archive/format.h"
 
+namespace arcunpack {
+
 /// Bytes of a slot's path buffer: at most 126 characters and a zero.
 constexpr int PathCapacity = 127;
-static_assert(PathCapacity == LongestPath + 1, "a slot holds the longest path");
+static_assert(PathCapacity == format::LongestPath + 1,
+              "a slot holds the longest path");
 
 struct ArchiveEntry {
   std::uint32_t offset;  ///< first data byte in the archive
@@ -20,7 +23,7 @@ struct ArchiveEntry {
 
 /// One slot per entry an index may hold, whatever the archive holds.
 struct EntryTable {
-  ArchiveEntry entries[TableCapacity];
+  ArchiveEntry entries[format::TableCapacity];
 };
 
 /// Zeroes every slot and gives each a fresh zero-filled path buffer. On
@@ -30,3 +33,5 @@ bool PrepareEntryTable(EntryTable* table);
 /// Gives back every slot's path buffer. Safe to call on a table whose
 /// buffers are already gone.
 void ReleaseEntryTable(EntryTable* table);
+
+}  // namespace arcunpack

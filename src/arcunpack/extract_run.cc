@@ -22,10 +22,12 @@
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"
 
+namespace arcunpack {
+
 namespace {
 
 // Room for a path of PathCapacity as a terminal is shown it.
-constexpr std::size_t ShownPathSize = EscapedCapacity(PathCapacity);
+constexpr std::size_t ShownPathSize = common::EscapedCapacity(PathCapacity);
 // The progress line: its labels, two numbers and a shown path.
 constexpr std::size_t ProgressLineSize = 64 + ShownPathSize;
 constexpr std::size_t CountLineSize = 160;
@@ -45,8 +47,9 @@ unsigned char FoldCapital(unsigned char byte) {
 }
 
 void DirectoryPart(const char* path, char* directory) {
-  SplitPath(path, PathPart{nullptr, 0}, PathPart{directory, LineFieldSize},
-            PathPart{nullptr, 0}, PathPart{nullptr, 0});
+  SplitPath(path, common::PathPart{nullptr, 0},
+            common::PathPart{directory, common::LineFieldSize},
+            common::PathPart{nullptr, 0}, common::PathPart{nullptr, 0});
 }
 
 // One CreateDirectoryTree call per change of directory part from one slot to
@@ -56,16 +59,16 @@ void MakeDirectories(const EntryTable& table, int count,
                      platform::SaveDirectory* save) {
   const bool foldCase = platform::NamesIgnoreCase();
   // The slot before's directory part is the one found for it last time.
-  char parts[2][LineFieldSize] = {};
+  char parts[2][common::LineFieldSize] = {};
   char* previous = parts[0];
   char* current = parts[1];
   for (int i = 0; i < count; ++i) {
     const char* path = table.entries[i].path;
     if (path[0] == 0) {  // a name that led outside the save path
-      std::memset(previous, 0, LineFieldSize);
+      std::memset(previous, 0, common::LineFieldSize);
       continue;
     }
-    std::memset(current, 0, LineFieldSize);
+    std::memset(current, 0, common::LineFieldSize);
     DirectoryPart(path, current);
     if (!SameDirectory(previous, current, foldCase)) {
       CreateDirectoryTree(path, save);
@@ -80,13 +83,13 @@ void MakeDirectories(const EntryTable& table, int count,
 // window or forge a line; pipes and files get every byte.
 const char* ShownPath(const char* path, bool terminal, char* shown) {
   if (!terminal) return path;
-  EscapeControlBytes(path, shown, ShownPathSize);
+  common::EscapeControlBytes(path, shown, ShownPathSize);
   return shown;
 }
 
 // One line on standard error, at once and without waiting. `detail` is
 // what follows the reason where its row takes one.
-void ReportNotExtracted(const char* path, const FaultText& reason,
+void ReportNotExtracted(const char* path, const common::FaultText& reason,
                         const char* detail) {
   char shown[ShownPathSize];
   char shownDetail[ShownPathSize];
@@ -97,16 +100,16 @@ void ReportNotExtracted(const char* path, const FaultText& reason,
                                 : ShownPath(detail, terminal, shownDetail),
               words, sizeof words);
   char line[NotExtractedLineSize];
-  std::snprintf(line, sizeof line, NotExtractedLineFormat,
+  std::snprintf(line, sizeof line, common::NotExtractedLineFormat,
                 ShownPath(path, terminal, shown), words);
   platform::WriteConsoleError(line);
 }
 
 // The entry's line, and before the first entry below a directory that
 // could not be made, that directory's own line with the system's reason.
-void ReportEntry(const char* path, const EntryReport& report,
+void ReportEntry(const char* path, const unpack::EntryReport& report,
                  platform::SaveDirectory* save) {
-  if (report.fault != EntryFault::DirectoryNotMade) {
+  if (report.fault != unpack::EntryFault::DirectoryNotMade) {
     ReportNotExtracted(path, EntryFaultText(report.fault),
                        platform::ErrorText(report.error));
     return;
@@ -116,16 +119,17 @@ void ReportEntry(const char* path, const EntryReport& report,
   const char* level =
       platform::UnmadeOutputDirectory(save, path, &error, &first);
   if (level == nullptr) {
-    ReportNotExtracted(path, EntryFaultText(EntryFault::NotCreated),
+    ReportNotExtracted(path, EntryFaultText(unpack::EntryFault::NotCreated),
                        platform::ErrorText(report.error));
     return;
   }
   if (first) {
     char shown[ShownPathSize];
     char line[NotExtractedLineSize];
-    std::snprintf(line, sizeof line, DirectoryNotMadeLineFormat,
-                  ShownPath(level, platform::IsTerminal(platform::Channel::Error), shown),
-                  platform::ErrorText(error));
+    std::snprintf(
+        line, sizeof line, common::DirectoryNotMadeLineFormat,
+        ShownPath(level, platform::IsTerminal(platform::Channel::Error), shown),
+        platform::ErrorText(error));
     platform::WriteConsoleError(line);
   }
   ReportNotExtracted(path, EntryFaultText(report.fault), level);
@@ -135,10 +139,10 @@ void ReportSameFile(const char* path, const char* earlier) {
   const bool terminal = platform::IsTerminal(platform::Channel::Error);
   char shown[ShownPathSize];
   char text[NotExtractedLineSize];
-  std::snprintf(text, sizeof text, SameFileFormat,
+  std::snprintf(text, sizeof text, common::SameFileFormat,
                 ShownPath(earlier, terminal, shown));
   char line[2 * NotExtractedLineSize];
-  std::snprintf(line, sizeof line, SameFileLineFormat,
+  std::snprintf(line, sizeof line, common::SameFileLineFormat,
                 ShownPath(path, terminal, shown), text);
   platform::WriteConsoleError(line);
 }
@@ -152,32 +156,33 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   const bool terminal = platform::IsTerminal(platform::Channel::Output);
   bool writeFailureShown = false;
   int failed = 0;
-  WrittenNames written(platform::NameForm::Tool);
+  unpack::WrittenNames written(platform::NameForm::Tool);
   for (int i = start; i < count; ++i) {
     const ArchiveEntry& entry = table.entries[i];
     if (entry.path[0] == 0) {
       ReportNotExtracted(entry.path + 1,
-                         EntryFaultText(EntryFault::LeadsOutside), nullptr);
+                         EntryFaultText(unpack::EntryFault::LeadsOutside),
+                         nullptr);
       ++failed;
       continue;
     }
-    std::snprintf(line, sizeof line, ProgressLineFormat, i + 1, count,
+    std::snprintf(line, sizeof line, common::ProgressLineFormat, i + 1, count,
                   ShownPath(entry.path, terminal, shown));
     platform::WriteConsoleText(line);
-    EntryReport report;
+    unpack::EntryReport report;
     const int result =
         CopyRunEntry(session, entry.offset, entry.end, entry.path, &report);
     const bool made = result == CopyDone || result == CopyWriteFailed;
     const char* earlier =
         made ? written.NoteLandsOnEarlier(entry.path, entry.path) : nullptr;
     if (earlier != nullptr) ReportSameFile(entry.path, earlier);
-    if (report.fault == EntryFault::None) continue;
+    if (report.fault == unpack::EntryFault::None) continue;
     ++failed;
     ReportEntry(entry.path, report, session->save);
     // One alert for a full disk, not one per entry that no longer fits.
-    if (report.fault == EntryFault::WriteFailed && !writeFailureShown) {
+    if (report.fault == unpack::EntryFault::WriteFailed && !writeFailureShown) {
       writeFailureShown = true;
-      ShowAlert(WriteFailedText, ErrorCaption);
+      common::ShowAlert(common::WriteFailedText, common::ErrorCaption);
     }
   }
   return failed;
@@ -225,10 +230,10 @@ bool ExtractArchive(const char* archivePath, const char* savePath) {
   }
 
   char countLine[CountLineSize];
-  std::snprintf(countLine, sizeof countLine, CountLineFormat, count);
+  std::snprintf(countLine, sizeof countLine, common::CountLineFormat, count);
   platform::WriteConsoleText(countLine);
-  char answer[LineFieldSize];
-  ReadAnswerLine(answer);
+  char answer[common::LineFieldSize];
+  common::ReadAnswerLine(answer);
 
   platform::SaveDirectory* save = platform::OpenSaveDirectory(savePath);
   MakeDirectories(table, count, save);
@@ -240,9 +245,11 @@ bool ExtractArchive(const char* archivePath, const char* savePath) {
   platform::CloseSaveDirectory(save);
   if (failed > 0) {
     char text[NotExtractedAlertSize];
-    std::snprintf(text, sizeof text, NotExtractedFormat, failed);
-    ShowAlert(text, ErrorCaption);
+    std::snprintf(text, sizeof text, common::NotExtractedFormat, failed);
+    common::ShowAlert(text, common::ErrorCaption);
   }
   ReleaseEntryTable(&table);
   return true;
 }
+
+}  // namespace arcunpack

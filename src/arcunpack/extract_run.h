@@ -3,6 +3,8 @@
 // copy the entries.
 #pragma once
 
+namespace arcunpack {
+
 /// Runs the extraction of the archive at `archivePath` into `savePath`.
 /// True when the run went through to its end, whatever became of single
 /// entries; false when the table could not be prepared or the index not
@@ -18,3 +20,5 @@ int ConvertStartAnswer(const char* answer);
 /// Directory parts compare equal byte for byte, or, with `foldCase`, also
 /// when they differ only in ASCII capitals, wherever those bytes stand.
 bool SameDirectory(const char* left, const char* right, bool foldCase);
+
+}  // namespace arcunpack

@@ -11,6 +11,8 @@
 #include "platform/save_root.h"
 #include "platform/streams.h"
 
+namespace arcunpack {
+
 namespace {
 
 enum class IndexOutcome { Complete, Broken, TooManyEntries, PathTooLong };
@@ -18,10 +20,10 @@ enum class IndexOutcome { Complete, Broken, TooManyEntries, PathTooLong };
 IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
                EntryTable* table, int* count) {
   char name[PathCapacity];
-  IndexEntry entry{};
+  format::IndexEntry entry{};
   entry.name = name;
   entry.nameCapacity = sizeof name;
-  IndexWalk walk;
+  format::IndexWalk walk;
   StartIndexWalk(&walk, archive);
   while (NextIndexEntry(&walk, &entry)) {
     // A name not kept whole cannot fit a path: the walk fails below.
@@ -44,12 +46,12 @@ IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
     *count = walk.count;
   }
   switch (walk.state) {
-    case WalkState::Complete:
+    case format::WalkState::Complete:
       return IndexOutcome::Complete;
-    case WalkState::TooManyEntries:
+    case format::WalkState::TooManyEntries:
       return IndexOutcome::TooManyEntries;
-    case WalkState::Going:
-    case WalkState::Broken:
+    case format::WalkState::Going:
+    case format::WalkState::Broken:
       break;
   }
   return IndexOutcome::Broken;
@@ -72,7 +74,7 @@ int ReadArchiveIndex(const char* archivePath, const char* savePath,
 int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
                             EntryTable* table, platform::Stream** kept) {
   if (!FileExists(archivePath)) {
-    ShowAlert(FileNotFoundText, ArchiveErrorCaption);
+    common::ShowAlert(common::FileNotFoundText, common::ArchiveErrorCaption);
     return 0;
   }
   platform::Stream* archive = platform::OpenBytesForReading(archivePath);
@@ -82,7 +84,8 @@ int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
   std::uint64_t length = 0;
   if (platform::KindOfOpenFile(archive, &length) != platform::FileKind::Regular) {
     platform::CloseStream(archive);
-    ShowAlert(NotRegularArchiveText, ArchiveErrorCaption);
+    common::ShowAlert(common::NotRegularArchiveText,
+                      common::ArchiveErrorCaption);
     return 0;
   }
   int count = 0;
@@ -98,14 +101,17 @@ int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
     case IndexOutcome::Complete:
       return count;
     case IndexOutcome::Broken:
-      ShowAlert(BrokenArchiveText, ArchiveErrorCaption);
+      common::ShowAlert(common::BrokenArchiveText, common::ArchiveErrorCaption);
       break;
     case IndexOutcome::TooManyEntries:
-      ShowAlert(TooManyEntriesText, ArchiveErrorCaption);
+      common::ShowAlert(common::TooManyEntriesText,
+                        common::ArchiveErrorCaption);
       break;
     case IndexOutcome::PathTooLong:
-      ShowAlert(PathTooLongText, ArchiveErrorCaption);
+      common::ShowAlert(common::PathTooLongText, common::ArchiveErrorCaption);
       break;
   }
   return 0;
 }
+
+}  // namespace arcunpack

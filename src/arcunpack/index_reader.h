@@ -5,6 +5,8 @@
 #include "arcunpack/entry_table.h"
 #include "platform/streams.h"
 
+namespace arcunpack {
+
 /// True when the file `path` names can be opened for reading.
 bool FileExists(const char* path);
 
@@ -22,3 +24,5 @@ int ReadArchiveIndex(const char* archivePath, const char* savePath,
 /// device or a directory is refused with "Not A Regular File!".
 int ReadArchiveIndexKeeping(const char* archivePath, const char* savePath,
                             EntryTable* table, platform::Stream** archive);
+
+}  // namespace arcunpack

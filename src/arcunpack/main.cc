@@ -14,15 +14,15 @@ int main(int argc, char** argv) {
     if (help || std::strcmp(argv[i], "--version") == 0) {
       if (!help) {
         char line[64];
-        std::snprintf(line, sizeof line, UnpackVersionFormat,
+        std::snprintf(line, sizeof line, common::UnpackVersionFormat,
                       ARCUNPACK_VERSION);
         platform::WriteConsoleText(line);
-        platform::WriteConsoleText(LicenseLine);
+        platform::WriteConsoleText(common::LicenseLine);
       }
-      platform::WriteConsoleText(UnpackUsageText);
+      platform::WriteConsoleText(common::UnpackUsageText);
       return 0;
     }
   }
-  if (argc > 1) platform::WriteConsoleError(UnpackArgumentsIgnoredText);
-  return RunDialogue();
+  if (argc > 1) platform::WriteConsoleError(common::UnpackArgumentsIgnoredText);
+  return arcunpack::RunDialogue();
 }

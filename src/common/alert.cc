@@ -3,6 +3,10 @@
 
 #include "platform/console.h"
 
+namespace common {
+
 void ShowAlert(const char* text, const char* caption) {
   platform::ShowAlertBox(text, caption);
 }
+
+}  // namespace common

@@ -4,5 +4,9 @@
 
 #include "common/texts.h"
 
+namespace common {
+
 /// Shows a modal warning and returns once the user has dismissed it.
 void ShowAlert(const char* text, const char* caption);
+
+}  // namespace common

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/control_escape.h"
 
+namespace common {
+
 namespace {
 
 bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -45,3 +47,5 @@ std::size_t EscapeControlBytes(const char* text, char* out,
                                std::size_t capacity) {
   return EscapeText(text, out, capacity, EscapeRules());
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace common {
+
 /// Room for the escaped form of `length` bytes and its zero: every byte may
 /// become four.
 constexpr std::size_t EscapedCapacity(std::size_t length) {
@@ -37,3 +39,5 @@ struct EscapeRules {
 /// EscapeControlBytes under `rules`.
 std::size_t EscapeText(const char* text, char* out, std::size_t capacity,
                        const EscapeRules& rules);
+
+}  // namespace common

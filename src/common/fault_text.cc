@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace common {
+
 const char* FormatFault(const FaultText& fault, const char* detail, char* out,
                         std::size_t capacity) {
   if (capacity == 0) return out;
@@ -13,3 +15,5 @@ const char* FormatFault(const FaultText& fault, const char* detail, char* out,
   }
   return out;
 }
+
+}  // namespace common

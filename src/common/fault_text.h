@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace common {
+
 /// What follows a kind's text, after ": ".
 enum class FaultDetail {
   None,         ///< the text says it all
@@ -24,3 +26,5 @@ struct FaultText {
 /// not nullptr, cut to fit `capacity`. Returns `out`.
 const char* FormatFault(const FaultText& fault, const char* detail, char* out,
                         std::size_t capacity);
+
+}  // namespace common

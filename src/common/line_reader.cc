@@ -5,6 +5,8 @@
 
 #include "platform/console.h"
 
+namespace common {
+
 bool ReadAnswerLine(char* field) {
   std::memset(field, 0, LineFieldSize);
   std::size_t length = 0;
@@ -15,3 +17,5 @@ bool ReadAnswerLine(char* field) {
     if (length < LineFieldSize - 1) field[length++] = static_cast<char>(byte);
   }
 }
+
+}  // namespace common

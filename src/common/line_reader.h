@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace common {
+
 /// Bytes of a line field: at most 259 characters and a terminating zero.
 constexpr std::size_t LineFieldSize = 260;
 
@@ -13,3 +15,5 @@ constexpr std::size_t LineFieldSize = 260;
 /// that line is read and dropped. The end of the input ends the line.
 /// False when the input had ended before the line: nothing was answered.
 bool ReadAnswerLine(char* field);
+
+}  // namespace common

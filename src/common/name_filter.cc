@@ -10,6 +10,8 @@
 #include "platform/native_names.h"
 #include "platform/streams.h"
 
+namespace common {
+
 namespace {
 
 // Separators are '\\' and '/' that are characters of their own.
@@ -299,3 +301,5 @@ bool ReportUnusedNames(const NameFilter& filter) {
   }
   return unused.empty();
 }
+
+}  // namespace common

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 class NameFilter {
  public:
   /// A NAME: matched against the whole path from its first level, and
@@ -77,3 +79,5 @@ std::string WithSlashes(const char* text, bool (*isLeadByte)(unsigned char));
 /// Reports each NAME that took nothing ("NAME: not in the archive");
 /// false when there was one.
 bool ReportUnusedNames(const NameFilter& filter);
+
+}  // namespace common

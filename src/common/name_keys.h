@@ -8,6 +8,8 @@
 
 #include "platform/name_key.h"
 
+namespace common {
+
 /// platform::NameKey of a native path below a directory; false when none
 /// could be had.
 inline bool NativeKeyOf(const std::string& native, std::string* key) {
@@ -29,3 +31,5 @@ inline bool StoredKeyOf(const std::string& stored, std::string* key) {
   key->assign(room.data());
   return true;
 }
+
+}  // namespace common

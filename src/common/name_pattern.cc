@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/name_pattern.h"
 
+namespace common {
+
 namespace {
 
 struct Character {
@@ -118,3 +120,5 @@ bool NameMatches(const char* literal, const char* name,
     name += here.width;
   }
 }
+
+}  // namespace common

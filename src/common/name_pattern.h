@@ -4,6 +4,8 @@
 // one or two bytes as its lead bytes tell, whatever the locale.
 #pragma once
 
+namespace common {
+
 /// Tells whether `byte` begins a double-byte character (as
 /// archive/stored_name.h's LeadByteTest).
 using PatternLeadByteTest = bool (*)(unsigned char byte);
@@ -25,3 +27,5 @@ bool PatternMatches(const char* pattern, const char* name,
 /// either (a 0x5C trail byte is never one). Text as PatternMatches takes it.
 bool NameMatches(const char* literal, const char* name,
                  PatternLeadByteTest isLeadByte);
+
+}  // namespace common

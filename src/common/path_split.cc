@@ -5,6 +5,8 @@
 
 #include "platform/streams.h"
 
+namespace common {
+
 namespace {
 
 void Store(PathPart part, const char* begin, std::size_t length,
@@ -49,3 +51,5 @@ void SplitPath(const char* path, PathPart drive, PathPart directory,
   Store(extension, nameEnd, static_cast<std::size_t>(cursor - nameEnd),
         PathPartLimit);
 }
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace common {
+
 /// The directory part, base name and extension are each cut to this many
 /// bytes.
 constexpr std::size_t PathPartLimit = 255;
@@ -22,3 +24,5 @@ struct PathPart {
 /// zero-terminated and cut to fit its capacity and PathPartLimit.
 void SplitPath(const char* path, PathPart drive, PathPart directory,
                PathPart name, PathPart extension);
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include "common/texts.h"
 #include "platform/standard_streams.h"
 
+namespace common {
+
 namespace {
 
 // Work shorter than this shows no bar at all.
@@ -86,3 +88,5 @@ void ProgressBar::Draw() {
   terminal_.write(shown.c_str());
   if (width > shownLength_) shownLength_ = width;
 }
+
+}  // namespace common

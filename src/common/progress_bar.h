@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace common {
+
 /// The clock a bar goes by and the terminal it draws on.
 struct ProgressTerminal {
   std::chrono::steady_clock::time_point (*now)();
@@ -49,3 +51,5 @@ class ProgressBar {
   Clock::time_point lastDraw_;
   std::size_t shownLength_ = 0;  // what is on the terminal now
 };
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include "platform/standard_streams.h"
 #include "platform/streams.h"
 
+namespace common {
+
 namespace {
 ReportLines installed{nullptr, nullptr, nullptr};
 }  // namespace
@@ -32,3 +34,5 @@ void ReportFailureWithReason(const char* what, const char* text, int error) {
 void ReportNote(const char* what, const char* text) {
   if (installed.note != nullptr) installed.note(installed.context, what, text);
 }
+
+}  // namespace common

@@ -3,6 +3,8 @@
 // lines the program installs: it alone knows its name and its -q.
 #pragma once
 
+namespace common {
+
 /// Where reports go; until a program installs its own, nowhere.
 struct ReportLines {
   void (*failure)(void* context, const char* what, const char* text);
@@ -19,3 +21,5 @@ void ReportFailure(const char* what, const char* text);
 void ReportFailureWithReason(const char* what, const char* text, int error);
 /// A note, not a failure.
 void ReportNote(const char* what, const char* text);
+
+}  // namespace common

@@ -8,6 +8,8 @@
 
 #include "common/run_totals.h"
 
+namespace common {
+
 /// An entry as the run tells of it.
 struct EntryEvent {
   const char* stored;  ///< the stored name's bytes (code page 932)
@@ -68,3 +70,5 @@ class IgnoredEvents : public RunEvents {
   void Note(const char*, const char*) override {}
   void RunDone(const RunTotals&) override {}
 };
+
+}  // namespace common

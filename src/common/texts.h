@@ -4,6 +4,8 @@
 // alerts; arcpack's usage, progress lines, refusals and failures.
 #pragma once
 
+namespace common {
+
 // --- arcunpack: the console ---------------------------------------------------
 
 /// "\n読み出しファイル名を設定してください\nLoadFile--->"
@@ -476,3 +478,4 @@ constexpr const char* DiffExtraLabel = "not in the archive: ";
 constexpr const char* ExtractProgressFormat =
     "\r[%s] %3d%%  %.1f/%.1f MiB  %d/%d entries";
 
+}  // namespace common

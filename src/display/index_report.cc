@@ -10,32 +10,35 @@
 #include "display/walk_fault_text.h"
 #include "platform/streams.h"
 
-void ReportIndexRead(const char* archive, IndexRead result,
-                        const WalkStop& stop) {
+namespace display {
+
+void ReportIndexRead(const char* archive, reader::IndexRead result,
+                     const reader::WalkStop& stop) {
   char text[256];
   switch (result) {
-    case IndexRead::Read:
+    case reader::IndexRead::Read:
       return;
-    case IndexRead::NotOpened:
-      ReportFailureWithReason(archive, CannotOpenArchiveText, stop.openError);
+    case reader::IndexRead::NotOpened:
+      common::ReportFailureWithReason(archive, common::CannotOpenArchiveText,
+                                      stop.openError);
       return;
-    case IndexRead::Broken:
-      std::snprintf(text, sizeof text,
-                    BrokenIndexFormat,
+    case reader::IndexRead::Broken:
+      std::snprintf(text, sizeof text, common::BrokenIndexFormat,
                     static_cast<unsigned long long>(stop.offset),
                     WalkFaultText(stop.fault));
-      ReportFailure(archive, text);
+      common::ReportFailure(archive, text);
       return;
-    case IndexRead::TooManyEntries:
-      std::snprintf(text, sizeof text, IndexTooManyFormat,
-                    TableCapacity);
-      ReportFailure(archive, text);
+    case reader::IndexRead::TooManyEntries:
+      std::snprintf(text, sizeof text, common::IndexTooManyFormat,
+                    format::TableCapacity);
+      common::ReportFailure(archive, text);
       return;
-    case IndexRead::NameTooLong:
-      std::snprintf(text, sizeof text,
-                    IndexNameTooLongFormat,
-                    ReadableNameLimit);
-      ReportFailure(archive, text);
+    case reader::IndexRead::NameTooLong:
+      std::snprintf(text, sizeof text, common::IndexNameTooLongFormat,
+                    format::ReadableNameLimit);
+      common::ReportFailure(archive, text);
       return;
   }
 }
+
+}  // namespace display

@@ -5,8 +5,12 @@
 
 #include "read/read_archive.h"
 
+namespace display {
+
 /// Writes "arcpack: ARCHIVE: reason" to standard error, with the byte
 /// offset where the index is broken, or for NotOpened the system's
 /// reason.
-void ReportIndexRead(const char* archive, IndexRead result,
-                     const WalkStop& stop);
+void ReportIndexRead(const char* archive, reader::IndexRead result,
+                     const reader::WalkStop& stop);
+
+}  // namespace display

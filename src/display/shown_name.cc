@@ -11,10 +11,12 @@
 #include "platform/native_names.h"
 #include "platform/streams.h"
 
+namespace display {
+
 void ReportStoredFailure(const char* stored, const char* text) {
   char shown[DisplayNameCapacity];
   DisplayStoredName(stored, shown, sizeof shown);
-  ReportFailure(shown, text);
+  common::ReportFailure(shown, text);
 }
 
 namespace {
@@ -51,7 +53,7 @@ bool ShowsLikeAnEscape(const char* stored) {
 // `rawBackslashes` nothing else is escaped and a backslash is doubled only
 // where the text after it would read as an escape.
 void ShowStoredName(const char* stored, char* out, std::size_t capacity,
-                    const EscapeRules* rules) {
+                    const common::EscapeRules* rules) {
   std::size_t length = 0;
   out[0] = 0;
   for (std::size_t i = 0; stored[i] != 0;) {
@@ -59,7 +61,7 @@ void ShowStoredName(const char* stored, char* out, std::size_t capacity,
     char converted[5];
     const std::size_t convertedLength =
         platform::StoredCharacterForDisplay(stored + i, width, converted);
-    char piece[EscapedCapacity(sizeof converted)];
+    char piece[common::EscapedCapacity(sizeof converted)];
     std::size_t pieceLength = 0;
     if (convertedLength == 0) {
       const auto byte = static_cast<unsigned char>(stored[i]);
@@ -92,7 +94,7 @@ void ShowStoredName(const char* stored, char* out, std::size_t capacity,
 
 void EscapeStoredName(const char* stored, char* out, std::size_t capacity,
                       bool backslashes) {
-  EscapeRules rules;
+  common::EscapeRules rules;
   rules.backslashes = backslashes;
   rules.highBytes = platform::DisplayShowsOnlyAscii();
   rules.isLeadByte = platform::IsDisplayLeadByte;
@@ -118,7 +120,9 @@ std::string DescribeArchiveEntry(const char* archive, int index,
   char shown[DisplayNameCapacity];
   DisplayStoredName(stored, shown, sizeof shown);
   char what[platform::NativePathLimit + sizeof shown + 64];
-  std::snprintf(what, sizeof what, ArchiveEntryFormat, archive, index + 1,
-                shown);
+  std::snprintf(what, sizeof what, common::ArchiveEntryFormat, archive,
+                index + 1, shown);
   return what;
 }
+
+}  // namespace display

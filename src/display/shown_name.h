@@ -9,8 +9,11 @@
 #include "archive/format.h"
 #include "common/control_escape.h"
 
+namespace display {
+
 /// Room for a stored name as DisplayStoredName shows it.
-constexpr std::size_t DisplayNameCapacity = EscapedCapacity(4 * StoredNameRoom);
+constexpr std::size_t DisplayNameCapacity =
+    common::EscapedCapacity(4 * format::StoredNameRoom);
 /// A stored name as a user sees it: in the locale's encoding, control
 /// bytes escaped, and each byte that is no character of code page 932 as
 /// "\xHH".
@@ -29,3 +32,5 @@ void ReportStoredFailure(const char* stored, const char* text);
 /// from 0, N from 1.
 std::string DescribeArchiveEntry(const char* archive, int index,
                                  const char* stored);
+
+}  // namespace display

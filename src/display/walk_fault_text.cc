@@ -5,10 +5,16 @@
 
 #include "common/texts.h"
 
-const char* WalkFaultText(WalkFault fault) {
+namespace display {
+
+const char* WalkFaultText(format::WalkFault fault) {
   // In the order of WalkFault.
-  constexpr const char* Texts[] = {IndexDamagedText, IndexEndsEarlyText,
-                                   IndexPassesEndText, IndexNoPositionText};
+  constexpr const char* Texts[] = {
+      common::IndexDamagedText, common::IndexEndsEarlyText,
+      common::IndexPassesEndText, common::IndexNoPositionText};
   const auto at = static_cast<std::size_t>(fault);
-  return at < sizeof Texts / sizeof Texts[0] ? Texts[at] : IndexDamagedText;
+  return at < sizeof Texts / sizeof Texts[0] ? Texts[at]
+                                             : common::IndexDamagedText;
 }
+
+}  // namespace display

@@ -4,5 +4,9 @@
 
 #include "archive/index_walk.h"
 
+namespace display {
+
 /// The few words for `fault`, for "broken at byte N: WORDS".
-const char* WalkFaultText(WalkFault fault);
+const char* WalkFaultText(format::WalkFault fault);
+
+}  // namespace display

@@ -19,6 +19,8 @@
 #include "platform/replace_target.h"
 #include "platform/standard_streams.h"
 
+namespace pack {
+
 namespace {
 
 std::uint64_t IndexLengthOf(const PackTable* table) {
@@ -26,7 +28,7 @@ std::uint64_t IndexLengthOf(const PackTable* table) {
   for (int i = 0; i < table->count; ++i) {
     nameBytes += table->entries[i].storedLength;
   }
-  return IndexLength(table->count, nameBytes);
+  return format::IndexLength(table->count, nameBytes);
 }
 
 // 0, or the system's reason the bytes did not all go out.
@@ -38,12 +40,12 @@ int WriteAll(platform::Stream* out, const void* bytes, std::size_t count) {
 int WriteIndex(const PackTable* table, platform::Stream* out) {
   std::vector<unsigned char> index(
       static_cast<std::size_t>(IndexLengthOf(table)));
-  std::size_t at = EncodeHeader(table->header, index.data());
+  std::size_t at = format::EncodeHeader(table->header, index.data());
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
-    const EntryRecord record{entry.lead, entry.placed,
-                             static_cast<std::uint32_t>(entry.size),
-                             entry.stored, entry.storedLength};
+    const format::EntryRecord record{entry.lead, entry.placed,
+                                     static_cast<std::uint32_t>(entry.size),
+                                     entry.stored, entry.storedLength};
     at += EncodeEntryRecord(i, record, index.data() + at);
   }
   return WriteAll(out, index.data(), index.size());
@@ -214,7 +216,8 @@ PackFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
 }
 
 // Standard output's failures end the run with its own message and status.
-void ReportWriteFailure(RunEvents* events, const char* target, int error) {
+void ReportWriteFailure(common::RunEvents* events, const char* target,
+                        int error) {
   if (target == nullptr) {
     platform::RecordOutputFailure(error);
   } else {
@@ -226,8 +229,9 @@ void ReportWriteFailure(RunEvents* events, const char* target, int error) {
 bool WriteContents(const PackTable* table, Sources* sources,
                    platform::Stream* out, const char* target,
                    const PackOptions& options) {
-  IgnoredEvents ignored;
-  RunEvents* events = options.events != nullptr ? options.events : &ignored;
+  common::IgnoredEvents ignored;
+  common::RunEvents* events =
+      options.events != nullptr ? options.events : &ignored;
   const int indexError = WriteIndex(table, out);
   if (indexError != 0) {
     ReportWriteFailure(events, target, indexError);
@@ -246,16 +250,16 @@ bool WriteContents(const PackTable* table, Sources* sources,
   // The index went out first, in a write of its own.
   const std::uint64_t indexLength = IndexLengthOf(table);
   Output output{out, PageStart(block.get()), 0, indexLength, 0, 0};
-  RunTotals totals;
+  common::RunTotals totals;
   totals.counted = true;
   bool whole = true;
   for (int i = 0; i < table->count && whole; ++i) {
     const PackEntry& entry = table->entries[i];
     const PackFault copied = WriteEntryBytes(entry, sources, &output);
     events->BytesMoved(entry.size);
-    const EntryEvent event{entry.stored,
-                           entry.source == Source::File ? entry.native : nullptr,
-                           entry.size, i, table->count};
+    const common::EntryEvent event{
+        entry.stored, entry.source == Source::File ? entry.native : nullptr,
+        entry.size, i, table->count};
     events->EntryReached(event);
     if (copied == PackFault::None) {
       events->EntryWritten(event);
@@ -265,15 +269,15 @@ bool WriteContents(const PackTable* table, Sources* sources,
     }
     whole = false;
     if (copied != PackFault::CannotWrite) {
-      const FaultText& row = PackFaultText(copied);
+      const common::FaultText& row = PackFaultText(copied);
       const int error = copied == PackFault::SourceUnread ? output.error : 0;
       char words[512];
       events->EntryFailed(
-          event,
-          FaultEvent{row.kind,
-                     FormatFault(row,
-                                 error != 0 ? platform::ErrorText(error) : nullptr,
-                                 words, sizeof words),
+          event, common::FaultEvent{
+                     row.kind,
+                     FormatFault(
+                         row, error != 0 ? platform::ErrorText(error) : nullptr,
+                         words, sizeof words),
                      error});
     } else if (target == nullptr) {
       platform::RecordOutputFailure(output.error);
@@ -311,7 +315,8 @@ class Temporary {
   /// Flushes the bytes to the disk, closes the file and puts it in place of
   /// `target`; false, with the file still to be removed, on any failure.
   bool Place(const char* target, const char* shownTarget,
-             const platform::FileIdentity* replacing, RunEvents* events) {
+             const platform::FileIdentity* replacing,
+             common::RunEvents* events) {
     int error = 0;
     const bool flushed = platform::FlushToDisk(stream_, &error);
     int closeError = 0;
@@ -349,23 +354,24 @@ class Temporary {
 
 }  // namespace
 
-bool PlaceEntries(PackTable* table, RunEvents* events) {
-  IgnoredEvents ignored;
+bool PlaceEntries(PackTable* table, common::RunEvents* events) {
+  common::IgnoredEvents ignored;
   if (events == nullptr) events = &ignored;
   std::uint64_t position = IndexLengthOf(table);
-  if (position > ArchiveLimit) {
-    ReportPackFault(events, IndexWhat, PackFault::ArchiveTooLarge);
+  if (position > format::ArchiveLimit) {
+    ReportPackFault(events, common::IndexWhat, PackFault::ArchiveTooLarge);
     return false;
   }
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
-    if (entry.size > ArchiveLimit - position) {
-      const FaultText& row = PackFaultText(PackFault::ArchiveTooLarge);
+    if (entry.size > format::ArchiveLimit - position) {
+      const common::FaultText& row = PackFaultText(PackFault::ArchiveTooLarge);
       events->EntryFailed(
-          EntryEvent{entry.stored,
-                     entry.source == Source::File ? entry.native : nullptr,
-                     entry.size, i, table->count},
-          FaultEvent{row.kind, row.text, 0});
+          common::EntryEvent{
+              entry.stored,
+              entry.source == Source::File ? entry.native : nullptr, entry.size,
+              i, table->count},
+          common::FaultEvent{row.kind, row.text, 0});
       return false;
     }
     entry.placed = static_cast<std::uint32_t>(position);
@@ -380,9 +386,9 @@ bool WriteToStandardOutput(const PackTable* table, Sources* sources,
   int error = 0;
   platform::Stream* out = platform::OpenStandardOutputBytes(&error);
   if (out == nullptr) {
-    IgnoredEvents ignored;
+    common::IgnoredEvents ignored;
     ReportPackFault(options.events != nullptr ? options.events : &ignored,
-                    StandardOutputWhat, PackFault::CannotWrite, error);
+                    common::StandardOutputWhat, PackFault::CannotWrite, error);
     return false;
   }
   const bool written = WriteContents(table, sources, out, nullptr, options);
@@ -394,8 +400,9 @@ bool WriteToStandardOutput(const PackTable* table, Sources* sources,
 bool WriteArchive(const PackTable* table, const char* root,
                   const char* original, const char* target,
                   const PackOptions& options) {
-  IgnoredEvents ignored;
-  RunEvents* events = options.events != nullptr ? options.events : &ignored;
+  common::IgnoredEvents ignored;
+  common::RunEvents* events =
+      options.events != nullptr ? options.events : &ignored;
   platform::StreamGuard originalStream;
   if (original != nullptr) {
     int error = 0;
@@ -456,3 +463,5 @@ bool WriteArchive(const PackTable* table, const char* root,
   }
   return placed;
 }
+
+}  // namespace pack

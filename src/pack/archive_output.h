@@ -5,6 +5,8 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 
+namespace pack {
+
 /// Bytes of the copy buffer: 128 KiB reads and writes measured best.
 constexpr std::size_t PackBufferSize = 131072;
 
@@ -12,7 +14,7 @@ constexpr std::size_t PackBufferSize = 131072;
 /// entry 0's data begins, then the data in index order. False, after
 /// telling `events` (nullptr: no one) of the entry that passes it, when
 /// the archive would outgrow ArchiveLimit.
-bool PlaceEntries(PackTable* table, RunEvents* events = nullptr);
+bool PlaceEntries(PackTable* table, common::RunEvents* events = nullptr);
 
 /// Writes the table (placed by PlaceEntries) to `target`: header, index,
 /// data. File entries are read from `root` joined with their native path,
@@ -24,3 +26,5 @@ bool PlaceEntries(PackTable* table, RunEvents* events = nullptr);
 bool WriteArchive(const PackTable* table, const char* root,
                   const char* original, const char* target,
                   const PackOptions& options);
+
+}  // namespace pack

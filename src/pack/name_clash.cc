@@ -8,6 +8,8 @@
 
 #include "common/name_keys.h"
 
+namespace pack {
+
 bool StoredOrder(const PackEntry* a, const PackEntry* b) {
   // A plain byte order of whole names would not keep a directory's files
   // together.
@@ -28,7 +30,7 @@ bool SameStored(const PackEntry& a, const PackEntry& b) {
 
 std::string NativeKey(const char* native) {
   std::string key;
-  return NativeKeyOf(native, &key) ? key : native;
+  return common::NativeKeyOf(native, &key) ? key : native;
 }
 
 namespace {
@@ -37,7 +39,7 @@ namespace {
 // with every other such name, so that none unpacks over another unseen.
 std::string StoredKey(const char* stored) {
   std::string key;
-  return StoredKeyOf(stored, &key) ? key : "";
+  return common::StoredKeyOf(stored, &key) ? key : "";
 }
 
 }  // namespace
@@ -65,3 +67,5 @@ void FindClashes(const PackEntry* const* order, int count,
     }
   }
 }
+
+}  // namespace pack

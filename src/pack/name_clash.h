@@ -7,6 +7,8 @@
 
 #include "pack/pack_table.h"
 
+namespace pack {
+
 /// The packed order: directory first, then the name in it, so that each
 /// directory's files stay together. A strict weak order on stored names.
 bool StoredOrder(const PackEntry* a, const PackEntry* b);
@@ -26,3 +28,5 @@ std::string NativeKey(const char* native);
 void FindClashes(const PackEntry* const* order, int count,
                  const PackTable* table, int before,
                  const PackEntry** clashes);
+
+}  // namespace pack

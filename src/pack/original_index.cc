@@ -3,9 +3,11 @@
 
 #include <cstring>
 
-void FillPackTable(const ReadArchive& archive, PackTable* table) {
-  std::memcpy(table->header, archive.header, HeaderLength);
-  for (const ReadEntry& read : archive.entries) {
+namespace pack {
+
+void FillPackTable(const reader::ReadArchive& archive, PackTable* table) {
+  std::memcpy(table->header, archive.header, format::HeaderLength);
+  for (const reader::ReadEntry& read : archive.entries) {
     PackEntry* entry = &table->entries[table->count];
     std::memcpy(entry->stored, read.stored.c_str(), read.stored.size() + 1);
     entry->storedLength = static_cast<std::uint32_t>(read.stored.size());
@@ -17,10 +19,11 @@ void FillPackTable(const ReadArchive& archive, PackTable* table) {
   }
 }
 
-IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
-                             WalkStop* stop, std::uint64_t* length) {
-  ReadArchive archive;
-  IndexRead read = IndexRead::NotOpened;
+reader::IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
+                                     reader::WalkStop* stop,
+                                     std::uint64_t* length) {
+  reader::ReadArchive archive;
+  reader::IndexRead read = reader::IndexRead::NotOpened;
   if (OpenArchive(nativePath, &archive)) {
     ReadWholeIndex(&archive);
     read = ReadWithReadableNames(archive);
@@ -28,6 +31,8 @@ IndexRead ReadIndexIntoTable(const char* nativePath, PackTable* table,
   if (stop != nullptr) *stop = archive.stop;
   if (length != nullptr) *length = archive.length;
   // A table is filled only from an index read whole, as a repack needs it.
-  if (read == IndexRead::Read) FillPackTable(archive, table);
+  if (read == reader::IndexRead::Read) FillPackTable(archive, table);
   return read;
 }
+
+}  // namespace pack

@@ -27,6 +27,8 @@
 #include "platform/native_names.h"
 #include "platform/save_root.h"
 
+namespace pack {
+
 namespace {
 
 bool AnyFile(const PackEntry&) { return true; }
@@ -36,13 +38,13 @@ bool AnyFile(const PackEntry&) { return true; }
 std::string SameFileText(const PackEntry& other) {
   std::string shown = other.native;
   if (shown.empty()) {
-    char stored[DisplayNameCapacity];
-    DisplayStoredName(other.stored, stored, sizeof stored);
+    char stored[display::DisplayNameCapacity];
+    display::DisplayStoredName(other.stored, stored, sizeof stored);
     shown = stored;
   }
-  std::vector<char> text(std::strlen(SameFileOnWindowsFormat) + shown.size() +
-                         1);
-  std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat,
+  std::vector<char> text(std::strlen(common::SameFileOnWindowsFormat) +
+                         shown.size() + 1);
+  std::snprintf(text.data(), text.size(), common::SameFileOnWindowsFormat,
                 shown.c_str());
   return text.data();
 }
@@ -50,7 +52,7 @@ std::string SameFileText(const PackEntry& other) {
 // The files of `files` for which `wanted` holds, in StoredOrder, into
 // `order`, refusing names that cannot be written and stored names that
 // clash, also with entries already in `table`; returns how many are kept.
-int OrderFiles(RunEvents* events, const PackTable* files,
+int OrderFiles(common::RunEvents* events, const PackTable* files,
                bool (*wanted)(const PackEntry&), const PackTable* table,
                const PackEntry** order, bool* refused) {
   int count = 0;
@@ -65,7 +67,7 @@ int OrderFiles(RunEvents* events, const PackTable* files,
     order[count++] = &file;
   }
   std::sort(order, order + count, StoredOrder);
-  const PackEntry* clashes[TableCapacity];
+  const PackEntry* clashes[format::TableCapacity];
   FindClashes(order, count, table, table->count, clashes);
   int kept = 0;
   for (int i = 0; i < count; ++i) {
@@ -77,9 +79,10 @@ int OrderFiles(RunEvents* events, const PackTable* files,
     if (SameStored(*order[i], *other)) {
       ReportPackFault(events, order[i]->native, PackFault::SameStoredName);
     } else {
-      events->Failure(order[i]->native,
-                      FaultEvent{PackFaultText(PackFault::SameFileOnWindows).kind,
-                                 SameFileText(*other).c_str(), 0});
+      events->Failure(
+          order[i]->native,
+          common::FaultEvent{PackFaultText(PackFault::SameFileOnWindows).kind,
+                             SameFileText(*other).c_str(), 0});
     }
     *refused = true;
   }
@@ -88,13 +91,13 @@ int OrderFiles(RunEvents* events, const PackTable* files,
 
 // Appends the files of `files` for which `wanted` holds to `table`, in
 // StoredOrder, refused as OrderFiles refuses them.
-bool AppendInOrder(RunEvents* events, PackTable* files,
+bool AppendInOrder(common::RunEvents* events, PackTable* files,
                    bool (*wanted)(const PackEntry&), PackTable* table) {
-  const PackEntry* order[TableCapacity] = {};
+  const PackEntry* order[format::TableCapacity] = {};
   bool refused = false;
   const int kept = OrderFiles(events, files, wanted, table, order, &refused);
   for (int i = 0; i < kept; ++i) {
-    if (table->count == TableCapacity) {
+    if (table->count == format::TableCapacity) {
       ReportPackFault(events, order[i]->native, PackFault::TooManyEntries);
       refused = true;
       continue;
@@ -102,12 +105,13 @@ bool AppendInOrder(RunEvents* events, PackTable* files,
     PackEntry& placed = table->entries[table->count];
     // Where --prune dropped every entry, the first place's longer lead
     // still stays with the place.
-    unsigned char lead[FirstLeadLength];
+    unsigned char lead[format::FirstLeadLength];
     std::memcpy(lead, placed.lead, sizeof lead);
     placed = *order[i];
     if (table->count == 0) {
-      std::memcpy(placed.lead + LeadLengthOf(1), lead + LeadLengthOf(1),
-                  FirstLeadLength - LeadLengthOf(1));
+      std::memcpy(placed.lead + format::LeadLengthOf(1),
+                  lead + format::LeadLengthOf(1),
+                  format::FirstLeadLength - format::LeadLengthOf(1));
     }
     ++table->count;
   }
@@ -117,14 +121,15 @@ bool AppendInOrder(RunEvents* events, PackTable* files,
 // Puts the files of `files` in StoredOrder where they are, refused as
 // OrderFiles refuses them, and leaves out the refused: the walk's table
 // becomes the archive's, and no second table of 3000 entries is filled.
-bool OrderInPlace(RunEvents* events, PackTable* files, const PackTable* empty) {
-  const PackEntry* order[TableCapacity] = {};
+bool OrderInPlace(common::RunEvents* events, PackTable* files,
+                  const PackTable* empty) {
+  const PackEntry* order[format::TableCapacity] = {};
   bool refused = false;
   const int kept = OrderFiles(events, files, AnyFile, empty, order, &refused);
   // Entry k comes from `from[k]`; the entries left out follow the kept
   // ones, so that `from` is a permutation, moved one cycle at a time.
-  int from[TableCapacity];
-  bool taken[TableCapacity] = {};
+  int from[format::TableCapacity];
+  bool taken[format::TableCapacity] = {};
   for (int k = 0; k < kept; ++k) {
     from[k] = static_cast<int>(order[k] - files->entries);
     taken[from[k]] = true;
@@ -132,7 +137,7 @@ bool OrderInPlace(RunEvents* events, PackTable* files, const PackTable* empty) {
   for (int i = 0, k = kept; i < files->count; ++i) {
     if (!taken[i]) from[k++] = i;
   }
-  bool placed[TableCapacity] = {};
+  bool placed[format::TableCapacity] = {};
   for (int k = 0; k < files->count; ++k) {
     if (placed[k]) continue;
     placed[k] = true;
@@ -177,24 +182,26 @@ void TakeFiles(PackTable* table, PackTable* files) {
 
 
 // Drops the entries no file under the directory gave, with a note each.
-void PruneUntaken(RunEvents* events, PackTable* table, const char* original) {
+void PruneUntaken(common::RunEvents* events, PackTable* table,
+                  const char* original) {
   int kept = 0;
   for (int i = 0; i < table->count; ++i) {
     PackEntry& entry = table->entries[i];
     if (entry.source == Source::Original) {
-      events->Note(DescribeArchiveEntry(original, i, entry.stored).c_str(),
-                   PrunedEntryText);
+      events->Note(
+          display::DescribeArchiveEntry(original, i, entry.stored).c_str(),
+          common::PrunedEntryText);
       continue;
     }
     if (kept != i) {
       // The first entry's lead is a byte longer: it stays with the place.
-      unsigned char lead[FirstLeadLength];
+      unsigned char lead[format::FirstLeadLength];
       std::memcpy(lead, table->entries[kept].lead, sizeof lead);
       table->entries[kept] = entry;
       if (kept == 0) {
-        std::memcpy(table->entries[0].lead + LeadLengthOf(1),
-                    lead + LeadLengthOf(1),
-                    FirstLeadLength - LeadLengthOf(1));
+        std::memcpy(table->entries[0].lead + format::LeadLengthOf(1),
+                    lead + format::LeadLengthOf(1),
+                    format::FirstLeadLength - format::LeadLengthOf(1));
       }
     }
     ++kept;
@@ -205,34 +212,37 @@ void PruneUntaken(RunEvents* events, PackTable* table, const char* original) {
 // An entry kept from the original whose range begins inside its index
 // gets those index bytes, as unpacking it gives them: told, as --test
 // tells it, and kept, so the new archive unpacks as the original does.
-void NoteEntriesInsideIndex(RunEvents* events, const PackTable* table,
+void NoteEntriesInsideIndex(common::RunEvents* events, const PackTable* table,
                             const char* original) {
   if (table->count == 0) return;
   const std::uint32_t indexEnd = table->entries[0].originalOffset;
   const std::string text =
-      std::string(EntryInsideIndexText) + InsideIndexKeptText;
+      std::string(common::EntryInsideIndexText) + common::InsideIndexKeptText;
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original ||
-        !BeginsInsideIndex(entry.originalOffset, entry.size, indexEnd)) {
+        !format::BeginsInsideIndex(entry.originalOffset, entry.size,
+                                   indexEnd)) {
       continue;
     }
-    events->Note(DescribeArchiveEntry(original, i, entry.stored).c_str(),
-                 text.c_str());
+    events->Note(
+        display::DescribeArchiveEntry(original, i, entry.stored).c_str(),
+        text.c_str());
   }
 }
 
 // An entry kept from the original must have all its bytes there: the
 // `length` of the file its index was read from.
-bool CheckOriginalRanges(RunEvents* events, const PackTable* table,
+bool CheckOriginalRanges(common::RunEvents* events, const PackTable* table,
                          const char* original, std::uint64_t length) {
   for (int i = 0; i < table->count; ++i) {
     const PackEntry& entry = table->entries[i];
     if (entry.source != Source::Original) continue;
     if (entry.originalOffset + entry.size > length) {
-      ReportPackFault(events,
-                      DescribeArchiveEntry(original, i, entry.stored).c_str(),
-                      PackFault::PastArchiveEnd);
+      ReportPackFault(
+          events,
+          display::DescribeArchiveEntry(original, i, entry.stored).c_str(),
+          PackFault::PastArchiveEnd);
       return false;
     }
   }
@@ -250,7 +260,8 @@ bool Counted(bool written, const PackTable* table, const PackOptions& options) {
   }
   options.totals->counted = true;
   options.totals->entries = table->count;
-  options.totals->bytes = IndexLength(table->count, nameBytes) + dataBytes;
+  options.totals->bytes =
+      format::IndexLength(table->count, nameBytes) + dataBytes;
   return true;
 }
 
@@ -258,7 +269,7 @@ bool Counted(bool written, const PackTable* table, const PackOptions& options) {
 struct Tables {
   PackTableGuard table{ObtainPackTable()};
   PackTableGuard files{ObtainPackTable()};
-  bool Held(RunEvents* events) const {
+  bool Held(common::RunEvents* events) const {
     if (table != nullptr && files != nullptr) return true;
     ReportPackFault(events, nullptr, PackFault::NoMemoryForTables);
     return false;
@@ -266,8 +277,8 @@ struct Tables {
 };
 
 // The options' events, or no one's.
-RunEvents* EventsOf(const PackOptions& options) {
-  static IgnoredEvents ignored;
+common::RunEvents* EventsOf(const PackOptions& options) {
+  static common::IgnoredEvents ignored;
   return options.events != nullptr ? options.events : &ignored;
 }
 
@@ -276,7 +287,7 @@ RunEvents* EventsOf(const PackOptions& options) {
 bool PackTables(const Tables& tables, const char* root, const char* target,
                 const PackOptions& options) {
   PackTable* files = tables.files.get();
-  RunEvents* events = EventsOf(options);
+  common::RunEvents* events = EventsOf(options);
   const bool walked = WalkTree(root, target, files, options.filter,
                                options.outsideLinks, events);
   const bool ordered = OrderInPlace(events, files, tables.table.get());
@@ -295,14 +306,15 @@ bool RepackTables(const Tables& tables, const char* original,
                   const PackOptions& options) {
   PackTable* table = tables.table.get();
   PackTable* files = tables.files.get();
-  WalkStop stop;
+  reader::WalkStop stop;
   std::uint64_t length = 0;
-  const IndexRead read = ReadIndexIntoTable(original, table, &stop, &length);
-  if (read != IndexRead::Read) {
-    ReportIndexRead(original, read, stop);
+  const reader::IndexRead read =
+      ReadIndexIntoTable(original, table, &stop, &length);
+  if (read != reader::IndexRead::Read) {
+    display::ReportIndexRead(original, read, stop);
     return false;
   }
-  RunEvents* events = EventsOf(options);
+  common::RunEvents* events = EventsOf(options);
   bool refused = !WalkTree(root, target, files, options.filter,
                            options.outsideLinks, events);
   TakeFiles(table, files);
@@ -328,7 +340,7 @@ bool RepackTables(const Tables& tables, const char* original,
   }
   // Told only once the job goes on: a refused one adds nothing.
   for (int i = firstAppended; i < table->count; ++i) {
-    events->Note(table->entries[i].native, AppendedFileText);
+    events->Note(table->entries[i].native, common::AppendedFileText);
   }
   return PlaceEntries(table, events) &&
          Counted(WriteArchive(table, root, original, target, options), table,
@@ -350,3 +362,5 @@ bool RepackLike(const char* original, const char* root, const char* target,
   return tables.Held(EventsOf(options)) &&
          RepackTables(tables, original, root, target, options);
 }
+
+}  // namespace pack

@@ -7,6 +7,8 @@
 #include "common/run_events.h"
 #include "common/run_totals.h"
 
+namespace pack {
+
 /// What a repack does with a file under the directory that no entry of
 /// the original unpacks to.
 enum class NewFiles {
@@ -24,9 +26,9 @@ enum class OutsideLinks {
 /// Who hears of a packing job's entries, and what it leaves out.
 struct PackOptions {
   /// Told of each entry as the archive is written; nullptr: no one.
-  RunEvents* events = nullptr;
+  common::RunEvents* events = nullptr;
   /// Files below the directory that are never looked at; nullptr: none.
-  const NameFilter* filter = nullptr;
+  const common::NameFilter* filter = nullptr;
   /// With an original: its entries that no file under the directory
   /// gives are dropped, each with a note, instead of kept.
   bool prune = false;
@@ -35,7 +37,7 @@ struct PackOptions {
   OutsideLinks outsideLinks = OutsideLinks::Refuse;
   /// When set, filled once the archive is in place (or all written to
   /// standard output): its entries and its length.
-  RunTotals* totals = nullptr;
+  common::RunTotals* totals = nullptr;
 };
 
 /// Packs the files below `root` into a new archive at `target`: stored
@@ -52,3 +54,5 @@ bool PackDirectory(const char* root, const char* target,
 /// `options.newFiles` says. `target` may be `original` itself, or nullptr.
 bool RepackLike(const char* original, const char* root, const char* target,
                 const PackOptions& options);
+
+}  // namespace pack

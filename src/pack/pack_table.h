@@ -13,6 +13,8 @@
 #include "common/run_events.h"
 #include "platform/native_names.h"
 
+namespace pack {
+
 /// Why a file, or the whole job, is refused or fails. Each has one row of
 /// PackFaultText.
 enum class PackFault {
@@ -55,14 +57,14 @@ enum class PackFault {
 enum class Source { File, Original };
 
 struct PackEntry {
-  char stored[StoredNameRoom];  ///< stored name, zero-ended
+  char stored[format::StoredNameRoom];  ///< stored name, zero-ended
   std::uint32_t storedLength;
   /// Leading bytes of `stored` that name its directory, backslash included.
   std::uint32_t directoryLength;
   /// The file's path below the packed directory; empty for bytes taken
   /// from the original archive.
   char native[platform::NativePathLimit];
-  unsigned char lead[FirstLeadLength];
+  unsigned char lead[format::FirstLeadLength];
   Source source;
   std::uint64_t size;
   std::uint32_t originalOffset;  ///< for Source::Original
@@ -72,9 +74,9 @@ struct PackEntry {
 };
 
 struct PackTable {
-  unsigned char header[HeaderLength];
+  unsigned char header[format::HeaderLength];
   int count;
-  PackEntry entries[TableCapacity];
+  PackEntry entries[format::TableCapacity];
 };
 
 /// A zero-filled table (no header bytes, no entries), or nullptr.
@@ -88,11 +90,13 @@ struct PackTableReleaser {
 using PackTableGuard = std::unique_ptr<PackTable, PackTableReleaser>;
 
 /// The reason's words, and whether the system's message follows them.
-const FaultText& PackFaultText(PackFault fault);
+const common::FaultText& PackFaultText(PackFault fault);
 /// Tells `events` of a failure of `what` for `fault`, with the system's
 /// `error` at the failing call (0: none) after its words where the row
 /// takes one.
-void ReportPackFault(RunEvents* events, const char* what, PackFault fault,
-                     int error = 0);
+void ReportPackFault(common::RunEvents* events, const char* what,
+                     PackFault fault, int error = 0);
 /// The refusal for a stored name's fault.
-PackFault PackFaultFor(NameFault fault);
+PackFault PackFaultFor(format::NameFault fault);
+
+}  // namespace pack

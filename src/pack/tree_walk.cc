@@ -12,12 +12,14 @@
 #include "platform/standard_streams.h"
 #include "platform/streams.h"
 
+namespace pack {
+
 namespace {
 
 struct TreeWalk {
-  RunEvents* events;
+  common::RunEvents* events;
   const char* root;
-  const NameFilter* filter;
+  const common::NameFilter* filter;
   OutsideLinks links;
   PackTable* table;
   std::size_t rootLength;
@@ -63,7 +65,7 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
   if (walk->targetKnown &&
       (walk->item.identified || platform::IdentifyFile(walk->full, &identity)) &&
       platform::SameFile(identity, walk->target)) {
-    walk->events->Note(ShownWalkPath(walk), TargetLeftOutText);
+    walk->events->Note(ShownWalkPath(walk), common::TargetLeftOutText);
     return;
   }
   // A tree others may write must not hand out files beside it, such as
@@ -75,17 +77,18 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
       walk->refused = true;
       return;
     }
-    walk->events->Note(ShownWalkPath(walk), LinkLeadsOutsideText);
+    walk->events->Note(ShownWalkPath(walk), common::LinkLeadsOutsideText);
   }
-  if (table->count == TableCapacity) {
+  if (table->count == format::TableCapacity) {
     ReportPackFault(walk->events, ShownWalkPath(walk),
                     PackFault::TooManyEntries);
     walk->refused = true;
     return;
   }
   PackEntry& entry = table->entries[table->count++];
-  const std::size_t kept =
-      storedLength < StoredNameRoom - 1 ? storedLength : StoredNameRoom - 1;
+  const std::size_t kept = storedLength < format::StoredNameRoom - 1
+                               ? storedLength
+                               : format::StoredNameRoom - 1;
   std::memcpy(entry.stored, walk->stored, kept);
   entry.stored[kept] = 0;
   entry.storedLength = static_cast<std::uint32_t>(kept);
@@ -96,8 +99,8 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
   entry.source = Source::File;
   entry.size = walk->item.size;
   if (fault == PackFault::None) {
-    fault = PackFaultFor(
-        CheckStoredName(walk->stored, storedLength, platform::IsLeadByte));
+    fault = PackFaultFor(format::CheckStoredName(walk->stored, storedLength,
+                                                 platform::IsLeadByte));
   }
   entry.fault = fault;
 }
@@ -185,16 +188,16 @@ void WalkLevel(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->stored[storedLength] = 0;
   }
   if (empty && fullLength > walk->rootLength) {
-    walk->events->Note(ShownWalkPath(walk), EmptyDirectoryText);
+    walk->events->Note(ShownWalkPath(walk), common::EmptyDirectoryText);
   }
 }
 
 }  // namespace
 
 bool WalkTree(const char* root, const char* target, PackTable* table,
-              const NameFilter* filter, OutsideLinks links,
-              RunEvents* events) {
-  IgnoredEvents ignored;
+              const common::NameFilter* filter, OutsideLinks links,
+              common::RunEvents* events) {
+  common::IgnoredEvents ignored;
   TreeWalk walk;
   walk.events = events != nullptr ? events : &ignored;
   walk.root = root;
@@ -215,3 +218,5 @@ bool WalkTree(const char* root, const char* target, PackTable* table,
   WalkLevel(&walk, walk.rootLength, 0, PackFault::None);
   return !walk.refused;
 }
+
+}  // namespace pack

@@ -6,6 +6,8 @@
 #include "pack/pack_run.h"
 #include "pack/pack_table.h"
 
+namespace pack {
+
 /// Appends every regular file below `root` (a native path) to `table`, in no
 /// particular order: source File, its native path relative to `root`, its
 /// size, its stored name (levels converted to code page 932, joined by
@@ -21,6 +23,8 @@
 /// says to follow it: then it is packed as that file, with a note.
 /// Refusals and notes go to `events` (nullptr: no one).
 bool WalkTree(const char* root, const char* target, PackTable* table,
-              const NameFilter* filter = nullptr,
+              const common::NameFilter* filter = nullptr,
               OutsideLinks links = OutsideLinks::Refuse,
-              RunEvents* events = nullptr);
+              common::RunEvents* events = nullptr);
+
+}  // namespace pack

@@ -6,6 +6,8 @@
 
 #include "archive/stored_name.h"
 
+namespace reader {
+
 namespace {
 
 // Room for a stored name: past any path a system takes, so the system's
@@ -30,13 +32,13 @@ bool OpenArchive(const char* nativePath, ReadArchive* archive) {
 
 IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
                              NextReadEntry next) {
-  IndexWalk walk;
+  format::IndexWalk walk;
   StartIndexWalk(&walk, archive->stream.get());
-  std::memcpy(archive->header, walk.header, HeaderLength);
+  std::memcpy(archive->header, walk.header, format::HeaderLength);
   // The walk writes the name and its zero; the rest is never read, so the
   // room is left uncleared and only what names reach is touched.
   std::unique_ptr<char[]> name(new char[NameRoom]);
-  IndexEntry raw{};
+  format::IndexEntry raw{};
   raw.name = name.get();
   raw.nameCapacity = NameRoom;
   archive->longName = false;
@@ -49,7 +51,8 @@ IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
     entry->storedLength = static_cast<std::uint32_t>(raw.nameLength);
     entry->whole = raw.nameLength < raw.nameCapacity;
     entry->leadsOutside = raw.leadsOutside;
-    if (raw.nameLength > static_cast<std::uint64_t>(ReadableNameLimit)) {
+    if (raw.nameLength >
+        static_cast<std::uint64_t>(format::ReadableNameLimit)) {
       archive->longName = true;
     }
   }
@@ -58,14 +61,14 @@ IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
   archive->stop.fault = walk.fault;
   archive->stop.offset = walk.stopOffset;
   switch (walk.state) {
-    case WalkState::Complete:
+    case format::WalkState::Complete:
       archive->read = IndexRead::Read;
       break;
-    case WalkState::TooManyEntries:
+    case format::WalkState::TooManyEntries:
       archive->read = IndexRead::TooManyEntries;
       break;
-    case WalkState::Going:
-    case WalkState::Broken:
+    case format::WalkState::Going:
+    case format::WalkState::Broken:
       archive->read = IndexRead::Broken;
       break;
   }
@@ -75,3 +78,5 @@ IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
 IndexRead ReadWithReadableNames(const ReadArchive& archive) {
   return archive.longName ? IndexRead::NameTooLong : archive.read;
 }
+
+}  // namespace reader

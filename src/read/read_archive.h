@@ -13,6 +13,8 @@
 #include "platform/guards.h"
 #include "platform/streams.h"
 
+namespace reader {
+
 /// How reading a whole index ended.
 enum class IndexRead {
   Read,
@@ -24,7 +26,7 @@ enum class IndexRead {
 
 /// Why and where the index walk stopped short.
 struct WalkStop {
-  WalkFault fault = WalkFault::None;
+  format::WalkFault fault = format::WalkFault::None;
   std::uint64_t offset = 0;
   /// For NotOpened: the system's reason.
   int openError = 0;
@@ -33,7 +35,7 @@ struct WalkStop {
 /// One entry, as its record stores it. A mode that keeps more of each
 /// entry derives its entry from this one, so that the table stays one.
 struct ReadEntry {
-  unsigned char lead[FirstLeadLength] = {};
+  unsigned char lead[format::FirstLeadLength] = {};
   bool whole = true;          ///< `stored` holds every byte of the name
   bool leadsOutside = false;  ///< the byte-wise ".." rule says so
   std::uint32_t offset = 0;
@@ -49,7 +51,7 @@ struct ReadArchive {
   platform::StreamGuard stream;
   platform::FileKind kind = platform::FileKind::Other;
   std::uint64_t length = 0;  ///< of a regular file; 0 otherwise
-  unsigned char header[HeaderLength] = {};
+  unsigned char header[format::HeaderLength] = {};
   /// The entries, where the reading was not given a table of its own.
   std::vector<ReadEntry> entries;
   IndexRead read = IndexRead::NotOpened;
@@ -80,7 +82,7 @@ IndexRead ReadWholeIndex(ReadArchive* archive, std::vector<Entry>* entries) {
   // Room for every entry the walk can yield, taken at once: the table never
   // moves while it grows, and the pages past the last entry are never
   // touched.
-  entries->reserve(TableCapacity);
+  entries->reserve(format::TableCapacity);
   return ReadWholeIndexInto(archive, entries, [](void* table) -> ReadEntry* {
     auto* all = static_cast<std::vector<Entry>*>(table);
     all->emplace_back();
@@ -97,3 +99,5 @@ inline IndexRead ReadWholeIndex(ReadArchive* archive) {
 /// themselves: NameTooLong when an entry's name, before any fault of the
 /// walk, is longer than ReadableNameLimit; else `archive.read`.
 IndexRead ReadWithReadableNames(const ReadArchive& archive);
+
+}  // namespace reader

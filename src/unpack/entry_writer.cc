@@ -3,6 +3,8 @@
 
 #include "common/texts.h"
 
+namespace unpack {
+
 namespace {
 
 // Bytes moved between two words to the counter: a bar moves smoothly, and
@@ -72,24 +74,24 @@ EntryReport MoveRange(platform::Stream* output, const EntrySource& source,
 
 }  // namespace
 
-const FaultText& EntryFaultText(EntryFault fault) {
-  using D = FaultDetail;
+const common::FaultText& EntryFaultText(EntryFault fault) {
+  using D = common::FaultDetail;
   // In EntryFault's order.
-  static const FaultText table[] = {
+  static const common::FaultText table[] = {
       {"", D::None, "none"},
-      {LeadsOutsideReason, D::None, "leads-outside"},
-      {NameTooLongReason, D::None, "name-too-long"},
-      {RangeReversedReason, D::None, "range-reversed"},
-      {ArchiveShortReason, D::None, "archive-short"},
-      {ArchiveUnreadableReason, D::SystemError, "archive-unreadable"},
-      {ArchiveNotOpenedReason, D::SystemError, "archive-not-opened"},
-      {LinkInPathReason, D::None, "link-in-path"},
-      {NotCreatedReason, D::SystemError, "not-created"},
-      {DirectoryNotMadeReason, D::Directory, "directory-not-made"},
-      {IsArchiveReason, D::None, "is-archive"},
-      {ExistsReason, D::None, "exists"},
-      {WriteFailedReason, D::SystemError, "write-failed"},
-      {NoCopyBufferReason, D::None, "no-buffer"},
+      {common::LeadsOutsideReason, D::None, "leads-outside"},
+      {common::NameTooLongReason, D::None, "name-too-long"},
+      {common::RangeReversedReason, D::None, "range-reversed"},
+      {common::ArchiveShortReason, D::None, "archive-short"},
+      {common::ArchiveUnreadableReason, D::SystemError, "archive-unreadable"},
+      {common::ArchiveNotOpenedReason, D::SystemError, "archive-not-opened"},
+      {common::LinkInPathReason, D::None, "link-in-path"},
+      {common::NotCreatedReason, D::SystemError, "not-created"},
+      {common::DirectoryNotMadeReason, D::Directory, "directory-not-made"},
+      {common::IsArchiveReason, D::None, "is-archive"},
+      {common::ExistsReason, D::None, "exists"},
+      {common::WriteFailedReason, D::SystemError, "write-failed"},
+      {common::NoCopyBufferReason, D::None, "no-buffer"},
   };
   static_assert(sizeof table / sizeof table[0] ==
                     static_cast<int>(EntryFault::NoBuffer) + 1,
@@ -147,3 +149,5 @@ EntryReport FillEntryFile(platform::OutputFile* file, const EntrySource& source,
   }
   return report;
 }
+
+}  // namespace unpack

@@ -12,6 +12,8 @@
 #include "platform/save_root.h"
 #include "platform/streams.h"
 
+namespace unpack {
+
 /// Why an entry's file does not hold the entry. Each has one row of
 /// EntryFaultText.
 enum class EntryFault {
@@ -38,7 +40,7 @@ struct EntryReport {
 
 /// The reason's words, and which detail follows them: the system's
 /// message for `error`, or for DirectoryNotMade the directory.
-const FaultText& EntryFaultText(EntryFault fault);
+const common::FaultText& EntryFaultText(EntryFault fault);
 
 /// What becomes of a file whose entry did not reach it whole: the dialogue
 /// keeps what was written, the command line removes it (a cut file would
@@ -99,3 +101,5 @@ EntryFault FaultOfSave(platform::SaveFault fault);
 /// `counter` may be nullptr.
 EntryReport FillEntryFile(platform::OutputFile* file, const EntrySource& source,
                           CopyRoom room, CutFile cut, ByteCounter* counter);
+
+}  // namespace unpack

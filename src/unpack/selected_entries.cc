@@ -19,6 +19,8 @@
 #include "unpack/entry_writer.h"
 #include "unpack/written_names.h"
 
+namespace unpack {
+
 namespace {
 
 // Each writer's buffer. With eight writers, 64 KiB reads were as fast as
@@ -50,9 +52,9 @@ struct Note {
 };
 
 // The directory's own failure, told once before the entries below it.
-const FaultText DirectoryFailure{CannotMakeDirectoryText,
-                                 FaultDetail::SystemError,
-                                 "cannot-make-directory"};
+const common::FaultText DirectoryFailure{common::CannotMakeDirectoryText,
+                                         common::FaultDetail::SystemError,
+                                         "cannot-make-directory"};
 constexpr const char* SameFileKind = "same-file";
 
 struct Outcome {
@@ -110,7 +112,7 @@ struct Shared {
   int writers;  // beside the reporter
 };
 
-std::string Reason(const FaultText& fault, const char* detail) {
+std::string Reason(const common::FaultText& fault, const char* detail) {
   std::vector<char> words(std::strlen(fault.text) +
                           (detail != nullptr ? std::strlen(detail) : 0) + 3);
   return FormatFault(fault, detail, words.data(), words.size());
@@ -173,8 +175,10 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
 // path below `dir` is `earlier`, wrote first.
 std::string SameFileText(const char* dir, const char* earlier) {
   const std::string shown = ShownNative(NativePathBelow(dir, earlier));
-  std::vector<char> text(std::strlen(SameFileFormat) + shown.size() + 1);
-  std::snprintf(text.data(), text.size(), SameFileFormat, shown.c_str());
+  std::vector<char> text(std::strlen(common::SameFileFormat) + shown.size() +
+                         1);
+  std::snprintf(text.data(), text.size(), common::SameFileFormat,
+                shown.c_str());
   return text.data();
 }
 
@@ -345,21 +349,22 @@ void MakePlan(const WriteJob& job, Plan* plan) {
 
 // The entry as its events name it: by its path on disk below the job's
 // directory, made in `room`, or by its stored name where it has none.
-EntryEvent EventOf(const UnpackedEntry& entry, const std::string& below,
-                   std::string* room, int index, int count) {
+common::EntryEvent EventOf(const UnpackedEntry& entry, const std::string& below,
+                           std::string* room, int index, int count) {
   const char* path = nullptr;
   if (!entry.native.empty() && entry.fault != EntryFault::LeadsOutside) {
     room->assign(below);
     *room += entry.native;
     path = room->c_str();
   }
-  return EntryEvent{entry.stored.c_str(), path, entry.size, index, count};
+  return common::EntryEvent{entry.stored.c_str(), path, entry.size, index,
+                            count};
 }
 
 // Tells every entry in archive order, as it is done; writes the entries
 // that are its own at their turn, and any unit no writer has taken yet.
 bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
-  RunEvents* events = job.events;
+  common::RunEvents* events = job.events;
   std::uint64_t totalBytes = 0;
   for (std::size_t p = 0; p < plan->entry.size(); ++p) {
     const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
@@ -376,7 +381,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
   // The directory with its separator, which every entry's path begins with.
   const std::string below = NativePathBelow(job.dir, "");
   std::string path;
-  RunTotals totals;
+  common::RunTotals totals;
   totals.counted = true;
   WrittenNames written(platform::NameForm::Native, plan->entry.size());
   bool all = true;
@@ -401,7 +406,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       }
     }
     showBytes();
-    const EntryEvent event =
+    const common::EntryEvent event =
         EventOf(entry, below, &path, static_cast<int>(p), count);
     events->EntryReached(event);
     if (outcome.skipped) {
@@ -411,8 +416,8 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     if (outcome.told != nullptr) {
       for (const Note& note : outcome.told->before) {
         events->Failure(note.what.c_str(),
-                        FaultEvent{DirectoryFailure.kind, note.text.c_str(),
-                                   note.error});
+                        common::FaultEvent{DirectoryFailure.kind,
+                                           note.text.c_str(), note.error});
       }
     }
     const char* earlier =
@@ -421,7 +426,8 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
                      : nullptr;
     if (earlier != nullptr) {
       const std::string text = SameFileText(job.dir, earlier);
-      events->EntryNoted(event, FaultEvent{SameFileKind, text.c_str(), 0});
+      events->EntryNoted(event,
+                         common::FaultEvent{SameFileKind, text.c_str(), 0});
     }
     if (!outcome.written) {
       all = false;
@@ -429,9 +435,9 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
           job.oldFiles == OldFiles::Keep) {
         events->EntryKept(event, true);
       } else {
-        events->EntryFailed(event,
-                            FaultEvent{EntryFaultText(outcome.fault).kind,
-                                       outcome.Why(), outcome.error});
+        events->EntryFailed(
+            event, common::FaultEvent{EntryFaultText(outcome.fault).kind,
+                                      outcome.Why(), outcome.error});
       }
       continue;
     }
@@ -460,8 +466,9 @@ bool WriteSelectedEntries(const WriteJob& job) {
   MakePlan(job, &plan);
   Writer reporter;
   if (!PrepareWriter(&reporter, job.root)) {
-    job.events->Failure(nullptr, FaultEvent{EntryFaultText(EntryFault::NoBuffer).kind,
-                                            NoMemoryForBufferText, 0});
+    job.events->Failure(
+        nullptr, common::FaultEvent{EntryFaultText(EntryFault::NoBuffer).kind,
+                                    common::NoMemoryForBufferText, 0});
     return false;
   }
   // Each writer beside the reporter holds a few files open at once: where
@@ -496,3 +503,5 @@ bool WriteSelectedEntries(const WriteJob& job) {
   platform::DestroyWakeup(plan.wakeup);
   return all;
 }
+
+}  // namespace unpack

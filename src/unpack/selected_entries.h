@@ -12,6 +12,8 @@
 #include "platform/save_root.h"
 #include "unpack/unpacked_entries.h"
 
+namespace unpack {
+
 /// Writers side by side at the most: each keeps one file open at a time.
 constexpr int MaxJobs = 32;
 
@@ -28,9 +30,9 @@ struct WriteJob {
   int jobs = 1;          ///< writers side by side, 1 to MaxJobs
   OldFiles oldFiles = OldFiles::Replace;
   /// Told of every entry, in archive order, from the calling thread.
-  RunEvents* events = nullptr;
+  common::RunEvents* events = nullptr;
   /// When set, counts the entries written whole and their bytes.
-  RunTotals* totals = nullptr;
+  common::RunTotals* totals = nullptr;
 };
 
 /// Makes every selected entry's directories, in archive order, then writes
@@ -39,3 +41,5 @@ struct WriteJob {
 /// Every entry is told to the job's events, in archive order. True when
 /// every selected entry was written.
 bool WriteSelectedEntries(const WriteJob& job);
+
+}  // namespace unpack

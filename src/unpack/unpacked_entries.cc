@@ -18,6 +18,8 @@
 #include "platform/save_root.h"
 #include "platform/streams.h"
 
+namespace unpack {
+
 namespace {
 
 // A native path may take three bytes for every stored one (a half-width
@@ -32,14 +34,14 @@ bool StripLeadingLevels(UnpackedEntry* entry, int levels) {
   std::size_t at = 0;
   const auto skipSeparators = [&] {
     while (at < stored.size() &&
-           IsNameSeparator(static_cast<unsigned char>(stored[at]))) {
+           format::IsNameSeparator(static_cast<unsigned char>(stored[at]))) {
       ++at;
     }
   };
   skipSeparators();
   for (int level = 0; level < levels && at < stored.size(); ++level) {
     while (at < stored.size() &&
-           !IsNameSeparator(static_cast<unsigned char>(stored[at]))) {
+           !format::IsNameSeparator(static_cast<unsigned char>(stored[at]))) {
       const unsigned char byte = static_cast<unsigned char>(stored[at]);
       at += platform::IsLeadByte(byte) && at + 1 < stored.size() ? 2 : 1;
     }
@@ -70,7 +72,7 @@ EntryFault RangeFault(const UnpackedEntry& entry, std::uint64_t length) {
   return EntryFault::None;
 }
 
-void UnpackEntries(ReadArchive* read, const char* dirPath,
+void UnpackEntries(reader::ReadArchive* read, const char* dirPath,
                    UnpackedArchive* archive) {
   archive->stream = std::move(read->stream);
   archive->length = read->length;
@@ -78,9 +80,9 @@ void UnpackEntries(ReadArchive* read, const char* dirPath,
   for (UnpackedEntry& entry : archive->entries) {
     if (!entry.whole) {
       entry.fault = EntryFault::NameTooLong;
-    } else if (NameLeadsOutside(entry.stored.c_str(), entry.leadsOutside,
-                                dirPath,
-                                platform::PathsResolveByWindowsRules())) {
+    } else if (format::NameLeadsOutside(
+                   entry.stored.c_str(), entry.leadsOutside, dirPath,
+                   platform::PathsResolveByWindowsRules())) {
       entry.fault = EntryFault::LeadsOutside;
     } else {
       const std::size_t room = NativeBytesPerStored * entry.stored.size() + 1;
@@ -112,18 +114,20 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
 void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
                         const char* text) {
   if (entry.native.empty() || entry.fault == EntryFault::LeadsOutside) {
-    ReportStoredFailure(entry.stored.c_str(), text);
+    display::ReportStoredFailure(entry.stored.c_str(), text);
   } else {
-    ReportFailure(OutputPathOf(dirPath, entry).c_str(), text);
+    common::ReportFailure(OutputPathOf(dirPath, entry).c_str(), text);
   }
 }
 
 std::string ShownNative(const std::string& native) {
-  std::vector<char> shown(EscapedCapacity(native.size()));
-  EscapeControlBytes(native.c_str(), shown.data(), shown.size());
+  std::vector<char> shown(common::EscapedCapacity(native.size()));
+  common::EscapeControlBytes(native.c_str(), shown.data(), shown.size());
   return shown.data();
 }
 
-bool TakesStoredName(NameFilter* filter, const char* stored) {
+bool TakesStoredName(common::NameFilter* filter, const char* stored) {
   return filter->Takes(stored);
 }
+
+}  // namespace unpack

@@ -13,8 +13,10 @@
 #include "read/read_archive.h"
 #include "unpack/entry_writer.h"
 
+namespace unpack {
+
 /// An entry of the read archive's table, with what it unpacks to here.
-struct UnpackedEntry : ReadEntry {
+struct UnpackedEntry : reader::ReadEntry {
   std::string native;  ///< the path below the directory, native form
   /// Why it cannot be written, found from the index and the archive's
   /// length: LeadsOutside, NameTooLong, RangeReversed (offset plus size
@@ -33,7 +35,7 @@ struct UnpackedArchive {
 /// `archive->entries`, unpack to below the directory `dirPath` (native):
 /// each gets its native path and fault, in place, and `archive` takes over
 /// the open file and its length.
-void UnpackEntries(ReadArchive* read, const char* dirPath,
+void UnpackEntries(reader::ReadArchive* read, const char* dirPath,
                    UnpackedArchive* archive);
 
 /// --strip-components: the entry's native path made anew from its stored
@@ -65,4 +67,6 @@ std::string ShownNative(const std::string& native);
 
 /// Whether `filter` takes the entry stored as `stored` (code page 932), by
 /// its stored name, whatever it unpacks to here.
-bool TakesStoredName(NameFilter* filter, const char* stored);
+bool TakesStoredName(common::NameFilter* filter, const char* stored);
+
+}  // namespace unpack

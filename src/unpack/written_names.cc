@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace unpack {
+
 // Plain memory and no exceptions: the dialogue's program uses no part of
 // the C++ runtime library. Only the slots take memory for the run: a slot's key
 // is made again when a hash meets it, which is seldom.
@@ -71,3 +73,5 @@ const char* WrittenNames::NoteLandsOnEarlier(const char* name,
   slot = Slot{name, stored, hash};
   return earlier;
 }
+
+}  // namespace unpack

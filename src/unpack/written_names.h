@@ -9,6 +9,8 @@
 
 #include "platform/name_key.h"
 
+namespace unpack {
+
 class WrittenNames {
  public:
   /// Names are given in `form` (the tool's paths, or native ones).
@@ -45,3 +47,5 @@ class WrittenNames {
   std::size_t used_ = 0;
   std::size_t expected_;
 };
+
+}  // namespace unpack

@@ -17,6 +17,8 @@
 #include "platform/posix/native_path.h"
 #include "web/memory_stream.h"
 
+namespace web {
+
 namespace {
 
 // As arcpack's readers: room past any path a system takes.
@@ -53,7 +55,7 @@ std::vector<std::string> ShownLevels(const std::string& stored) {
   std::string level;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const auto byte = static_cast<unsigned char>(stored[i]);
-    if (IsNameSeparator(byte)) {
+    if (format::IsNameSeparator(byte)) {
       if (!level.empty()) levels.push_back(Shown(level));
       level.clear();
       continue;
@@ -67,22 +69,22 @@ std::vector<std::string> ShownLevels(const std::string& stored) {
   return levels;
 }
 
-const char* NameFaultText(NameFault fault) {
+const char* NameFaultText(format::NameFault fault) {
   switch (fault) {
-    case NameFault::None:
+    case format::NameFault::None:
       break;
-    case NameFault::TooShort:
-      return NameTooShortText;
-    case NameFault::HoldsZero:
-      return NameHoldsZeroText;
-    case NameFault::LeadsOutside:
-      return NameLeadsOutsideText;
-    case NameFault::TooLong:
-      return NameTooLongText;
-    case NameFault::DeviceName:
-      return DeviceNameText;
-    case NameFault::HoldsColon:
-      return HoldsColonText;
+    case format::NameFault::TooShort:
+      return common::NameTooShortText;
+    case format::NameFault::HoldsZero:
+      return common::NameHoldsZeroText;
+    case format::NameFault::LeadsOutside:
+      return common::NameLeadsOutsideText;
+    case format::NameFault::TooLong:
+      return common::NameTooLongText;
+    case format::NameFault::DeviceName:
+      return common::DeviceNameText;
+    case format::NameFault::HoldsColon:
+      return common::HoldsColonText;
   }
   return "";
 }
@@ -114,33 +116,33 @@ void FindProblems(ArchiveView* view, const std::vector<bool>& nameTooLong,
       const auto first = firstUnder.emplace(key, i);
       if (!first.second) {
         const std::size_t k = first.first->second;
-        const std::string other = Formatted(
-            OtherEntryFormat, static_cast<int>(k) + 1,
-            view->entries[k].shown.c_str());
-        std::vector<char> text(std::strlen(SameFileOnWindowsFormat) +
+        const std::string other =
+            Formatted(common::OtherEntryFormat, static_cast<int>(k) + 1,
+                      view->entries[k].shown.c_str());
+        std::vector<char> text(std::strlen(common::SameFileOnWindowsFormat) +
                                other.size() + 1);
-        std::snprintf(text.data(), text.size(), SameFileOnWindowsFormat,
+        std::snprintf(text.data(), text.size(), common::SameFileOnWindowsFormat,
                       other.c_str());
         entry.problems.push_back(text.data());
       }
     }
     const auto end = static_cast<std::uint32_t>(entry.offset + entry.size);
     if (end < entry.offset) {
-      entry.problems.push_back(RangeReversedReason);
+      entry.problems.push_back(common::RangeReversedReason);
     } else if (std::uint64_t{entry.offset} + entry.size > view->length) {
-      entry.problems.push_back(ArchiveShortReason);
+      entry.problems.push_back(common::ArchiveShortReason);
     }
-    if (BeginsInsideIndex(entry.offset, entry.size, indexEnd)) {
-      entry.problems.push_back(EntryInsideIndexText);
+    if (format::BeginsInsideIndex(entry.offset, entry.size, indexEnd)) {
+      entry.problems.push_back(common::EntryInsideIndexText);
     }
-    const NameFault name = CheckStoredName(
+    const format::NameFault name = format::CheckStoredName(
         entry.stored.c_str(), entry.stored.size(), platform::IsLeadByte);
-    if (name != NameFault::None) {
+    if (name != format::NameFault::None) {
       entry.problems.push_back(NameFaultText(name));
     } else if (leadsOutside[i]) {
-      entry.problems.push_back(LeadsOutsideReason);
+      entry.problems.push_back(common::LeadsOutsideReason);
     } else if (nameTooLong[i]) {
-      entry.problems.push_back(NameTooLongReason);
+      entry.problems.push_back(common::NameTooLongReason);
     }
   }
 }
@@ -220,18 +222,18 @@ void ViewIndex(const unsigned char* bytes, std::size_t have,
   *view = ArchiveView{};
   view->length = length;
   platform::Stream* stream = platform::OpenMemoryStream(bytes, have, length);
-  IndexWalk walk;
+  format::IndexWalk walk;
   StartIndexWalk(&walk, stream);
-  std::memcpy(view->header, walk.header, HeaderLength);
+  std::memcpy(view->header, walk.header, format::HeaderLength);
   std::unique_ptr<char[]> name(new char[NameRoom]);
-  IndexEntry raw{};
+  format::IndexEntry raw{};
   raw.name = name.get();
   raw.nameCapacity = NameRoom;
   std::vector<bool> nameTooLong;
   std::vector<bool> leadsOutside;
   while (NextIndexEntry(&walk, &raw)) {
     ViewEntry entry;
-    std::memcpy(entry.lead, raw.lead, FirstLeadLength);
+    std::memcpy(entry.lead, raw.lead, format::FirstLeadLength);
     entry.offset = raw.offset;
     entry.size = raw.size;
     entry.stored.assign(raw.name);
@@ -255,13 +257,14 @@ void ViewIndex(const unsigned char* bytes, std::size_t have,
   view->starved = platform::MemoryStreamStarved(stream);
   platform::CloseStream(stream);
   char text[256];
-  if (walk.state == WalkState::Broken) {
-    std::snprintf(text, sizeof text, BrokenIndexFormat,
+  if (walk.state == format::WalkState::Broken) {
+    std::snprintf(text, sizeof text, common::BrokenIndexFormat,
                   static_cast<unsigned long long>(walk.stopOffset),
-                  WalkFaultText(walk.fault));
+                  display::WalkFaultText(walk.fault));
     view->broken = text;
-  } else if (walk.state == WalkState::TooManyEntries) {
-    std::snprintf(text, sizeof text, IndexTooManyFormat, TableCapacity);
+  } else if (walk.state == format::WalkState::TooManyEntries) {
+    std::snprintf(text, sizeof text, common::IndexTooManyFormat,
+                  format::TableCapacity);
     view->broken = text;
   }
   // --test checks no entry of an index that does not complete.
@@ -329,12 +332,14 @@ bool PatternTakes(const std::string& pattern, const std::string& stored) {
     coded.append(out, length);
     i += width;
   }
-  while (!coded.empty() && IsNameSeparator(static_cast<unsigned char>(coded.back()))) {
+  while (!coded.empty() &&
+         format::IsNameSeparator(static_cast<unsigned char>(coded.back()))) {
     coded.pop_back();
   }
   if (coded.empty()) return true;
   // The whole name, then each directory that holds it.
-  if (PatternMatches(coded.c_str(), stored.c_str(), platform::IsLeadByte)) {
+  if (common::PatternMatches(coded.c_str(), stored.c_str(),
+                             platform::IsLeadByte)) {
     return true;
   }
   for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -343,9 +348,9 @@ bool PatternTakes(const std::string& pattern, const std::string& stored) {
       ++i;
       continue;
     }
-    if (!IsNameSeparator(byte)) continue;
-    if (PatternMatches(coded.c_str(), stored.substr(0, i).c_str(),
-                       platform::IsLeadByte)) {
+    if (!format::IsNameSeparator(byte)) continue;
+    if (common::PatternMatches(coded.c_str(), stored.substr(0, i).c_str(),
+                               platform::IsLeadByte)) {
       return true;
     }
   }
@@ -359,22 +364,25 @@ std::vector<unsigned char> EncodeLikeIndex(
   if (count == 0 || sizes.size() != view.entries.size()) return {};
   std::uint64_t nameBytes = 0;
   for (const ViewEntry& entry : view.entries) nameBytes += entry.stored.size();
-  const std::uint64_t indexLength = IndexLength(count, nameBytes);
+  const std::uint64_t indexLength = format::IndexLength(count, nameBytes);
   std::uint64_t at = indexLength;
   offsets->clear();
   for (const std::uint32_t size : sizes) {
     offsets->push_back(static_cast<std::uint32_t>(at));
     at += size;
-    if (at > ArchiveLimit) return {};
+    if (at > format::ArchiveLimit) return {};
   }
   std::vector<unsigned char> index(static_cast<std::size_t>(indexLength));
-  std::size_t written = EncodeHeader(view.header, index.data());
+  std::size_t written = format::EncodeHeader(view.header, index.data());
   for (int i = 0; i < count; ++i) {
     const ViewEntry& entry = view.entries[static_cast<std::size_t>(i)];
-    EntryRecord record{entry.lead, (*offsets)[static_cast<std::size_t>(i)],
-                       sizes[static_cast<std::size_t>(i)], entry.stored.data(),
-                       entry.stored.size()};
+    format::EntryRecord record{entry.lead,
+                               (*offsets)[static_cast<std::size_t>(i)],
+                               sizes[static_cast<std::size_t>(i)],
+                               entry.stored.data(), entry.stored.size()};
     written += EncodeEntryRecord(i, record, index.data() + written);
   }
   return index;
 }
+
+}  // namespace web

@@ -13,8 +13,10 @@
 #include "archive/format.h"
 #include "archive/index_walk.h"
 
+namespace web {
+
 struct ViewEntry {
-  unsigned char lead[FirstLeadLength];
+  unsigned char lead[format::FirstLeadLength];
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   std::string stored;  ///< every byte of the stored name
@@ -33,7 +35,7 @@ struct ArchiveView {
   bool starved = false;
   /// The index's own fault in --test's words; empty when it is whole.
   std::string broken;
-  unsigned char header[HeaderLength] = {};
+  unsigned char header[format::HeaderLength] = {};
   std::uint64_t length = 0;
   std::vector<ViewEntry> entries;
 };
@@ -58,3 +60,5 @@ bool PatternTakes(const std::string& pattern, const std::string& stored);
 std::vector<unsigned char> EncodeLikeIndex(
     const ArchiveView& view, const std::vector<std::uint32_t>& sizes,
     std::vector<std::uint32_t>* offsets);
+
+}  // namespace web

@@ -12,7 +12,7 @@
 
 namespace {
 
-ArchiveView view;
+web::ArchiveView view;
 std::string lastJson;
 std::string lastTaken;
 std::vector<unsigned char> encoded;
@@ -35,8 +35,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_view(const unsigned char* bytes,
 /// One '1' or '0' per entry: whether the NAME pattern takes it.
 EMSCRIPTEN_KEEPALIVE const char* web_filter(const char* pattern) {
   lastTaken.clear();
-  for (const ViewEntry& entry : view.entries) {
-    lastTaken.push_back(PatternTakes(pattern, entry.stored) ? '1' : '0');
+  for (const web::ViewEntry& entry : view.entries) {
+    lastTaken.push_back(web::PatternTakes(pattern, entry.stored) ? '1' : '0');
   }
   return lastTaken.c_str();
 }
@@ -62,23 +62,24 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_encoded_offsets() {
 /// only once it has run, and the memory grows to what an index needs, so
 /// the first archive the user opens lists as fast as the next.
 EMSCRIPTEN_KEEPALIVE void web_warm() {
-  const unsigned char header[HeaderLength] = {};
-  const unsigned char lead[FirstLeadLength] = {};
+  const unsigned char header[format::HeaderLength] = {};
+  const unsigned char lead[format::FirstLeadLength] = {};
   const char* name = "warm\\\x95\x5c.bin";
   const std::size_t nameLength = std::char_traits<char>::length(name);
-  const std::uint64_t indexLength =
-      IndexLength(TableCapacity, TableCapacity * std::uint64_t{nameLength});
+  const std::uint64_t indexLength = format::IndexLength(
+      format::TableCapacity, format::TableCapacity * std::uint64_t{nameLength});
   std::vector<unsigned char> bytes(static_cast<std::size_t>(indexLength));
-  std::size_t at = EncodeHeader(header, bytes.data());
-  for (int i = 0; i < TableCapacity; ++i) {
-    const EntryRecord record{lead, static_cast<std::uint32_t>(indexLength), 0,
-                             name, nameLength};
+  std::size_t at = format::EncodeHeader(header, bytes.data());
+  for (int i = 0; i < format::TableCapacity; ++i) {
+    const format::EntryRecord record{
+        lead, static_cast<std::uint32_t>(indexLength), 0, name, nameLength};
     at += EncodeEntryRecord(i, record, bytes.data() + at);
   }
-  ArchiveView warm;
+  web::ArchiveView warm;
   ViewIndex(bytes.data(), bytes.size(), bytes.size(), &warm);
   lastJson = ViewJson(warm);
-  for (const ViewEntry& entry : warm.entries) PatternTakes("*.bin", entry.stored);
+  for (const web::ViewEntry& entry : warm.entries)
+    web::PatternTakes("*.bin", entry.stored);
 }
 
 }  // extern "C"

@@ -49,31 +49,31 @@ TEST(ReadIndexField, ReadsLittleEndianOverTheWholeUnsignedRange) {
   for (const FieldCase& c : cases) {
     FieldFile file(c.bytes);
     ASSERT_NE(file.stream(), nullptr);
-    EXPECT_EQ(ReadIndexField(file.stream(), 4), c.value);
+    EXPECT_EQ(format::ReadIndexField(file.stream(), 4), c.value);
     EXPECT_EQ(platform::CurrentPosition(file.stream()), 4u);
   }
 }
 
 TEST(ReadIndexField, NarrowerWidthsReadOnlyTheirBytes) {
   FieldFile file(std::string("\x03\x02\x01\xff\xff\xff\x07", 7));
-  EXPECT_EQ(ReadIndexField(file.stream(), 3), 0x010203u);
-  EXPECT_EQ(ReadIndexField(file.stream(), 3), 0xFFFFFFu);
-  EXPECT_EQ(ReadIndexField(file.stream(), 1), 7u);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 3), 0x010203u);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 3), 0xFFFFFFu);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 1), 7u);
 }
 
 TEST(ReadIndexField, ConsecutiveFieldsStartRightAfterEachOther) {
   FieldFile file(std::string("\xff\xff\xff\xff\x02\x00\x00\x00", 8));
-  EXPECT_EQ(ReadIndexField(file.stream(), 4), 0xFFFFFFFFu);
-  EXPECT_EQ(ReadIndexField(file.stream(), 4), 2u);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 4), 0xFFFFFFFFu);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 4), 2u);
 }
 
 TEST(ReadIndexField, FieldCutShortByTheEndOfFileKeepsItsLowBytes) {
   // A wide field right before it must leave nothing behind in the buffers.
   FieldFile file(std::string("\xff\xff\xff\xff\x05", 5));
-  EXPECT_EQ(ReadIndexField(file.stream(), 4), 0xFFFFFFFFu);
-  EXPECT_EQ(ReadIndexField(file.stream(), 4), 5u);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 4), 0xFFFFFFFFu);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 4), 5u);
   EXPECT_EQ(platform::CurrentPosition(file.stream()), 5u);
-  EXPECT_EQ(ReadIndexField(file.stream(), 4), 0u);
+  EXPECT_EQ(format::ReadIndexField(file.stream(), 4), 0u);
   EXPECT_EQ(platform::CurrentPosition(file.stream()), 5u);
 }
 
@@ -93,7 +93,8 @@ TEST(DecodeFieldValue, ReadsMostSignificantByteFirst) {
   };
   for (const auto& c : cases) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
-    EXPECT_EQ(DecodeFieldValue(bytes, static_cast<int>(c.bytes.size())), c.value)
+    EXPECT_EQ(format::DecodeFieldValue(bytes, static_cast<int>(c.bytes.size())),
+              c.value)
         << "bytes of length " << c.bytes.size();
   }
 }

@@ -30,24 +30,25 @@ std::string Encode(const std::string& header, std::vector<Record>* records) {
   std::uint64_t nameBytes = 0;
   for (const Record& record : *records) nameBytes += record.name.size();
   const auto count = static_cast<int>(records->size());
-  const std::uint64_t length = IndexLength(count, nameBytes);
+  const std::uint64_t length = format::IndexLength(count, nameBytes);
   if (count > 0) (*records)[0].offset = static_cast<std::uint32_t>(length);
   std::vector<unsigned char> out(static_cast<std::size_t>(length), 'X');
-  std::size_t at = EncodeHeader(
+  std::size_t at = format::EncodeHeader(
       reinterpret_cast<const unsigned char*>(header.data()), out.data());
-  EXPECT_EQ(at, std::size_t{HeaderLength});
+  EXPECT_EQ(at, std::size_t{format::HeaderLength});
   for (int i = 0; i < count; ++i) {
     const Record& record = (*records)[i];
-    if (record.lead.size() != static_cast<std::size_t>(LeadLengthOf(i))) {
-      ADD_FAILURE() << "entry " << i << " needs " << LeadLengthOf(i)
+    if (record.lead.size() !=
+        static_cast<std::size_t>(format::LeadLengthOf(i))) {
+      ADD_FAILURE() << "entry " << i << " needs " << format::LeadLengthOf(i)
                     << " lead bytes";
       return {};
     }
-    const EntryRecord encoded{
+    const format::EntryRecord encoded{
         reinterpret_cast<const unsigned char*>(record.lead.data()),
         record.offset, record.size, record.name.data(), record.name.size()};
     const std::size_t written = EncodeEntryRecord(i, encoded, out.data() + at);
-    EXPECT_EQ(written, EntryRecordLength(i, record.name.size())) << i;
+    EXPECT_EQ(written, format::EntryRecordLength(i, record.name.size())) << i;
     at += written;
   }
   EXPECT_EQ(at, out.size());
@@ -55,7 +56,8 @@ std::string Encode(const std::string& header, std::vector<Record>* records) {
 }
 
 std::string Lead(int index, char byte) {
-  return std::string(static_cast<std::size_t>(LeadLengthOf(index)), byte);
+  return std::string(static_cast<std::size_t>(format::LeadLengthOf(index)),
+                     byte);
 }
 
 struct EncoderCase {
@@ -68,9 +70,9 @@ std::vector<EncoderCase> EncoderCases() {
   // The longest name a writer stores, with bytes of every kind: 0x5C trail
   // bytes, bytes above 0x7F, separators.
   std::string longest = "cg\\\x95\x5c\xff\x80\\";
-  longest += std::string(StoredNameLimit - longest.size(), 'n');
+  longest += std::string(format::StoredNameLimit - longest.size(), 'n');
   std::vector<Record> full;
-  for (int i = 0; i < TableCapacity; ++i) {
+  for (int i = 0; i < format::TableCapacity; ++i) {
     full.push_back({Lead(i, static_cast<char>(i)),
                     static_cast<std::uint32_t>(1000u * i), 1000u,
                     "f" + std::to_string(10000 + i).substr(1) + ".bin"});
@@ -78,7 +80,7 @@ std::vector<EncoderCase> EncoderCases() {
   return {
       {"one entry under the shortest name a zero ends",
        std::string("\0\0\0", 3),
-       {{Lead(0, '\0'), 0, 0, std::string(MinNameLength, 'a')}}},
+       {{Lead(0, '\0'), 0, 0, std::string(format::MinNameLength, 'a')}}},
       // Every byte of each field differs, so a byte out of order shows.
       {"fields at their largest values and the longest name",
        "\xff\n\r",
@@ -100,13 +102,13 @@ TEST(IndexEncoder, WhatItEncodesTheWalkReadsBack) {
     const platform::StreamGuard archive(
         platform::OpenNativeBytesForReading(path.c_str()));
     ASSERT_NE(archive, nullptr);
-    IndexWalk walk;
+    format::IndexWalk walk;
     StartIndexWalk(&walk, archive.get());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(walk.header),
-                          HeaderLength),
+                          format::HeaderLength),
               c.header);
-    char name[StoredNameRoom];
-    IndexEntry entry{};
+    char name[format::StoredNameRoom];
+    format::IndexEntry entry{};
     entry.name = name;
     entry.nameCapacity = sizeof name;
     for (std::size_t i = 0; i < c.records.size(); ++i) {
@@ -122,7 +124,7 @@ TEST(IndexEncoder, WhatItEncodesTheWalkReadsBack) {
       EXPECT_EQ(entry.nameLength, record.name.size());
     }
     EXPECT_FALSE(NextIndexEntry(&walk, &entry));
-    EXPECT_EQ(walk.state, WalkState::Complete);
+    EXPECT_EQ(walk.state, format::WalkState::Complete);
     EXPECT_EQ(walk.count, static_cast<int>(c.records.size()));
     EXPECT_EQ(walk.indexEnd, bytes.size());
     EXPECT_EQ(walk.stopOffset, bytes.size());

@@ -19,9 +19,9 @@ using archive_writer::Entry;
 
 struct Walked {
   std::string header;
-  std::vector<IndexEntry> entries;
+  std::vector<format::IndexEntry> entries;
   std::vector<std::string> names;  // what each entry's buffer held
-  IndexWalk end;
+  format::IndexWalk end;
 };
 
 // Walks the file at `path` with a name buffer of `capacity` bytes.
@@ -32,12 +32,12 @@ Walked WalkFile(const std::string& path, std::size_t capacity = 256) {
   EXPECT_NE(archive, nullptr) << path;
   if (archive == nullptr) return walked;
   std::vector<char> name(capacity, 'X');
-  IndexEntry entry{};
+  format::IndexEntry entry{};
   entry.name = name.data();
   entry.nameCapacity = capacity;
   StartIndexWalk(&walked.end, archive.get());
   walked.header.assign(reinterpret_cast<char*>(walked.end.header),
-                       HeaderLength);
+                       format::HeaderLength);
   while (NextIndexEntry(&walked.end, &entry)) {
     walked.entries.push_back(entry);
     walked.names.push_back(name.data());
@@ -63,7 +63,7 @@ TEST(IndexWalk, YieldsEachEntrysRawFields) {
   const Walked walked = WalkBytes(dir, bytes);
   EXPECT_EQ(walked.header, "HDR");
   ASSERT_EQ(walked.entries.size(), 3u);
-  EXPECT_EQ(walked.end.state, WalkState::Complete);
+  EXPECT_EQ(walked.end.state, format::WalkState::Complete);
   EXPECT_EQ(walked.end.count, 3);
   const std::size_t indexEnd = archive_writer::IndexLength(entries, layout);
   EXPECT_EQ(walked.end.indexEnd, indexEnd);
@@ -73,8 +73,9 @@ TEST(IndexWalk, YieldsEachEntrysRawFields) {
   std::size_t offset = indexEnd;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const IndexEntry& entry = walked.entries[i];
-    EXPECT_EQ(entry.leadLength, i == 0 ? FirstLeadLength : LeadLength);
+    const format::IndexEntry& entry = walked.entries[i];
+    EXPECT_EQ(entry.leadLength,
+              i == 0 ? format::FirstLeadLength : format::LeadLength);
     for (int k = 0; k < entry.leadLength; ++k) EXPECT_EQ(entry.lead[k], 0x7f);
     EXPECT_EQ(entry.offset, offset);
     EXPECT_EQ(entry.size, sizes[i]);
@@ -94,7 +95,7 @@ TEST(IndexWalk, LongNamesFillTheBufferAndReportTheirFullLength) {
                                      longName.size(), longName.size() + 1}) {
     SCOPED_TRACE(capacity);
     const Walked walked = WalkBytes(dir, bytes, capacity);
-    ASSERT_EQ(walked.end.state, WalkState::Complete);
+    ASSERT_EQ(walked.end.state, format::WalkState::Complete);
     ASSERT_EQ(walked.entries.size(), 2u);
     EXPECT_EQ(walked.entries[0].nameLength, longName.size());
     EXPECT_EQ(walked.names[0], longName.substr(0, capacity - 1));
@@ -107,7 +108,7 @@ TEST(IndexWalk, ZerosBeforeTheFifthNameByteAreDropped) {
   TempDir dir;
   const std::string name = std::string("ab\0\0cd\0ef", 9);
   const Walked walked = WalkBytes(dir, BuildArchive({{name, ""}}));
-  EXPECT_EQ(walked.end.state, WalkState::Complete);
+  EXPECT_EQ(walked.end.state, format::WalkState::Complete);
   ASSERT_EQ(walked.entries.size(), 1u);
   // "abcd" is four bytes, so the zero after it is passed over too, and the
   // zero after "ef" ends the name, exactly at the index end.
@@ -118,8 +119,8 @@ TEST(IndexWalk, ZerosBeforeTheFifthNameByteAreDropped) {
 struct BrokenCase {
   const char* label;
   std::string bytes;
-  WalkState state;
-  WalkFault fault;
+  format::WalkState state;
+  format::WalkFault fault;
   std::uint64_t offset;
   int count;  // entries yielded before the end
 };
@@ -136,30 +137,36 @@ std::vector<BrokenCase> BrokenCases() {
   // Entry 0 ends at 24, inside the index; entry 1's name starts at 36.
   entryPassing.replace(entry0.offsetField, 4, std::string("\x19\0\0\0", 4));
   std::vector<Entry> many;
-  for (int i = 0; i <= TableCapacity; ++i) {
+  for (int i = 0; i <= format::TableCapacity; ++i) {
     many.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
   }
   const std::string tooMany = BuildArchive(many);
   const std::vector<Entry> most(many.begin(), many.end() - 1);
   return {
-      {"empty", "", WalkState::Broken, WalkFault::EndsEarly, 0, 0},
-      {"cut in the header", good.substr(0, 2), WalkState::Broken,
-       WalkFault::EndsEarly, 2, 0},
-      {"cut in the lead bytes", good.substr(0, 6), WalkState::Broken,
-       WalkFault::EndsEarly, 6, 0},
-      {"cut in a field", good.substr(0, 14), WalkState::Broken,
-       WalkFault::EndsEarly, 14, 0},
+      {"empty", "", format::WalkState::Broken, format::WalkFault::EndsEarly, 0,
+       0},
+      {"cut in the header", good.substr(0, 2), format::WalkState::Broken,
+       format::WalkFault::EndsEarly, 2, 0},
+      {"cut in the lead bytes", good.substr(0, 6), format::WalkState::Broken,
+       format::WalkFault::EndsEarly, 6, 0},
+      {"cut in a field", good.substr(0, 14), format::WalkState::Broken,
+       format::WalkFault::EndsEarly, 14, 0},
       // "two" is under five bytes: the end of the file cannot end it.
       {"cut in entry 1's name", good.substr(0, indexEnd - 5),
-       WalkState::Broken, WalkFault::EndsEarly, indexEnd - 5, 1},
-      {"a name past entry 0's data", passing, WalkState::Broken,
-       WalkFault::PassesIndexEnd, 20, 0},
-      {"an entry past entry 0's data", entryPassing, WalkState::Broken,
-       WalkFault::PassesIndexEnd, archive_writer::PlaceOf(two, 1).name, 1},
-      {"3000 entries", BuildArchive(most), WalkState::Complete, WalkFault::None,
-       archive_writer::IndexLength(most), TableCapacity},
-      {"3001 entries", tooMany, WalkState::TooManyEntries, WalkFault::None,
-       archive_writer::PlaceOf(many, TableCapacity).lead, TableCapacity},
+       format::WalkState::Broken, format::WalkFault::EndsEarly, indexEnd - 5,
+       1},
+      {"a name past entry 0's data", passing, format::WalkState::Broken,
+       format::WalkFault::PassesIndexEnd, 20, 0},
+      {"an entry past entry 0's data", entryPassing, format::WalkState::Broken,
+       format::WalkFault::PassesIndexEnd, archive_writer::PlaceOf(two, 1).name,
+       1},
+      {"3000 entries", BuildArchive(most), format::WalkState::Complete,
+       format::WalkFault::None, archive_writer::IndexLength(most),
+       format::TableCapacity},
+      {"3001 entries", tooMany, format::WalkState::TooManyEntries,
+       format::WalkFault::None,
+       archive_writer::PlaceOf(many, format::TableCapacity).lead,
+       format::TableCapacity},
   };
 }
 
@@ -184,11 +191,11 @@ TEST(IndexWalk, EndlessZerosEndWithinTheFirstEntry) {
     GTEST_SKIP() << "no /dev/zero on this system";
   }
   const Walked walked = WalkFile("/dev/zero");
-  EXPECT_EQ(walked.end.state, WalkState::Broken);
+  EXPECT_EQ(walked.end.state, format::WalkState::Broken);
   EXPECT_TRUE(walked.entries.empty());
   // Under wine the device tells no position: the walk ends at the fields.
-  if (walked.end.fault != WalkFault::NoPosition) {
-    EXPECT_EQ(walked.end.fault, WalkFault::PassesIndexEnd);
+  if (walked.end.fault != format::WalkFault::NoPosition) {
+    EXPECT_EQ(walked.end.fault, format::WalkFault::PassesIndexEnd);
     EXPECT_EQ(walked.end.stopOffset, 16u);
   }
 }

@@ -136,8 +136,9 @@ const Form Forms[] = {
 
 TEST(StoredName, WindowsRulesRefuseExactlyTheFormsThatLeaveTheSaveDirectory) {
   for (const Form& form : Forms) {
-    EXPECT_EQ(LeadsOutsideByWindowsRules(form.save, form.name, Cp932Lead),
-              form.outside)
+    EXPECT_EQ(
+        format::LeadsOutsideByWindowsRules(form.save, form.name, Cp932Lead),
+        form.outside)
         << "save \"" << form.save << "\", name \"" << form.name << "\"";
   }
 }
@@ -146,23 +147,28 @@ TEST(StoredName, WindowsRulesRefuseExactlyTheFormsThatLeaveTheSaveDirectory) {
 // and a backslash its root.
 TEST(StoredName, ADriveAloneIsOneCharacterAndAColon) {
   for (const char* path : {"C:", "c:", "Z:", "?:"}) {
-    EXPECT_TRUE(IsBareDrive(path)) << path;
+    EXPECT_TRUE(format::IsBareDrive(path)) << path;
   }
   for (const char* path : {"", ":", "C", "C:\\", "C:/", "C:out", "CC:",
                            "C::", "\\C:", "out"}) {
-    EXPECT_FALSE(IsBareDrive(path)) << path;
+    EXPECT_FALSE(format::IsBareDrive(path)) << path;
   }
 }
 
 TEST(StoredName, LevelsAreCutOnlyWhereTheCodePageSeesASeparator) {
   // 95 5C is one character in code page 932; read byte by byte, NUL.txt
   // would be a level of its own.
-  EXPECT_FALSE(LeadsOutsideByWindowsRules("out", "\x95\x5cNUL.txt", Cp932Lead));
-  EXPECT_TRUE(LeadsOutsideByWindowsRules("out", "\x95\x5cNUL.txt", NoLead));
-  EXPECT_TRUE(LeadsOutsideByWindowsRules("out", "\x95\x5c\\NUL.txt", Cp932Lead));
+  EXPECT_FALSE(
+      format::LeadsOutsideByWindowsRules("out", "\x95\x5cNUL.txt", Cp932Lead));
+  EXPECT_TRUE(
+      format::LeadsOutsideByWindowsRules("out", "\x95\x5cNUL.txt", NoLead));
+  EXPECT_TRUE(format::LeadsOutsideByWindowsRules("out", "\x95\x5c\\NUL.txt",
+                                                 Cp932Lead));
   // A lead byte at the very end stands alone, and takes no level with it.
-  EXPECT_FALSE(LeadsOutsideByWindowsRules("out", "cg\\\x95", Cp932Lead));
-  EXPECT_TRUE(LeadsOutsideByWindowsRules("out", "NUL\\\x95", Cp932Lead));
+  EXPECT_FALSE(
+      format::LeadsOutsideByWindowsRules("out", "cg\\\x95", Cp932Lead));
+  EXPECT_TRUE(
+      format::LeadsOutsideByWindowsRules("out", "NUL\\\x95", Cp932Lead));
 }
 
 // The index reader asks the platform which rules hold: the Windows forms are
@@ -174,7 +180,7 @@ TEST(StoredName, IndexReaderRefusesWindowsFormsOnlyUnderWindowsRules) {
       SCOPED_TRACE(std::string("name \"") + form.name + "\"");
       fake::Reset();
       fake::SetPathsResolveByWindowsRules(windows);
-      EntryTable table;
+      arcunpack::EntryTable table;
       ASSERT_TRUE(PrepareEntryTable(&table));
       TempDir dir;
       const std::string archive = dir.Join("a.arc");

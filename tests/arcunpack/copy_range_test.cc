@@ -65,8 +65,8 @@ class CopyByteRangeTest : public ::testing::Test {
   std::uint32_t archiveSize() const { return U32(archive_.size()); }
 
   int Copy(std::uint32_t offset, std::uint32_t end) {
-    return CopyByteRange(offset, end, archivePath().c_str(),
-                         outputPath().c_str());
+    return arcunpack::CopyByteRange(offset, end, archivePath().c_str(),
+                                    outputPath().c_str());
   }
 
   std::string Slice(std::size_t from, std::size_t length) const {
@@ -85,13 +85,15 @@ TEST_F(CopyByteRangeTest, CopiesTheRangeByteForByteAcrossChunkBoundaries) {
   } cases[] = {
       {dataOffset_, 0},
       {dataOffset_, 1},
-      {dataOffset_, CopyBufferSize - 1},
-      {dataOffset_, CopyBufferSize},
-      {dataOffset_, CopyBufferSize + 1},
-      {dataOffset_, 2 * CopyBufferSize},
-      {dataOffset_, 2 * CopyBufferSize + CopyBufferSize / 4},
-      {dataOffset_ + 13, 2 * CopyBufferSize + CopyBufferSize / 4},
-      {0, CopyBufferSize + 1},
+      {dataOffset_, arcunpack::CopyBufferSize - 1},
+      {dataOffset_, arcunpack::CopyBufferSize},
+      {dataOffset_, arcunpack::CopyBufferSize + 1},
+      {dataOffset_, 2 * arcunpack::CopyBufferSize},
+      {dataOffset_,
+       2 * arcunpack::CopyBufferSize + arcunpack::CopyBufferSize / 4},
+      {dataOffset_ + 13,
+       2 * arcunpack::CopyBufferSize + arcunpack::CopyBufferSize / 4},
+      {0, arcunpack::CopyBufferSize + 1},
       {archiveSize() - 1, 1},
   };
   for (const auto& c : cases) {
@@ -99,7 +101,7 @@ TEST_F(CopyByteRangeTest, CopiesTheRangeByteForByteAcrossChunkBoundaries) {
                  std::to_string(c.length));
     fake::Reset();
     std::remove(outputPath().c_str());
-    EXPECT_EQ(Copy(c.offset, c.offset + c.length), CopyDone);
+    EXPECT_EQ(Copy(c.offset, c.offset + c.length), arcunpack::CopyDone);
     ASSERT_TRUE(PathExists(outputPath()));
     EXPECT_TRUE(
         SameBytes(Slice(c.offset, c.length), ReadWholeFile(outputPath())));
@@ -115,7 +117,7 @@ TEST_F(CopyByteRangeTest, CopiesTheRangeByteForByteAcrossChunkBoundaries) {
 // buffer leftovers or zeros follow.
 TEST_F(CopyByteRangeTest, PastTheArchiveEndOnlyWhatTheArchiveHoldsIsWritten) {
   const std::size_t F = archive_.size();
-  const std::size_t B = CopyBufferSize;
+  const std::size_t B = arcunpack::CopyBufferSize;
   const struct {
     const char* what;
     std::size_t offset;
@@ -134,7 +136,8 @@ TEST_F(CopyByteRangeTest, PastTheArchiveEndOnlyWhatTheArchiveHoldsIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string expected = c.offset < F ? Slice(c.offset, c.length) : "";
-    EXPECT_EQ(Copy(U32(c.offset), U32(c.offset + c.length)), CopyDone);
+    EXPECT_EQ(Copy(U32(c.offset), U32(c.offset + c.length)),
+              arcunpack::CopyDone);
     EXPECT_TRUE(SameBytes(expected, ReadWholeFile(outputPath())));
   }
   EXPECT_TRUE(fake::Alerts().empty());
@@ -145,7 +148,8 @@ TEST_F(CopyByteRangeTest, ExistingOutputIsCutAndWrittenAnew) {
   for (std::uint32_t length : {1000u, 0u}) {
     ASSERT_TRUE(
         archive_writer::WriteFile(outputPath(), std::string(500000, 'X')));
-    EXPECT_EQ(Copy(dataOffset_ + 5, dataOffset_ + 5 + length), CopyDone);
+    EXPECT_EQ(Copy(dataOffset_ + 5, dataOffset_ + 5 + length),
+              arcunpack::CopyDone);
     EXPECT_TRUE(
         SameBytes(Slice(dataOffset_ + 5, length), ReadWholeFile(outputPath())))
         << "length " << length;
@@ -161,8 +165,9 @@ TEST_F(CopyByteRangeTest, MissingArchiveLeavesAnEmptyOutputFile) {
     if (existed) {
       ASSERT_TRUE(archive_writer::WriteFile(outputPath(), "old bytes"));
     }
-    EXPECT_EQ(CopyByteRange(0, 100, missing.c_str(), outputPath().c_str()),
-              CopyArchiveNotOpened);
+    EXPECT_EQ(
+        arcunpack::CopyByteRange(0, 100, missing.c_str(), outputPath().c_str()),
+        arcunpack::CopyArchiveNotOpened);
     EXPECT_TRUE(PathExists(outputPath()));
     EXPECT_EQ(ReadWholeFile(outputPath()), "");
     EXPECT_TRUE(fake::Alerts().empty());
@@ -170,9 +175,9 @@ TEST_F(CopyByteRangeTest, MissingArchiveLeavesAnEmptyOutputFile) {
   }
   // The archive decides first, even when the output cannot be made either.
   fake::Reset();
-  EXPECT_EQ(CopyByteRange(0, 100, missing.c_str(),
-                          dir_.Join("missing/out.bin").c_str()),
-            CopyArchiveNotOpened);
+  EXPECT_EQ(arcunpack::CopyByteRange(0, 100, missing.c_str(),
+                                     dir_.Join("missing/out.bin").c_str()),
+            arcunpack::CopyArchiveNotOpened);
   EXPECT_EQ(fake::LocalBlocksHeld(), 0);
 }
 
@@ -196,8 +201,8 @@ TEST_F(CopyByteRangeTest, OutputThatCannotBeCreatedReadsNothing) {
   const std::string unmakeable[] = {dir_.Join("missing/out.bin"), dir_.path()};
   for (const std::string& output : unmakeable) {
     SCOPED_TRACE(output);
-    EXPECT_EQ(CopyByteRange(0, 10, pipePath.c_str(), output.c_str()),
-              CopyOutputNotCreated);
+    EXPECT_EQ(arcunpack::CopyByteRange(0, 10, pipePath.c_str(), output.c_str()),
+              arcunpack::CopyOutputNotCreated);
     // Stop here if bytes went: a further read of the empty pipe would block.
     ASSERT_EQ(Waiting(pipeEnd), 10);
   }
@@ -206,8 +211,9 @@ TEST_F(CopyByteRangeTest, OutputThatCannotBeCreatedReadsNothing) {
   EXPECT_EQ(fake::LocalBlocksHeld(), 0);
 
   // The probe sees a copy that does read.
-  EXPECT_EQ(CopyByteRange(0, 10, pipePath.c_str(), outputPath().c_str()),
-            CopyDone);
+  EXPECT_EQ(
+      arcunpack::CopyByteRange(0, 10, pipePath.c_str(), outputPath().c_str()),
+      arcunpack::CopyDone);
   EXPECT_EQ(ReadWholeFile(outputPath()), bytes);
   EXPECT_EQ(Waiting(pipeEnd), 0);
   close(pipeEnd);
@@ -220,9 +226,9 @@ TEST_F(CopyByteRangeTest, OutputNamingTheArchiveItselfLeavesItWhole) {
                                   link};
   for (const std::string& output : sameFile) {
     SCOPED_TRACE(output);
-    EXPECT_EQ(CopyByteRange(dataOffset_, dataOffset_ + 1000,
-                            archivePath().c_str(), output.c_str()),
-              CopyOutputNotCreated);
+    EXPECT_EQ(arcunpack::CopyByteRange(dataOffset_, dataOffset_ + 1000,
+                                       archivePath().c_str(), output.c_str()),
+              arcunpack::CopyOutputNotCreated);
     EXPECT_TRUE(SameBytes(archive_, ReadWholeFile(archivePath())));
   }
   EXPECT_TRUE(fake::Alerts().empty());
@@ -231,9 +237,9 @@ TEST_F(CopyByteRangeTest, OutputNamingTheArchiveItselfLeavesItWhole) {
   // A copy of the archive is another file: it is cut and written.
   const std::string copy = dir_.Join("copy.arc");
   ASSERT_TRUE(archive_writer::WriteFile(copy, archive_));
-  EXPECT_EQ(CopyByteRange(dataOffset_, dataOffset_ + 1000,
-                          archivePath().c_str(), copy.c_str()),
-            CopyDone);
+  EXPECT_EQ(arcunpack::CopyByteRange(dataOffset_, dataOffset_ + 1000,
+                                     archivePath().c_str(), copy.c_str()),
+            arcunpack::CopyDone);
   EXPECT_TRUE(SameBytes(Slice(dataOffset_, 1000), ReadWholeFile(copy)));
 }
 
@@ -243,7 +249,7 @@ TEST_F(CopyByteRangeTest, ReversedRangeIsRefusedBeforeAnythingIsTouched) {
     std::uint32_t end;
   } cases[] = {
       {1, 0},
-      {dataOffset_ + CopyBufferSize + 1, dataOffset_ + 1},
+      {dataOffset_ + arcunpack::CopyBufferSize + 1, dataOffset_ + 1},
       {0xFFFFFFFFu, 0},
   };
   const std::string kept = dir_.Join("kept.bin");
@@ -255,10 +261,12 @@ TEST_F(CopyByteRangeTest, ReversedRangeIsRefusedBeforeAnythingIsTouched) {
                    std::to_string(c.end) + ", archive " + archive);
       fake::Reset();
       ASSERT_TRUE(archive_writer::WriteFile(kept, "kept bytes"));
-      EXPECT_EQ(CopyByteRange(c.offset, c.end, archive.c_str(), kept.c_str()),
-                CopyRangeReversed);
-      EXPECT_EQ(CopyByteRange(c.offset, c.end, archive.c_str(), fresh.c_str()),
-                CopyRangeReversed);
+      EXPECT_EQ(arcunpack::CopyByteRange(c.offset, c.end, archive.c_str(),
+                                         kept.c_str()),
+                arcunpack::CopyRangeReversed);
+      EXPECT_EQ(arcunpack::CopyByteRange(c.offset, c.end, archive.c_str(),
+                                         fresh.c_str()),
+                arcunpack::CopyRangeReversed);
       EXPECT_EQ(ReadWholeFile(kept), "kept bytes");
       EXPECT_FALSE(PathExists(fresh));
       EXPECT_TRUE(fake::Alerts().empty());
@@ -275,9 +283,9 @@ TEST_F(CopyByteRangeTest, NoCopyBufferShowsTheAlertAndOpensNothing) {
     fake::Reset();
     ASSERT_TRUE(archive_writer::WriteFile(kept, "kept bytes"));
     fake::FailLocalBlockRequest(1);
-    EXPECT_EQ(CopyByteRange(dataOffset_, dataOffset_ + 10,
-                            archivePath().c_str(), output.c_str()),
-              CopyNoBuffer);
+    EXPECT_EQ(arcunpack::CopyByteRange(dataOffset_, dataOffset_ + 10,
+                                       archivePath().c_str(), output.c_str()),
+              arcunpack::CopyNoBuffer);
     ASSERT_EQ(fake::Alerts().size(), 1u);
     EXPECT_EQ(fake::Alerts()[0].text, "Memory Getter Is Failed!");
     EXPECT_EQ(fake::Alerts()[0].caption, "Error");
@@ -310,8 +318,8 @@ std::string CopyUnderFileSizeLimit(rlim_t limit, std::uint32_t offset,
         report = "setrlimit failed";
       } else {
         fake::Reset();
-        const int result =
-            CopyByteRange(offset, end, archive.c_str(), output.c_str());
+        const int result = arcunpack::CopyByteRange(
+            offset, end, archive.c_str(), output.c_str());
         report = "result " + std::to_string(result) + ", held " +
                  std::to_string(fake::LocalBlocksHeld()) + ", alerts [";
         for (const fake::Alert& alert : fake::Alerts()) {
@@ -348,7 +356,7 @@ std::string CopyUnderFileSizeLimit(rlim_t limit, std::uint32_t offset,
 
 TEST_F(CopyByteRangeTest, FailedWriteIsReportedAndThePartialFileStays) {
   const std::string failed = "result -4, held 0, alerts [Write Failed!|Error;]";
-  const std::uint32_t B = CopyBufferSize;
+  const std::uint32_t B = arcunpack::CopyBufferSize;
   const struct {
     const char* what;
     rlim_t limit;
@@ -379,7 +387,7 @@ TEST_F(CopyByteRangeTest, ReadsFromPositionsPastTwoGibibytes) {
     std::uint32_t offset;
     std::string bytes;
   } cases[] = {
-      {0x7FFF0000u, Pattern(2 * CopyBufferSize + 50000, 3)},
+      {0x7FFF0000u, Pattern(2 * arcunpack::CopyBufferSize + 50000, 3)},
       {0xFFFFF000u, Pattern(0xFFF, 4)},  // ends at the top of the range
   };
   const std::string big = dir_.Join("big.arc");
@@ -399,9 +407,9 @@ TEST_F(CopyByteRangeTest, ReadsFromPositionsPastTwoGibibytes) {
 
   for (const auto& c : cases) {
     SCOPED_TRACE("offset " + std::to_string(c.offset));
-    EXPECT_EQ(CopyByteRange(c.offset, U32(c.offset + c.bytes.size()),
-                            big.c_str(), outputPath().c_str()),
-              CopyDone);
+    EXPECT_EQ(arcunpack::CopyByteRange(c.offset, U32(c.offset + c.bytes.size()),
+                                       big.c_str(), outputPath().c_str()),
+              arcunpack::CopyDone);
     EXPECT_TRUE(SameBytes(c.bytes, ReadWholeFile(outputPath())));
   }
 }

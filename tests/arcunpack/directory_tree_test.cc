@@ -23,7 +23,7 @@ class CreateDirectoryTreeTest : public ::testing::Test {
 
   void ExpectLevels(const TreeCase& c) {
     fake::Reset();
-    CreateDirectoryTree(c.path.c_str(), nullptr);
+    arcunpack::CreateDirectoryTree(c.path.c_str(), nullptr);
     EXPECT_EQ(fake::DirectoryRequests(), c.levels) << "path " << c.path;
     EXPECT_EQ(fake::GlobalBlocksHeld(), 0) << "path " << c.path;
     EXPECT_TRUE(fake::Alerts().empty()) << "path " << c.path;
@@ -121,8 +121,8 @@ TEST_F(CreateDirectoryTreeTest, OnlyLeadBytesTakeTheBackslashAfterThem) {
 }
 
 TEST_F(CreateDirectoryTreeTest, RequestsAreMadeAgainOnEveryCall) {
-  CreateDirectoryTree("out\\bg\\a.bmp", nullptr);
-  CreateDirectoryTree("out\\bg\\a.bmp", nullptr);
+  arcunpack::CreateDirectoryTree("out\\bg\\a.bmp", nullptr);
+  arcunpack::CreateDirectoryTree("out\\bg\\a.bmp", nullptr);
   EXPECT_EQ(fake::DirectoryRequests(),
             (Levels{"out\\", "out\\bg\\", "out\\", "out\\bg\\"}));
 }
@@ -131,7 +131,7 @@ TEST_F(CreateDirectoryTreeTest, NoWorkingTextMeansNoRequestAndNothingHeld) {
   for (int k : {1, 2}) {
     fake::Reset();
     fake::FailGlobalBlockRequest(k);
-    CreateDirectoryTree("D:\\out\\bg\\title.bmp", nullptr);
+    arcunpack::CreateDirectoryTree("D:\\out\\bg\\title.bmp", nullptr);
     EXPECT_TRUE(fake::DirectoryRequests().empty()) << "failing block " << k;
     EXPECT_EQ(fake::GlobalBlocksHeld(), 0) << "failing block " << k;
     EXPECT_TRUE(fake::Alerts().empty()) << "failing block " << k;
@@ -139,7 +139,7 @@ TEST_F(CreateDirectoryTreeTest, NoWorkingTextMeansNoRequestAndNothingHeld) {
   // A third request is never made: the call needs two blocks.
   fake::Reset();
   fake::FailGlobalBlockRequest(3);
-  CreateDirectoryTree("D:\\out\\bg\\title.bmp", nullptr);
+  arcunpack::CreateDirectoryTree("D:\\out\\bg\\title.bmp", nullptr);
   EXPECT_EQ(fake::DirectoryRequests(), (Levels{"D:\\out\\", "D:\\out\\bg\\"}));
   EXPECT_EQ(fake::GlobalBlocksHeld(), 0);
 }

@@ -63,7 +63,8 @@ TEST_F(ExtractRun, AsksForDirectoriesOnlyWhereTheDirectoryPartChanges) {
       fake::Reset();
       fake::MakeRealDirectories(true);
       fake::SetConsoleInput(answer + "\n");
-      EXPECT_TRUE(ExtractArchive(WriteArchive(c.names).c_str(), SavePath().c_str()));
+      EXPECT_TRUE(arcunpack::ExtractArchive(WriteArchive(c.names).c_str(),
+                                            SavePath().c_str()));
       EXPECT_EQ(TreeCalls(), c.calls);
     }
   }
@@ -76,7 +77,7 @@ TEST_F(ExtractRun, CopyBufferFailureComesAfterItsLineAndTheRunGoesOn) {
   fake::SetConsoleInput("0\n");
   // The table takes the first TableCapacity blocks; the first copy buffer is next.
   fake::FailLocalBlockRequest(3001);
-  EXPECT_TRUE(ExtractArchive(archive.c_str(), SavePath().c_str()));
+  EXPECT_TRUE(arcunpack::ExtractArchive(archive.c_str(), SavePath().c_str()));
 
   const std::string top = dir_.path() + "\\";
   const std::string out = top + "out\\";
@@ -120,7 +121,8 @@ TEST_F(ExtractRun, TableWithoutMemoryEndsTheRunBeforeTheArchiveIsProbed) {
     SCOPED_TRACE("block request " + std::to_string(failing));
     fake::Reset();
     fake::FailLocalBlockRequest(failing);
-    EXPECT_FALSE(ExtractArchive(dir_.Join("missing.arc").c_str(), SavePath().c_str()));
+    EXPECT_FALSE(arcunpack::ExtractArchive(dir_.Join("missing.arc").c_str(),
+                                           SavePath().c_str()));
     ASSERT_EQ(fake::Alerts().size(), 1u);
     EXPECT_EQ(fake::Alerts()[0].text, "Memory Failed!");
     EXPECT_EQ(fake::Alerts()[0].caption, "Error");
@@ -143,7 +145,8 @@ TEST_F(ExtractRun, UnreadIndexEndsTheRunWithoutCountLineAndReleasesTheTable) {
     SCOPED_TRACE(c.archive);
     fake::Reset();
     fake::SetConsoleInput("0\n");
-    EXPECT_FALSE(ExtractArchive(c.archive.c_str(), SavePath().c_str()));
+    EXPECT_FALSE(
+        arcunpack::ExtractArchive(c.archive.c_str(), SavePath().c_str()));
     ASSERT_EQ(fake::Alerts().size(), 1u);
     EXPECT_EQ(fake::Alerts()[0].text, c.alert);
     EXPECT_EQ(fake::Alerts()[0].caption, c.caption);
@@ -187,7 +190,7 @@ TEST(ConvertStartAnswer, ReadsALeadingDecimalNumber) {
       {"00000000000000000000000000042", 42},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ConvertStartAnswer(c.answer.c_str()), c.start)
+    EXPECT_EQ(arcunpack::ConvertStartAnswer(c.answer.c_str()), c.start)
         << "answer \"" << c.answer << "\"";
   }
 }
@@ -202,7 +205,7 @@ TEST_F(ExtractRun, CaseOnlyChangesCountAsChangesWhereNamesKeepCase) {
     fake::Reset();
     fake::SetNamesIgnoreCase(ignoreCase);
     fake::SetConsoleInput("0\n");
-    EXPECT_TRUE(ExtractArchive(archive.c_str(), SavePath().c_str()));
+    EXPECT_TRUE(arcunpack::ExtractArchive(archive.c_str(), SavePath().c_str()));
     EXPECT_EQ(TreeCalls(), ignoreCase ? 2 : 4);
     const std::string out = dir_.path() + "\\out\\";
     const std::vector<std::string>& requests = fake::DirectoryRequests();
@@ -234,9 +237,9 @@ TEST(SameDirectory, FoldsOnlyTheAsciiCapitals) {
       {"\x83\x41\\", "\x83\x61\\", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SameDirectory(c.left, c.right, true), c.same)
+    EXPECT_EQ(arcunpack::SameDirectory(c.left, c.right, true), c.same)
         << "\"" << c.left << "\" and \"" << c.right << "\"";
-    EXPECT_EQ(SameDirectory(c.left, c.right, false),
+    EXPECT_EQ(arcunpack::SameDirectory(c.left, c.right, false),
               std::string(c.left) == c.right)
         << "\"" << c.left << "\" and \"" << c.right << "\" without folding";
   }

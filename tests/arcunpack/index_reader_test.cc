@@ -46,15 +46,15 @@ class IndexReaderTest : public ::testing::Test {
   }
 
   void ExpectUntouchedFrom(int first) const {
-    for (int i = first; i < TableCapacity; ++i) {
-      const ArchiveEntry& entry = table_.entries[i];
+    for (int i = first; i < format::TableCapacity; ++i) {
+      const arcunpack::ArchiveEntry& entry = table_.entries[i];
       ASSERT_TRUE(entry.offset == 0 && entry.end == 0 && entry.path[0] == 0)
           << "slot " << i;
     }
   }
 
   TempDir dir_;
-  EntryTable table_;
+  arcunpack::EntryTable table_;
 };
 
 // The layout worked through by hand: two entries, index end at 46.
@@ -118,7 +118,7 @@ TEST_F(IndexReaderTest, HeaderAndLeadBytesChangeNothing) {
   odd.header.resize(3, '\0');
   odd.leadByte = '\xFF';
   ASSERT_EQ(Read(BuildArchive(entries, odd)), 2);
-  EntryTable plain;
+  arcunpack::EntryTable plain;
   ASSERT_TRUE(PrepareEntryTable(&plain));
   const std::string path = dir_.Join("plain.arc");
   archive_writer::WriteFile(path, BuildArchive(entries));
@@ -273,12 +273,13 @@ TEST_F(IndexReaderTest, PathsUpToTheBufferFitAndOneMoreIsRefused) {
 }
 
 TEST_F(IndexReaderTest, ThreeThousandEntriesFitAndOneMoreIsRefused) {
-  std::vector<Entry> entries(TableCapacity);
-  for (int i = 0; i < TableCapacity; ++i) {
+  std::vector<Entry> entries(format::TableCapacity);
+  for (int i = 0; i < format::TableCapacity; ++i) {
     entries[static_cast<std::size_t>(i)] = {"e" + std::to_string(i) + ".bin", ""};
   }
-  ASSERT_EQ(Read(BuildArchive(entries)), TableCapacity);
-  EXPECT_STREQ(table_.entries[TableCapacity - 1].path, "out\\e2999.bin");
+  ASSERT_EQ(Read(BuildArchive(entries)), format::TableCapacity);
+  EXPECT_STREQ(table_.entries[format::TableCapacity - 1].path,
+               "out\\e2999.bin");
   EXPECT_TRUE(fake::Alerts().empty());
 
   entries.push_back({"e3000.bin", "x"});
@@ -347,16 +348,16 @@ TEST_F(IndexReaderTest, MissingArchiveIsNotFound) {
   const std::string missing = dir_.Join("no such.arc");
   EXPECT_EQ(ReadArchiveIndex(missing.c_str(), "out", &table_), 0);
   EXPECT_EQ(AlertTexts(), std::vector<std::string>{"File Not Found! / Error!"});
-  EXPECT_FALSE(FileExists(missing.c_str()));
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(arcunpack::FileExists(missing.c_str()));
+  EXPECT_FALSE(arcunpack::FileExists(""));
 }
 
 TEST(EntryTableTest, PreparedTableHoldsEveryPathBufferUntilReleased) {
   fake::Reset();
-  EntryTable table;
+  arcunpack::EntryTable table;
   ASSERT_TRUE(PrepareEntryTable(&table));
-  EXPECT_EQ(fake::LocalBlocksHeld(), TableCapacity);
-  for (const ArchiveEntry& entry : table.entries) {
+  EXPECT_EQ(fake::LocalBlocksHeld(), format::TableCapacity);
+  for (const arcunpack::ArchiveEntry& entry : table.entries) {
     ASSERT_NE(entry.path, nullptr);
     ASSERT_EQ(entry.offset, 0u);
     ASSERT_EQ(entry.end, 0u);
@@ -370,10 +371,10 @@ TEST(EntryTableTest, PreparedTableHoldsEveryPathBufferUntilReleased) {
 }
 
 TEST(EntryTableTest, FailedBlockReleasesTheOthersAndShowsMemoryFailed) {
-  for (int failing : {1, 2, 1500, TableCapacity}) {
+  for (int failing : {1, 2, 1500, format::TableCapacity}) {
     fake::Reset();
     fake::FailLocalBlockRequest(failing);
-    EntryTable table;
+    arcunpack::EntryTable table;
     EXPECT_FALSE(PrepareEntryTable(&table)) << failing;
     EXPECT_EQ(fake::LocalBlocksHeld(), 0) << failing;
     EXPECT_EQ(fake::LocalBlockRequests(), failing);

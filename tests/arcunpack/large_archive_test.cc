@@ -48,15 +48,16 @@ TEST(LargeArchiveTest, EntriesBeyondTwoGibibytesAreCopied) {
   ASSERT_EQ(static_cast<std::uint64_t>(info.st_size),
             std::uint64_t{farOffset} + farData.size());
 
-  EntryTable table;
+  arcunpack::EntryTable table;
   ASSERT_TRUE(PrepareEntryTable(&table));
   const std::string save = dir.Join("out");
   ASSERT_EQ(ReadArchiveIndex(archive.c_str(), save.c_str(), &table), 2);
   EXPECT_EQ(table.entries[1].offset, farOffset);
   const std::string output = dir.Join("away.bin");
-  EXPECT_EQ(CopyByteRange(table.entries[1].offset, table.entries[1].end,
-                          archive.c_str(), output.c_str()),
-            CopyDone);
+  EXPECT_EQ(
+      arcunpack::CopyByteRange(table.entries[1].offset, table.entries[1].end,
+                               archive.c_str(), output.c_str()),
+      arcunpack::CopyDone);
   EXPECT_EQ(ReadWholeFile(output), farData);
   ReleaseEntryTable(&table);
 }

@@ -9,7 +9,8 @@ namespace {
 
 std::string Escaped(const std::string& text, std::size_t capacity) {
   std::string out(capacity, '#');
-  const std::size_t length = EscapeControlBytes(text.c_str(), &out[0], capacity);
+  const std::size_t length =
+      common::EscapeControlBytes(text.c_str(), &out[0], capacity);
   EXPECT_EQ(out[length], '\0');
   return out.substr(0, length);
 }
@@ -32,7 +33,7 @@ TEST(ControlEscapeTest, ControlBytesAreShownAndOthersPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    EXPECT_EQ(Escaped(c.text, EscapedCapacity(c.text.size())), c.shown);
+    EXPECT_EQ(Escaped(c.text, common::EscapedCapacity(c.text.size())), c.shown);
   }
 }
 

@@ -13,16 +13,18 @@
 
 namespace {
 
-std::string Formatted(const FaultText& fault, const char* detail) {
+std::string Formatted(const common::FaultText& fault, const char* detail) {
   char out[256];
   return FormatFault(fault, detail, out, sizeof out);
 }
 
 TEST(FormatFault, JoinsADetailOnlyWhereTheKindTakesOne) {
-  const FaultText none{"plain words", FaultDetail::None, "plain"};
-  const FaultText system{"the write failed", FaultDetail::SystemError, "w"};
-  const FaultText directory{"its directory was not made",
-                            FaultDetail::Directory, "d"};
+  const common::FaultText none{"plain words", common::FaultDetail::None,
+                               "plain"};
+  const common::FaultText system{"the write failed",
+                                 common::FaultDetail::SystemError, "w"};
+  const common::FaultText directory{"its directory was not made",
+                                    common::FaultDetail::Directory, "d"};
   EXPECT_EQ(Formatted(none, nullptr), "plain words");
   EXPECT_EQ(Formatted(none, "ignored"), "plain words");
   EXPECT_EQ(Formatted(system, nullptr), "the write failed");
@@ -34,17 +36,18 @@ TEST(FormatFault, JoinsADetailOnlyWhereTheKindTakesOne) {
 }
 
 TEST(FormatFault, CutsToTheRoomGiven) {
-  const FaultText system{"the write failed", FaultDetail::SystemError, "w"};
+  const common::FaultText system{"the write failed",
+                                 common::FaultDetail::SystemError, "w"};
   char out[10];
   EXPECT_STREQ(FormatFault(system, "No space", out, sizeof out), "the write");
 }
 
 TEST(EntryFaultText, EveryKindFormatsWithAndWithoutItsDetail) {
   std::set<std::string> kinds;
-  for (int k = static_cast<int>(EntryFault::LeadsOutside);
-       k <= static_cast<int>(EntryFault::NoBuffer); ++k) {
-    const EntryFault fault = static_cast<EntryFault>(k);
-    const FaultText& row = EntryFaultText(fault);
+  for (int k = static_cast<int>(unpack::EntryFault::LeadsOutside);
+       k <= static_cast<int>(unpack::EntryFault::NoBuffer); ++k) {
+    const unpack::EntryFault fault = static_cast<unpack::EntryFault>(k);
+    const common::FaultText& row = EntryFaultText(fault);
     SCOPED_TRACE(row.kind);
     const std::string text = row.text;
     ASSERT_FALSE(text.empty());
@@ -53,22 +56,25 @@ TEST(EntryFaultText, EveryKindFormatsWithAndWithoutItsDetail) {
     EXPECT_NE(text.back(), ':');
     EXPECT_TRUE(kinds.insert(row.kind).second) << "a kind twice";
     EXPECT_EQ(Formatted(row, nullptr), text);
-    EXPECT_EQ(Formatted(row, "DETAIL"),
-              row.detail == FaultDetail::None ? text : text + ": DETAIL");
+    EXPECT_EQ(Formatted(row, "DETAIL"), row.detail == common::FaultDetail::None
+                                            ? text
+                                            : text + ": DETAIL");
   }
   // Where the system's error or the directory tells why, the row says so.
-  EXPECT_EQ(EntryFaultText(EntryFault::WriteFailed).detail,
-            FaultDetail::SystemError);
-  EXPECT_EQ(EntryFaultText(EntryFault::NotCreated).detail,
-            FaultDetail::SystemError);
-  EXPECT_EQ(EntryFaultText(EntryFault::ArchiveUnreadable).detail,
-            FaultDetail::SystemError);
-  EXPECT_EQ(EntryFaultText(EntryFault::ArchiveNotOpened).detail,
-            FaultDetail::SystemError);
-  EXPECT_EQ(EntryFaultText(EntryFault::DirectoryNotMade).detail,
-            FaultDetail::Directory);
-  EXPECT_EQ(EntryFaultText(EntryFault::LeadsOutside).detail, FaultDetail::None);
-  EXPECT_EQ(EntryFaultText(EntryFault::Exists).detail, FaultDetail::None);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::WriteFailed).detail,
+            common::FaultDetail::SystemError);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::NotCreated).detail,
+            common::FaultDetail::SystemError);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::ArchiveUnreadable).detail,
+            common::FaultDetail::SystemError);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::ArchiveNotOpened).detail,
+            common::FaultDetail::SystemError);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::DirectoryNotMade).detail,
+            common::FaultDetail::Directory);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::LeadsOutside).detail,
+            common::FaultDetail::None);
+  EXPECT_EQ(EntryFaultText(unpack::EntryFault::Exists).detail,
+            common::FaultDetail::None);
 }
 
 }  // namespace

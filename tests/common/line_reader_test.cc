@@ -16,8 +16,8 @@ std::vector<std::string> ReadLines(const std::string& input, int count) {
   fake::SetConsoleInput(input);
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) {
-    char field[LineFieldSize];
-    ReadAnswerLine(field);
+    char field[common::LineFieldSize];
+    common::ReadAnswerLine(field);
     lines.emplace_back(field);
   }
   return lines;
@@ -54,26 +54,28 @@ TEST(ReadAnswerLine, TakesOneLineAtATimeAsTyped) {
 TEST(ReadAnswerLine, ClearsTheFieldAndNeverWritesPastIt) {
   fake::Reset();
   fake::SetConsoleInput(std::string(400, 'y') + "\nab\n");
-  char guarded[LineFieldSize + 16];
+  char guarded[common::LineFieldSize + 16];
   std::memset(guarded, '#', sizeof guarded);
 
-  ReadAnswerLine(guarded);
-  EXPECT_EQ(std::string(guarded, LineFieldSize - 1),
-            std::string(LineFieldSize - 1, 'y'));
-  EXPECT_EQ(guarded[LineFieldSize - 1], 0);
-  EXPECT_EQ(std::string(guarded + LineFieldSize, 16), std::string(16, '#'));
+  common::ReadAnswerLine(guarded);
+  EXPECT_EQ(std::string(guarded, common::LineFieldSize - 1),
+            std::string(common::LineFieldSize - 1, 'y'));
+  EXPECT_EQ(guarded[common::LineFieldSize - 1], 0);
+  EXPECT_EQ(std::string(guarded + common::LineFieldSize, 16),
+            std::string(16, '#'));
 
-  ReadAnswerLine(guarded);
-  EXPECT_EQ(std::string(guarded, LineFieldSize),
-            "ab" + std::string(LineFieldSize - 2, '\0'));
-  EXPECT_EQ(std::string(guarded + LineFieldSize, 16), std::string(16, '#'));
+  common::ReadAnswerLine(guarded);
+  EXPECT_EQ(std::string(guarded, common::LineFieldSize),
+            "ab" + std::string(common::LineFieldSize - 2, '\0'));
+  EXPECT_EQ(std::string(guarded + common::LineFieldSize, 16),
+            std::string(16, '#'));
 }
 
 TEST(ReadAnswerLine, ZeroByteIsStoredInItsPlace) {
   fake::Reset();
   fake::SetConsoleInput(std::string("a\0b\n", 4));
-  char field[LineFieldSize];
-  ReadAnswerLine(field);
+  char field[common::LineFieldSize];
+  common::ReadAnswerLine(field);
   EXPECT_EQ(std::string(field, 4), std::string("a\0b\0", 4));
 }
 

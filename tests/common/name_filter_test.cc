@@ -15,7 +15,7 @@ struct Case {
   bool taken;
 };
 
-void ExpectTakes(NameFilter* filter, const std::vector<Case>& cases) {
+void ExpectTakes(common::NameFilter* filter, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(filter->Takes(c.path), c.taken);
@@ -23,7 +23,7 @@ void ExpectTakes(NameFilter* filter, const std::vector<Case>& cases) {
 }
 
 TEST(NameFilter, WithoutPatternsTakesEverything) {
-  NameFilter filter;
+  common::NameFilter filter;
   ExpectTakes(&filter, {{"a.txt", true}, {"cg/x/y.bmp", true}});
   EXPECT_TRUE(filter.Unused().empty());
 }
@@ -31,7 +31,7 @@ TEST(NameFilter, WithoutPatternsTakesEverything) {
 // A NAME matches from the first level; a directory it matches takes what
 // is below it; '/' and '\' are one separator; "*" crosses levels.
 TEST(NameFilter, NamesMatchFromTheTopAndTakeWhatIsBelowADirectory) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.Select("cg\\*.bmp");
   filter.Select("se/");
   filter.Select("r?adme.[tm][xd]t");
@@ -51,7 +51,7 @@ TEST(NameFilter, NamesMatchFromTheTopAndTakeWhatIsBelowADirectory) {
 // A NAME that matches a directory deeper down takes what is below it,
 // and only that; '?' and "[...]" match '/' as '*' does.
 TEST(NameFilter, NamesTakeWhatIsBelowADeeperDirectory) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.Select("cg/chara");
   filter.Select("bgm?op.ogg");
   filter.Select("x[/_]y");
@@ -69,7 +69,7 @@ TEST(NameFilter, NamesTakeWhatIsBelowADeeperDirectory) {
 }
 
 TEST(NameFilter, TellsTheNamesThatTookNothing) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.Select("cg");
   filter.Select("*.ogg");
   EXPECT_TRUE(filter.Takes("cg/a.bmp"));
@@ -80,7 +80,7 @@ TEST(NameFilter, TellsTheNamesThatTookNothing) {
 // Every NAME that takes a path is used, not only the first; one whose
 // paths are all excluded took nothing. Each is told as it was given.
 TEST(NameFilter, MarksEachNameThatTookAPath) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.Exclude("*.swp");
   filter.Select("cg");
   filter.Select("*.bmp");
@@ -100,7 +100,7 @@ TEST(NameFilter, MarksEachNameThatTookAPath) {
 // Without a '/', an exclusion is matched against every level; with one,
 // from the top. What is excluded stays out even where a NAME takes it.
 TEST(NameFilter, ExclusionsMatchAnyLevelUnlessTheyHoldASlash) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.Exclude("*.swp");
   filter.Exclude("cg/old");
   filter.Select("cg");
@@ -116,7 +116,7 @@ TEST(NameFilter, ExclusionsMatchAnyLevelUnlessTheyHoldASlash) {
 }
 
 TEST(NameFilter, VersionControlAndBackupsAreLeftOut) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.ExcludeVersionControl();
   filter.ExcludeBackups();
   ExpectTakes(&filter, {{".git", false},
@@ -137,7 +137,7 @@ TEST(NameFilter, VersionControlAndBackupsAreLeftOut) {
 // A name takes the path it names and what lies below it, each character
 // as itself; it reads back as --list and -0 show names.
 TEST(NameFilter, NamesTakeWhatTheyNameAsItIs) {
-  NameFilter filter;
+  common::NameFilter filter;
   filter.SelectName("a[1].bmp");
   filter.SelectName("star*");
   filter.SelectName("cg/");
@@ -160,16 +160,16 @@ TEST(NameFilter, NamesTakeWhatTheyNameAsItIs) {
                         {"new\nline", true},
                         {"odd\x80\\z", true}});
   EXPECT_TRUE(filter.Unused().empty());
-  NameFilter unused;
+  common::NameFilter unused;
   unused.SelectName("cg\\\\*.bmp");
   EXPECT_FALSE(unused.Takes("cg\\a.bmp"));
   EXPECT_EQ(unused.Unused(), std::vector<std::string>{"cg\\\\*.bmp"});
 }
 
 TEST(NameFilter, ANameListGivesANameALineOrBetweenNuls) {
-  NameFilter lines;
+  common::NameFilter lines;
   lines.SelectNameList("a.txt\r\n\n\nb c.txt\nlast", false);
-  NameFilter nuls;
+  common::NameFilter nuls;
   nuls.SelectNameList(std::string("a\nb\0c\r\0\0", 8), true);
   ExpectTakes(&lines, {{"a.txt", true},
                        {"a.txt\r", false},
@@ -177,18 +177,18 @@ TEST(NameFilter, ANameListGivesANameALineOrBetweenNuls) {
                        {"last", true}});
   ExpectTakes(&nuls, {{"a\nb", true}, {"a", false}, {"c\r", true}});
   EXPECT_TRUE(lines.Unused().empty());
-  NameFilter none;
+  common::NameFilter none;
   none.SelectNameList("\n\r\n", false);  // no name: every path, as no NAME
   ExpectTakes(&none, {{"a.txt", true}, {"cg\\x.bmp", true}});
 }
 
 TEST(WithSlashes, TurnsSeparatorsButNotTrailBytes) {
-  EXPECT_EQ(WithSlashes("a\\b\\c", nullptr), "a/b/c");
+  EXPECT_EQ(common::WithSlashes("a\\b\\c", nullptr), "a/b/c");
   // 0x95 0x5C is one character of code page 932.
   const auto cp932Lead = [](unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
   };
-  EXPECT_EQ(WithSlashes("cg\\\x95\x5c\\x", +cp932Lead),
+  EXPECT_EQ(common::WithSlashes("cg\\\x95\x5c\\x", +cp932Lead),
             "cg/\x95\x5c/x");
 }
 

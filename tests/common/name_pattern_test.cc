@@ -57,15 +57,15 @@ TEST(PatternMatches, TakesCodePage932CharactersWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " / " << c.name);
-    EXPECT_EQ(PatternMatches(c.pattern, c.name, Cp932Lead), c.matches);
+    EXPECT_EQ(common::PatternMatches(c.pattern, c.name, Cp932Lead), c.matches);
   }
 }
 
 // Without lead bytes every byte is a character, a 0x5C a separator.
 TEST(PatternMatches, WithoutLeadBytesGoesByteByByte) {
-  EXPECT_FALSE(PatternMatches("?", "\x95\x5c", nullptr));
-  EXPECT_TRUE(PatternMatches("??", "\x95\x5c", nullptr));
-  EXPECT_TRUE(PatternMatches("\x95/", "\x95\x5c", nullptr));
+  EXPECT_FALSE(common::PatternMatches("?", "\x95\x5c", nullptr));
+  EXPECT_TRUE(common::PatternMatches("??", "\x95\x5c", nullptr));
+  EXPECT_TRUE(common::PatternMatches("\x95/", "\x95\x5c", nullptr));
 }
 
 // A name is no pattern: "*", "?" and "[" are themselves; separators are
@@ -95,9 +95,9 @@ TEST(NameMatches, TakesEveryCharacterAsItself) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.literal << " / " << c.name);
-    EXPECT_EQ(NameMatches(c.literal, c.name, Cp932Lead), c.matches);
+    EXPECT_EQ(common::NameMatches(c.literal, c.name, Cp932Lead), c.matches);
   }
-  EXPECT_TRUE(NameMatches("\x95/", "\x95\x5c", nullptr));
+  EXPECT_TRUE(common::NameMatches("\x95/", "\x95\x5c", nullptr));
 }
 
 // Through the filter and the back end's lead bytes (code page 932 here and
@@ -105,12 +105,12 @@ TEST(NameMatches, TakesEveryCharacterAsItself) {
 // encoding meets the stored name, whatever the locale.
 TEST(PatternMatches, TheFilterMatchesStoredNamesWithTheBackEndsLeadBytes) {
   ASSERT_TRUE(platform::IsLeadByte(0x95));
-  NameFilter filter;
+  common::NameFilter filter;
   filter.Select("cg/?.bmp");
   EXPECT_TRUE(filter.Takes("cg\\\x95\x5c.bmp"));
   EXPECT_FALSE(filter.Takes("cg\\\x95\x5c\\a.bmp"));
   EXPECT_TRUE(filter.Unused().empty());
-  NameFilter level;
+  common::NameFilter level;
   level.Exclude("x.txt");
   EXPECT_FALSE(level.Takes("\x83\x5c\\x.txt"));
   EXPECT_TRUE(level.Takes("\x83\x5cx.txt"));  // ソx.txt, one level

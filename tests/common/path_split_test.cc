@@ -49,9 +49,10 @@ void PrintTo(const Parts& p, std::ostream* os) {
 Parts Split(const char* path) {
   char drive[400], directory[400], name[400], extension[400];
   for (char* b : {drive, directory, name, extension}) std::memset(b, 'X', 400);
-  SplitPath(path, PathPart{drive, sizeof drive},
-            PathPart{directory, sizeof directory}, PathPart{name, sizeof name},
-            PathPart{extension, sizeof extension});
+  SplitPath(path, common::PathPart{drive, sizeof drive},
+            common::PathPart{directory, sizeof directory},
+            common::PathPart{name, sizeof name},
+            common::PathPart{extension, sizeof extension});
   return Parts{drive, directory, name, extension};
 }
 
@@ -166,8 +167,9 @@ TEST_F(SplitPathTest, EachPartIsCutToItsFirst255Bytes) {
 TEST_F(SplitPathTest, EachPartIsCutToItsCapacityAndNothingBeyondIsWritten) {
   char drive[8], directory[8], name[8], extension[8];
   for (char* b : {drive, directory, name, extension}) std::memset(b, 'X', 8);
-  SplitPath("C:\\long\\dir\\basename.extension", PathPart{drive, 2},
-            PathPart{directory, 4}, PathPart{name, 5}, PathPart{extension, 1});
+  SplitPath("C:\\long\\dir\\basename.extension", common::PathPart{drive, 2},
+            common::PathPart{directory, 4}, common::PathPart{name, 5},
+            common::PathPart{extension, 1});
   EXPECT_STREQ(drive, "C");
   EXPECT_STREQ(directory, "\\lo");
   EXPECT_STREQ(name, "base");
@@ -182,17 +184,18 @@ TEST_F(SplitPathTest, NullOrZeroCapacityPartsAreSkippedAndTheOthersFilled) {
   char directory[32];
   char extension[32];
   char untouched[4] = {'X', 'X', 'X', 'X'};
-  SplitPath("D:\\out\\bg\\title.bmp", PathPart{nullptr, 0},
-            PathPart{directory, sizeof directory}, PathPart{untouched, 0},
-            PathPart{extension, sizeof extension});
+  SplitPath("D:\\out\\bg\\title.bmp", common::PathPart{nullptr, 0},
+            common::PathPart{directory, sizeof directory},
+            common::PathPart{untouched, 0},
+            common::PathPart{extension, sizeof extension});
   EXPECT_STREQ(directory, "\\out\\bg\\");
   EXPECT_STREQ(extension, ".bmp");
   EXPECT_EQ(std::string(untouched, 4), "XXXX");
 
   char name[32];
-  SplitPath("D:\\out\\bg\\title.bmp", PathPart{nullptr, 0},
-            PathPart{nullptr, 0}, PathPart{name, sizeof name},
-            PathPart{nullptr, 0});
+  SplitPath("D:\\out\\bg\\title.bmp", common::PathPart{nullptr, 0},
+            common::PathPart{nullptr, 0}, common::PathPart{name, sizeof name},
+            common::PathPart{nullptr, 0});
   EXPECT_STREQ(name, "title");
 }
 

@@ -39,7 +39,7 @@ void FakeWrite(const char* text) {
   }
 }
 
-const ProgressTerminal Fake = {FakeNow, FakeWrite};
+const common::ProgressTerminal Fake = {FakeNow, FakeWrite};
 
 class ProgressBarTest : public ::testing::Test {
  protected:
@@ -63,7 +63,7 @@ class ProgressBarTest : public ::testing::Test {
 constexpr std::uint64_t Mebibyte = 1024 * 1024;
 
 TEST_F(ProgressBarTest, ShowsNothingBeforeASecondHasPassed) {
-  ProgressBar bar(true, 4 * Mebibyte, 2, Fake);
+  common::ProgressBar bar(true, 4 * Mebibyte, 2, Fake);
   for (const int ms : {0, 500, 999}) {
     At(ms);
     bar.AddBytes(Mebibyte / 4);
@@ -76,7 +76,7 @@ TEST_F(ProgressBarTest, ShowsNothingBeforeASecondHasPassed) {
 
 // A tenth of a second from the last drawing, however often it is told.
 TEST_F(ProgressBarTest, RedrawsAtMostEveryTenthOfASecond) {
-  ProgressBar bar(true, 0, 8, Fake);
+  common::ProgressBar bar(true, 0, 8, Fake);
   At(1000);
   bar.AddEntry();
   ASSERT_EQ(writes, 1);
@@ -96,7 +96,7 @@ TEST_F(ProgressBarTest, RedrawsAtMostEveryTenthOfASecond) {
 // Hidden before another line is written, it leaves the cursor where that
 // line begins; the next drawing brings it back.
 TEST_F(ProgressBarTest, HideClearsTheLineUntilTheNextDrawing) {
-  ProgressBar bar(true, 2 * Mebibyte, 10, Fake);
+  common::ProgressBar bar(true, 2 * Mebibyte, 10, Fake);
   bar.Hide();
   EXPECT_EQ(writes, 0);
   At(1000);
@@ -115,7 +115,7 @@ TEST_F(ProgressBarTest, HideClearsTheLineUntilTheNextDrawing) {
 
 TEST_F(ProgressBarTest, IsGoneWhenTheWorkEnds) {
   {
-    ProgressBar bar(true, Mebibyte, 1, Fake);
+    common::ProgressBar bar(true, Mebibyte, 1, Fake);
     At(2000);
     bar.AddBytes(Mebibyte);
     ASSERT_NE(Shown(), "");
@@ -128,14 +128,14 @@ TEST_F(ProgressBarTest, IsGoneWhenTheWorkEnds) {
 // blanks that clear a line.
 TEST_F(ProgressBarTest, WritesNothingWhenNeverShown) {
   {
-    ProgressBar quick(true, Mebibyte, 1, Fake);
+    common::ProgressBar quick(true, Mebibyte, 1, Fake);
     At(999);
     quick.AddBytes(Mebibyte);
     quick.AddEntry();
   }
   {
     At(0);
-    ProgressBar off(false, Mebibyte, 1, Fake);
+    common::ProgressBar off(false, Mebibyte, 1, Fake);
     for (const int ms : {1000, 1100, 5000}) {
       At(ms);
       off.AddBytes(1);

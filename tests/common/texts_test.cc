@@ -34,13 +34,14 @@ TEST(ConsoleTexts, ReadAsJapaneseInCodePage932) {
     const char* bytes;
     const char* japanese;
   } texts[] = {
-      {"LoadFilePrompt", LoadFilePrompt,
+      {"LoadFilePrompt", common::LoadFilePrompt,
        "\n読み出しファイル名を設定してください\nLoadFile--->"},
-      {"SavePathPrompt", SavePathPrompt,
+      {"SavePathPrompt", common::SavePathPrompt,
        "\n保存先を設定してください\nSavePath--->"},
-      {"CountLineFormat", CountLineFormat,
-       "%d個のデータが見つかりました。\n何番目のデータから抽出をはじめますか？\n"},
-      {"ProgressLineFormat", ProgressLineFormat,
+      {"CountLineFormat", common::CountLineFormat,
+       "%d個のデータが見つかりました。\n何番目のデータから抽出をはじめますか？"
+       "\n"},
+      {"ProgressLineFormat", common::ProgressLineFormat,
        "Loading : No.% 4d/% 4d -->%s\n"},
   };
   for (const auto& text : texts) {

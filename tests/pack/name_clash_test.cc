@@ -16,8 +16,8 @@
 
 namespace {
 
-PackEntry Named(const std::string& stored) {
-  PackEntry entry{};
+pack::PackEntry Named(const std::string& stored) {
+  pack::PackEntry entry{};
   std::memcpy(entry.stored, stored.c_str(), stored.size() + 1);
   entry.storedLength = static_cast<std::uint32_t>(stored.size());
   // No name here holds a 0x5C trail byte after its last backslash.
@@ -35,7 +35,7 @@ TEST(StoredOrder, KeepsEachDirectorysFilesTogether) {
       "readme.txt", "\x8e\x86.txt",  "a\\a.txt",
       "a\\ba.txt",  "a\\c.txt",      "a\\b\\c.txt",
       "ab\\a.txt",  "se\\click.wav", "\x83\x5c\x83\x74\x83\x67\\chapter.txt"};
-  std::vector<PackEntry> entries;
+  std::vector<pack::PackEntry> entries;
   for (const std::string& name : packed) entries.push_back(Named(name));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     EXPECT_FALSE(StoredOrder(&entries[i], &entries[i])) << packed[i];
@@ -52,12 +52,14 @@ TEST(StoredOrder, KeepsEachDirectorysFilesTogether) {
 TEST(NativeKey, SpellingsOfOnePathAreOne) {
   const std::string separator(1, platform::NativeSeparator());
   const std::string path = "cg" + separator + "title.bmp";
-  EXPECT_EQ(NativeKey(path.c_str()), NativeKey(("cg" + separator + separator +
-                                                "title.bmp").c_str()));
-  EXPECT_EQ(NativeKey(path.c_str()),
-            NativeKey(("." + separator + path).c_str()));
-  EXPECT_NE(NativeKey(path.c_str()), NativeKey("cgtitle.bmp"));
-  EXPECT_NE(NativeKey(path.c_str()), NativeKey(("cg" + separator + "title.bmq").c_str()));
+  EXPECT_EQ(
+      pack::NativeKey(path.c_str()),
+      pack::NativeKey(("cg" + separator + separator + "title.bmp").c_str()));
+  EXPECT_EQ(pack::NativeKey(path.c_str()),
+            pack::NativeKey(("." + separator + path).c_str()));
+  EXPECT_NE(pack::NativeKey(path.c_str()), pack::NativeKey("cgtitle.bmp"));
+  EXPECT_NE(pack::NativeKey(path.c_str()),
+            pack::NativeKey(("cg" + separator + "title.bmq").c_str()));
 }
 
 struct ClashCase {
@@ -111,9 +113,9 @@ std::vector<ClashCase> ClashCases() {
   };
 }
 
-std::string Described(const PackEntry* other, const PackEntry& name,
-                      const PackTable& table,
-                      const std::vector<PackEntry>& names) {
+std::string Described(const pack::PackEntry* other, const pack::PackEntry& name,
+                      const pack::PackTable& table,
+                      const std::vector<pack::PackEntry>& names) {
   if (other == nullptr) return "kept";
   const std::string same = SameStored(name, *other) ? " same" : " case";
   if (other >= table.entries && other < table.entries + table.count) {
@@ -126,17 +128,17 @@ std::string Described(const PackEntry* other, const PackEntry& name,
 // keeps case apart.
 TEST(FindClashes, EachNameClashesWithTheFirstKeptNameOrTableEntry) {
   fake::Reset();
-  const PackTableGuard table(ObtainPackTable());
+  const pack::PackTableGuard table(pack::ObtainPackTable());
   ASSERT_NE(table, nullptr);
   for (const ClashCase& c : ClashCases()) {
     SCOPED_TRACE(c.label);
     table->count = static_cast<int>(c.table.size());
     for (int k = 0; k < table->count; ++k) table->entries[k] = Named(c.table[k]);
-    std::vector<PackEntry> names;
+    std::vector<pack::PackEntry> names;
     for (const std::string& name : c.names) names.push_back(Named(name));
-    std::vector<const PackEntry*> order;
-    for (const PackEntry& name : names) order.push_back(&name);
-    std::vector<const PackEntry*> clashes(names.size(), &names[0]);
+    std::vector<const pack::PackEntry*> order;
+    for (const pack::PackEntry& name : names) order.push_back(&name);
+    std::vector<const pack::PackEntry*> clashes(names.size(), &names[0]);
     FindClashes(order.data(), static_cast<int>(order.size()), table.get(),
                 table->count, clashes.data());
     std::vector<std::string> found;

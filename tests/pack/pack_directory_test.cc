@@ -46,8 +46,8 @@ class PackDirectoryTest : public ::testing::Test {
   std::string Target() const { return dir_.Join("out.arc"); }
 
   bool Pack(bool verbose = false) {
-    TerminalPrinter printer(RunShown::Pack, verbose, false);
-    PackOptions options;
+    arcpack::TerminalPrinter printer(arcpack::RunShown::Pack, verbose, false);
+    pack::PackOptions options;
     options.events = &printer;
     return PackDirectory(Root().c_str(), Target().c_str(), options);
   }
@@ -55,12 +55,12 @@ class PackDirectoryTest : public ::testing::Test {
   // The reader's view of the target, as stored name and bytes per entry.
   Named ReadBack() {
     Named entries;
-    EntryTable table;
+    arcunpack::EntryTable table;
     if (!PrepareEntryTable(&table)) return entries;
     const int count = ReadArchiveIndex(Target().c_str(), "x", &table);
     const std::string bytes = ReadWholeFile(Target());
     for (int i = 0; i < count; ++i) {
-      const ArchiveEntry& entry = table.entries[i];
+      const arcunpack::ArchiveEntry& entry = table.entries[i];
       entries.emplace_back(std::string(entry.path).substr(2),
                            bytes.substr(entry.offset, entry.end - entry.offset));
     }
@@ -127,16 +127,17 @@ std::vector<pack_tree::File> NumberedFiles(int count) {
 }
 
 TEST_F(PackDirectoryTest, PacksTableCapacityEntries) {
-  ASSERT_TRUE(pack_tree::Write(Root(), NumberedFiles(TableCapacity)));
+  ASSERT_TRUE(pack_tree::Write(Root(), NumberedFiles(format::TableCapacity)));
   ASSERT_TRUE(Pack());
   const Named back = ReadBack();
-  ASSERT_EQ(back.size(), static_cast<std::size_t>(TableCapacity));
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(format::TableCapacity));
   EXPECT_EQ(back.back(), Named::value_type("f2999.bin", "2999"));
 }
 
 // A refusal leaves the old archive as it was and nothing beside it.
 TEST_F(PackDirectoryTest, RefusesOneEntryTooManyAndKeepsTheOldArchive) {
-  ASSERT_TRUE(pack_tree::Write(Root(), NumberedFiles(TableCapacity + 1)));
+  ASSERT_TRUE(
+      pack_tree::Write(Root(), NumberedFiles(format::TableCapacity + 1)));
   ASSERT_TRUE(archive_writer::WriteFile(Target(), "old"));
   const std::string before = ListTree(dir_.path());
   EXPECT_FALSE(Pack());
@@ -162,9 +163,11 @@ TEST_F(PackDirectoryTest, RefusesAnArchivePastFourGibibytes) {
 // and go through it in chunks when not; the buffer's edge falls before,
 // inside and after files of every kind.
 TEST_F(PackDirectoryTest, CopiesFilesAroundTheBufferLengthExactly) {
-  const std::size_t sizes[] = {PackBufferSize - 1, 1, PackBufferSize - 2, 2,
-                               PackBufferSize,     0, PackBufferSize + 1,
-                               3 * PackBufferSize + 5};
+  const std::size_t sizes[] = {
+      pack::PackBufferSize - 1, 1,
+      pack::PackBufferSize - 2, 2,
+      pack::PackBufferSize,     0,
+      pack::PackBufferSize + 1, 3 * pack::PackBufferSize + 5};
   std::vector<pack_tree::File> files;
   Named expected;
   for (std::size_t i = 0; i < 40; ++i) {
@@ -186,22 +189,22 @@ TEST_F(PackDirectoryTest, CopiesFilesAroundTheBufferLengthExactly) {
 // refused whether it would be gathered whole or copied in chunks.
 TEST_F(PackDirectoryTest, RefusesAFileThatChangedSinceTheWalk) {
   for (const std::size_t size :
-       {std::size_t{0}, std::size_t{1}, PackBufferSize - 1, PackBufferSize,
-        3 * PackBufferSize + 5}) {
+       {std::size_t{0}, std::size_t{1}, pack::PackBufferSize - 1,
+        pack::PackBufferSize, 3 * pack::PackBufferSize + 5}) {
     for (const bool grows : {true, false}) {
       if (size == 0 && !grows) continue;
       SCOPED_TRACE(std::to_string(size) + (grows ? " grows" : " shrinks"));
       ASSERT_TRUE(pack_tree::Write(Root(), {{"a.bin", "a"},
                                             {"b.bin", std::string(size, 'b')},
                                             {"c.bin", "c"}}));
-      const PackTableGuard table(ObtainPackTable());
+      const pack::PackTableGuard table(pack::ObtainPackTable());
       ASSERT_NE(table, nullptr);
       ASSERT_TRUE(WalkTree(Root().c_str(), Target().c_str(), table.get()));
       ASSERT_TRUE(pack_tree::Write(
           Root(), {{"b.bin", std::string(grows ? size + 1 : size - 1, 'b')}}));
       ASSERT_TRUE(PlaceEntries(table.get()));
       EXPECT_FALSE(WriteArchive(table.get(), Root().c_str(), nullptr,
-                                Target().c_str(), PackOptions()));
+                                Target().c_str(), pack::PackOptions()));
       EXPECT_FALSE(PathExists(Target()));
       EXPECT_EQ(ListTree(dir_.path()), "tree/\ntree/a.bin\ntree/b.bin\ntree/c.bin\n");
     }
@@ -224,17 +227,17 @@ TEST_F(PackDirectoryTest, ReadsADirectoryMadeAnewUnderTheSamePath) {
 // Placing alone, at the last length the fields can hold and one past it.
 TEST(PlaceEntries, FillsTheFieldsToTheirLastValue) {
   fake::Reset();
-  const PackTableGuard table(ObtainPackTable());
+  const pack::PackTableGuard table(pack::ObtainPackTable());
   ASSERT_NE(table, nullptr);
   table->count = 2;
-  for (PackEntry& entry : table->entries) {
+  for (pack::PackEntry& entry : table->entries) {
     std::memcpy(entry.stored, "a.bin", 6);
     entry.storedLength = 5;
   }
   const std::uint64_t index =
       archive_writer::IndexLength({{"a.bin", ""}, {"a.bin", ""}});
   table->entries[0].size = 10;
-  table->entries[1].size = ArchiveLimit - index - 10;
+  table->entries[1].size = format::ArchiveLimit - index - 10;
   EXPECT_TRUE(PlaceEntries(table.get()));
   EXPECT_EQ(table->entries[0].placed, index);
   EXPECT_EQ(table->entries[1].placed, index + 10);

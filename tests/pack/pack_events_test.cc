@@ -26,7 +26,7 @@ class PackEventsTest : public ::testing::Test {
   std::string Target() const { return dir_.Join("out.arc"); }
 
   bool Pack(RecordingEvents* events) {
-    PackOptions options;
+    pack::PackOptions options;
     options.events = events;
     return PackDirectory(Root().c_str(), Target().c_str(), options);
   }
@@ -69,7 +69,7 @@ TEST_F(PackEventsTest, RefusalsCarryTheirKindAndNothingIsWritten) {
 TEST_F(PackEventsTest, ATargetThatCannotBeMadeGivesTheSystemsError) {
   ASSERT_TRUE(pack_tree::Write(Root(), {{"a.txt", "a"}}));
   RecordingEvents events;
-  PackOptions options;
+  pack::PackOptions options;
   options.events = &events;
   const std::string target = dir_.Join("missing/out.arc");
   EXPECT_FALSE(PackDirectory(Root().c_str(), target.c_str(), options));

@@ -31,9 +31,9 @@ class PackLikeTest : public ::testing::Test {
   std::string Target() const { return dir_.Join("new.arc"); }
 
   bool Repack(const std::string& original,
-              NewFiles newFiles = NewFiles::Refuse) {
+              pack::NewFiles newFiles = pack::NewFiles::Refuse) {
     EXPECT_TRUE(archive_writer::WriteFile(Original(), original));
-    PackOptions options;
+    pack::PackOptions options;
     options.newFiles = newFiles;
     return RepackLike(Original().c_str(), Root().c_str(), Target().c_str(),
                       options);
@@ -95,7 +95,7 @@ TEST_F(PackLikeTest, AddsNewFilesAtTheEndWithZeroLeadBytes) {
                                         {"added.txt", "added"}}));
   EXPECT_FALSE(Repack(Decorated(ThreeEntries)));
   EXPECT_FALSE(PathExists(Target()));
-  ASSERT_TRUE(Repack(Decorated(ThreeEntries), NewFiles::Append));
+  ASSERT_TRUE(Repack(Decorated(ThreeEntries), pack::NewFiles::Append));
   std::string expected = Decorated(
       {ThreeEntries[0], ThreeEntries[1], ThreeEntries[2],
        {"added.txt", "added"}, {"se\\c.wav", "new sound"}},
@@ -116,7 +116,7 @@ TEST_F(PackLikeTest, ReplacesTheOriginalItself) {
   ASSERT_TRUE(pack_tree::Write(Root(), {{"readme.txt", "changed"}}));
   ASSERT_TRUE(archive_writer::WriteFile(Original(), Decorated(ThreeEntries)));
   ASSERT_TRUE(RepackLike(Original().c_str(), Root().c_str(), Original().c_str(),
-                         PackOptions()));
+                         pack::PackOptions()));
   EXPECT_TRUE(ReadWholeFile(Original()) ==
               Decorated({ThreeEntries[0], ThreeEntries[1],
                          {"readme.txt", "changed"}}));
@@ -126,14 +126,16 @@ TEST_F(PackLikeTest, ReplacesTheOriginalItself) {
 // The original's entries count towards the limit of the archive written.
 TEST_F(PackLikeTest, RefusesAnAddedFileBeyondTableCapacity) {
   std::vector<archive_writer::Entry> full;
-  for (int i = 0; i < TableCapacity; ++i) {
+  for (int i = 0; i < format::TableCapacity; ++i) {
     full.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
   }
   ASSERT_TRUE(pack_tree::Write(Root(), {{"added.txt", "one too many"}}));
-  EXPECT_FALSE(Repack(archive_writer::BuildArchive(full), NewFiles::Append));
+  EXPECT_FALSE(
+      Repack(archive_writer::BuildArchive(full), pack::NewFiles::Append));
   EXPECT_FALSE(PathExists(Target()));
   full.pop_back();
-  ASSERT_TRUE(Repack(archive_writer::BuildArchive(full), NewFiles::Append));
+  ASSERT_TRUE(
+      Repack(archive_writer::BuildArchive(full), pack::NewFiles::Append));
   full.push_back({"added.txt", "one too many"});
   EXPECT_TRUE(ReadWholeFile(Target()) == archive_writer::BuildArchive(full));
 }
@@ -154,7 +156,7 @@ TEST_F(PackLikeTest, RefusesAnEntryWhoseBytesAreMissing) {
 struct IndexCase {
   const char* label;
   std::string bytes;
-  IndexRead expected;
+  reader::IndexRead expected;
 };
 
 std::vector<IndexCase> IndexCases() {
@@ -162,26 +164,27 @@ std::vector<IndexCase> IndexCases() {
   std::string passing = good;
   passing.replace(8, 4, std::string("\x1c\0\0\0", 4));  // inside entry 0's name
   std::vector<archive_writer::Entry> many;
-  for (int i = 0; i <= TableCapacity; ++i) {
+  for (int i = 0; i <= format::TableCapacity; ++i) {
     many.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
   }
   std::vector<archive_writer::Entry> most(many.begin(), many.end() - 1);
   return {
-      {"three entries", good, IndexRead::Read},
-      {"3000 entries", archive_writer::BuildArchive(most), IndexRead::Read},
+      {"three entries", good, reader::IndexRead::Read},
+      {"3000 entries", archive_writer::BuildArchive(most),
+       reader::IndexRead::Read},
       {"a name of 125 bytes",
        archive_writer::BuildArchive({{std::string(125, 'n'), "x"}}),
-       IndexRead::Read},
-      {"empty", "", IndexRead::Broken},
-      {"cut in the header", good.substr(0, 2), IndexRead::Broken},
-      {"cut in a field", good.substr(0, 14), IndexRead::Broken},
-      {"cut in the index", good.substr(0, 40), IndexRead::Broken},
-      {"index passing entry 0's data", passing, IndexRead::Broken},
+       reader::IndexRead::Read},
+      {"empty", "", reader::IndexRead::Broken},
+      {"cut in the header", good.substr(0, 2), reader::IndexRead::Broken},
+      {"cut in a field", good.substr(0, 14), reader::IndexRead::Broken},
+      {"cut in the index", good.substr(0, 40), reader::IndexRead::Broken},
+      {"index passing entry 0's data", passing, reader::IndexRead::Broken},
       {"3001 entries", archive_writer::BuildArchive(many),
-       IndexRead::TooManyEntries},
+       reader::IndexRead::TooManyEntries},
       {"a name of 126 bytes",
        archive_writer::BuildArchive({{std::string(126, 'n'), "x"}}),
-       IndexRead::NameTooLong},
+       reader::IndexRead::NameTooLong},
   };
 }
 
@@ -192,18 +195,18 @@ TEST(OriginalIndex, ReadsWhatTheIndexReaderReads) {
     SCOPED_TRACE(c.label);
     fake::Reset();
     ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
-    const PackTableGuard table(ObtainPackTable());
+    const pack::PackTableGuard table(pack::ObtainPackTable());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(ReadIndexIntoTable(path.c_str(), table.get()), c.expected);
-    EntryTable entries;
+    arcunpack::EntryTable entries;
     ASSERT_TRUE(PrepareEntryTable(&entries));
     const int count = ReadArchiveIndex(path.c_str(), "", &entries);
-    if (c.expected == IndexRead::Read) {
+    if (c.expected == reader::IndexRead::Read) {
       ASSERT_EQ(table->count, count);
       EXPECT_EQ(std::string(reinterpret_cast<char*>(table->header), 3),
                 c.bytes.substr(0, 3));
       for (int i = 0; i < count; ++i) {
-        const PackEntry& entry = table->entries[i];
+        const pack::PackEntry& entry = table->entries[i];
         EXPECT_EQ("\\" + std::string(entry.stored), entries.entries[i].path);
         EXPECT_EQ(entry.originalOffset, entries.entries[i].offset);
         EXPECT_EQ(entry.originalOffset + entry.size, entries.entries[i].end);

@@ -18,41 +18,43 @@ namespace {
 struct NameCase {
   const char* label;
   std::string name;
-  NameFault fault;
+  format::NameFault fault;
 };
 
 std::vector<NameCase> NameCases() {
   return {
-      {"five bytes", "a.bmp", NameFault::None},
-      {"four bytes", "a.bm", NameFault::TooShort},
-      {"four bytes with a directory", "c\\ab", NameFault::TooShort},
+      {"five bytes", "a.bmp", format::NameFault::None},
+      {"four bytes", "a.bm", format::NameFault::TooShort},
+      {"four bytes with a directory", "c\\ab", format::NameFault::TooShort},
       {"a zero byte early", std::string("ab\0cdef.bin", 11),
-       NameFault::HoldsZero},
+       format::NameFault::HoldsZero},
       {"a zero byte late", std::string("abcdef\0g.bin", 12),
-       NameFault::HoldsZero},
-      {"'..' first", "..\\x.bmp", NameFault::LeadsOutside},
-      {"'..' inside", "cg\\..\\..\\x.bmp", NameFault::LeadsOutside},
-      {"'..' last", "cg\\x\\..", NameFault::LeadsOutside},
-      {"'..' between slashes", "cg/../x.bmp", NameFault::LeadsOutside},
+       format::NameFault::HoldsZero},
+      {"'..' first", "..\\x.bmp", format::NameFault::LeadsOutside},
+      {"'..' inside", "cg\\..\\..\\x.bmp", format::NameFault::LeadsOutside},
+      {"'..' last", "cg\\x\\..", format::NameFault::LeadsOutside},
+      {"'..' between slashes", "cg/../x.bmp", format::NameFault::LeadsOutside},
       // 表 is 95 5C: its trail byte is a separator to the byte-wise rule.
       {"'..' after a 0x5C trail byte", "\x95\x5c..\\a.txt",
-       NameFault::LeadsOutside},
-      {"dots that do not stand alone", "cg\\a..b.bmp", NameFault::None},
-      {"three dots", "cg\\...\\a.bmp", NameFault::None},
+       format::NameFault::LeadsOutside},
+      {"dots that do not stand alone", "cg\\a..b.bmp", format::NameFault::None},
+      {"three dots", "cg\\...\\a.bmp", format::NameFault::None},
       {"0x5C trail bytes", "\x83\x5c\x83\x74\x83\x67\\\x95\x5c\x8e\x86.txt",
-       NameFault::None},
-      {"a line feed", "cg\\a\nb.bmp", NameFault::None},
-      {"124 bytes", std::string(120, 'n') + ".bin", NameFault::None},
-      {"125 bytes", std::string(121, 'n') + ".bin", NameFault::TooLong},
-      {"a device's name", "se\\con.wav", NameFault::DeviceName},
-      {"a numbered device", "COM1.txt", NameFault::DeviceName},
-      {"not a device", "com10.txt", NameFault::None},
+       format::NameFault::None},
+      {"a line feed", "cg\\a\nb.bmp", format::NameFault::None},
+      {"124 bytes", std::string(120, 'n') + ".bin", format::NameFault::None},
+      {"125 bytes", std::string(121, 'n') + ".bin", format::NameFault::TooLong},
+      {"a device's name", "se\\con.wav", format::NameFault::DeviceName},
+      {"a numbered device", "COM1.txt", format::NameFault::DeviceName},
+      {"not a device", "com10.txt", format::NameFault::None},
   };
 }
 
 TEST(PackNames, EachNameGetsItsProblem) {
   for (const NameCase& c : NameCases()) {
-    EXPECT_EQ(CheckStoredName(c.name.c_str(), c.name.size(), platform::IsLeadByte), c.fault)
+    EXPECT_EQ(format::CheckStoredName(c.name.c_str(), c.name.size(),
+                                      platform::IsLeadByte),
+              c.fault)
         << c.label;
   }
 }
@@ -64,10 +66,10 @@ bool ReadsBack(const std::string& name, const TempDir& dir) {
   const std::string bytes =
       archive_writer::BuildArchive({{name, "first"}, {"after.bin", "second"}});
   if (!archive_writer::WriteFile(path, bytes)) return false;
-  EntryTable table;
+  arcunpack::EntryTable table;
   if (!PrepareEntryTable(&table)) return false;
   const int count = ReadArchiveIndex(path.c_str(), "x", &table);
-  const ArchiveEntry& first = table.entries[0];
+  const arcunpack::ArchiveEntry& first = table.entries[0];
   const bool back = count == 2 && std::string(first.path) == "x\\" + name &&
                     bytes.substr(first.offset, first.end - first.offset) ==
                         "first";
@@ -84,8 +86,8 @@ TEST(PackNames, AcceptedExactlyWhenTheReaderGivesThemBack) {
     fake::SetPathsResolveByWindowsRules(windows);
     for (const NameCase& c : NameCases()) {
       const bool expected =
-          c.fault == NameFault::None ||
-          (c.fault == NameFault::DeviceName && !windows);
+          c.fault == format::NameFault::None ||
+          (c.fault == format::NameFault::DeviceName && !windows);
       EXPECT_EQ(ReadsBack(c.name, dir), expected)
           << c.label << (windows ? ", Windows rules" : "");
     }

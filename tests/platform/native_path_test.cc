@@ -133,9 +133,9 @@ std::vector<int> Extract(const std::string& archivePath,
     const std::uint32_t offset = archive_writer::FieldAt(bytes, at.offsetField);
     const std::uint32_t size = archive_writer::FieldAt(bytes, at.sizeField);
     const std::string path = savePath + "\\" + entries[i].name;
-    CreateDirectoryTree(path.c_str(), nullptr);
-    results.push_back(CopyByteRange(offset, offset + size, archivePath.c_str(),
-                                    path.c_str()));
+    arcunpack::CreateDirectoryTree(path.c_str(), nullptr);
+    results.push_back(arcunpack::CopyByteRange(
+        offset, offset + size, archivePath.c_str(), path.c_str()));
   }
   return results;
 }
@@ -153,7 +153,8 @@ int ExtractIn(const std::string& workingDirectory, const std::string& archive,
     fake::Reset();
     fake::MakeRealDirectories(true);
     const std::vector<int> results = Extract(archive, savePath, entries);
-    if (results != std::vector<int>(entries.size(), CopyDone)) _exit(1);
+    if (results != std::vector<int>(entries.size(), arcunpack::CopyDone))
+      _exit(1);
     _exit(fake::Alerts().empty() ? 0 : 2);
   }
   int status = 0;
@@ -224,7 +225,7 @@ TEST_F(RealTreeTest, ArchiveNamedInCodePage932IsOpened) {
   // 表.arc
   const std::string archive = outer_.path() + "\\\x95\\.arc";
   EXPECT_EQ(Extract(archive, outer_.Join("save"), {{"cg\\a.bmp", "bytes"}}),
-            std::vector<int>{CopyDone});
+            std::vector<int>{arcunpack::CopyDone});
   EXPECT_TRUE(PathExists(outer_.Join(Omote + ".arc")));
   EXPECT_EQ(ReadWholeFile(outer_.Join("save/cg/a.bmp")), "bytes");
 }
@@ -233,7 +234,7 @@ TEST_F(RealTreeTest, LevelsThatExistAlreadyArePassedOverInSilence) {
   const std::string save = outer_.Join("save");
   const std::vector<Stored> entries = {{"cg\\\x95\\\\a.bmp", "first"}};
   EXPECT_EQ(Extract(outer_.Join("data.arc"), save, entries),
-            std::vector<int>{CopyDone});
+            std::vector<int>{arcunpack::CopyDone});
   const std::string before = ListTree(outer_.path());
   const std::vector<std::string> requests = fake::DirectoryRequests();
 
@@ -241,7 +242,7 @@ TEST_F(RealTreeTest, LevelsThatExistAlreadyArePassedOverInSilence) {
   fake::MakeRealDirectories(true);
   EXPECT_EQ(
       Extract(outer_.Join("data.arc"), save, {{"cg\\\x95\\\\a.bmp", "again"}}),
-      std::vector<int>{CopyDone});
+      std::vector<int>{arcunpack::CopyDone});
   EXPECT_EQ(fake::DirectoryRequests(), requests);
   EXPECT_EQ(ListTree(outer_.path()), before);
   EXPECT_EQ(ReadWholeFile(save + "/cg/" + Omote + "/a.bmp"), "again");
@@ -252,7 +253,7 @@ TEST_F(RealTreeTest, LevelThatCannotBeMadeStillLeadsToTheDeeperRequests) {
   const std::string save = outer_.Join("save");
   ASSERT_TRUE(archive_writer::WriteFile(outer_.Join("save"), "a file"));
   EXPECT_EQ(Extract(outer_.Join("data.arc"), save, {{"cg\\bg\\a.bmp", "x"}}),
-            std::vector<int>{CopyOutputNotCreated});
+            std::vector<int>{arcunpack::CopyOutputNotCreated});
   // The save path's own parents come first, each asked for as it is.
   std::vector<std::string> requests = fake::DirectoryRequests();
   requests.erase(requests.begin(),

@@ -18,7 +18,7 @@ namespace {
 using archive_writer::BuildArchive;
 using archive_writer::Entry;
 
-bool ReadFile(const std::string& path, ReadArchive* archive) {
+bool ReadFile(const std::string& path, reader::ReadArchive* archive) {
   if (!OpenArchive(path.c_str(), archive)) return false;
   ReadWholeIndex(archive);
   return true;
@@ -34,16 +34,16 @@ TEST(ReadArchive, KeepsTheHeaderAndEveryEntryAsStored) {
   TempDir dir;
   const std::string path = dir.Join("game.arc");
   ASSERT_TRUE(archive_writer::WriteFile(path, bytes));
-  ReadArchive archive;
+  reader::ReadArchive archive;
   ASSERT_TRUE(ReadFile(path, &archive));
-  EXPECT_EQ(archive.read, IndexRead::Read);
+  EXPECT_EQ(archive.read, reader::IndexRead::Read);
   EXPECT_EQ(archive.kind, platform::FileKind::Regular);
   EXPECT_EQ(archive.length, bytes.size());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(archive.header), 3), "HDR");
   ASSERT_EQ(archive.entries.size(), entries.size());
   std::uint32_t offset = static_cast<std::uint32_t>(bytes.size()) - 8;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const ReadEntry& entry = archive.entries[i];
+    const reader::ReadEntry& entry = archive.entries[i];
     SCOPED_TRACE(entry.stored);
     EXPECT_EQ(entry.stored, entries[i].name);
     EXPECT_EQ(entry.storedLength, entries[i].name.size());
@@ -61,44 +61,44 @@ TEST(ReadArchive, TellsHowAndWhereTheWalkEnded) {
   const std::string whole =
       BuildArchive({{"first.txt", "1"}, {"second.txt", "2"}});
   std::vector<Entry> many;
-  for (int i = 0; i <= TableCapacity; ++i) {
+  for (int i = 0; i <= format::TableCapacity; ++i) {
     many.push_back({"f" + std::to_string(10000 + i).substr(1) + ".bin", ""});
   }
   const struct {
     const char* label;
     std::string bytes;
-    IndexRead read;
-    WalkFault fault;
+    reader::IndexRead read;
+    format::WalkFault fault;
     std::uint64_t offset;
     std::size_t kept;
   } cases[] = {
-      {"empty", "", IndexRead::Broken, WalkFault::EndsEarly, 0, 0},
-      {"cut in the second entry", whole.substr(0, 30), IndexRead::Broken,
-       WalkFault::EndsEarly, 30, 1},
-      {"entry 0 passing its data",
-       archive_writer::WithField(whole, 8, 20), IndexRead::Broken,
-       WalkFault::PassesIndexEnd, 20, 0},
-      {"3001 entries", BuildArchive(many), IndexRead::TooManyEntries,
-       WalkFault::None, 0, TableCapacity},
+      {"empty", "", reader::IndexRead::Broken, format::WalkFault::EndsEarly, 0,
+       0},
+      {"cut in the second entry", whole.substr(0, 30),
+       reader::IndexRead::Broken, format::WalkFault::EndsEarly, 30, 1},
+      {"entry 0 passing its data", archive_writer::WithField(whole, 8, 20),
+       reader::IndexRead::Broken, format::WalkFault::PassesIndexEnd, 20, 0},
+      {"3001 entries", BuildArchive(many), reader::IndexRead::TooManyEntries,
+       format::WalkFault::None, 0, format::TableCapacity},
   };
   TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = dir.Join("game.arc");
     ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
-    ReadArchive archive;
+    reader::ReadArchive archive;
     ASSERT_TRUE(ReadFile(path, &archive));
     EXPECT_EQ(archive.read, c.read);
     EXPECT_EQ(archive.stop.fault, c.fault);
-    if (c.read == IndexRead::Broken) {
+    if (c.read == reader::IndexRead::Broken) {
       EXPECT_EQ(archive.stop.offset, c.offset);
     }
     EXPECT_EQ(archive.entries.size(), c.kept);
     EXPECT_EQ(ReadWithReadableNames(archive), c.read);
   }
-  ReadArchive missing;
+  reader::ReadArchive missing;
   EXPECT_FALSE(OpenArchive(dir.Join("none.arc").c_str(), &missing));
-  EXPECT_EQ(missing.read, IndexRead::NotOpened);
+  EXPECT_EQ(missing.read, reader::IndexRead::NotOpened);
   EXPECT_NE(missing.stop.openError, 0);
 }
 
@@ -106,8 +106,8 @@ TEST(ReadArchive, TellsHowAndWhereTheWalkEnded) {
 // apart; the stricter reading refuses a long one even when the index breaks
 // after it, and not when it breaks before.
 TEST(ReadArchive, KeepsLongNamesAndTheStricterReadingRefusesThem) {
-  const std::string longest(ReadableNameLimit, 'n');
-  const std::string tooLong(ReadableNameLimit + 1, 'n');
+  const std::string longest(format::ReadableNameLimit, 'n');
+  const std::string tooLong(format::ReadableNameLimit + 1, 'n');
   const std::string huge(64 * 1024 + 10, 'h');
   const std::string withLong =
       BuildArchive({{"first.txt", "1"}, {tooLong, "2"}, {"third.txt", "3"}});
@@ -115,33 +115,34 @@ TEST(ReadArchive, KeepsLongNamesAndTheStricterReadingRefusesThem) {
   const struct {
     const char* label;
     std::string bytes;
-    IndexRead read;
-    IndexRead strict;
+    reader::IndexRead read;
+    reader::IndexRead strict;
   } cases[] = {
-      {"the longest readable", BuildArchive({{longest, "x"}}), IndexRead::Read,
-       IndexRead::Read},
-      {"one byte more", withLong, IndexRead::Read, IndexRead::NameTooLong},
-      {"broken after it", withLong.substr(0, third + 6), IndexRead::Broken,
-       IndexRead::NameTooLong},
-      {"broken before it", withLong.substr(0, third - 6), IndexRead::Broken,
-       IndexRead::Broken},
+      {"the longest readable", BuildArchive({{longest, "x"}}),
+       reader::IndexRead::Read, reader::IndexRead::Read},
+      {"one byte more", withLong, reader::IndexRead::Read,
+       reader::IndexRead::NameTooLong},
+      {"broken after it", withLong.substr(0, third + 6),
+       reader::IndexRead::Broken, reader::IndexRead::NameTooLong},
+      {"broken before it", withLong.substr(0, third - 6),
+       reader::IndexRead::Broken, reader::IndexRead::Broken},
   };
   TempDir dir;
   const std::string path = dir.Join("game.arc");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_TRUE(archive_writer::WriteFile(path, c.bytes));
-    ReadArchive archive;
+    reader::ReadArchive archive;
     ASSERT_TRUE(ReadFile(path, &archive));
     EXPECT_EQ(archive.read, c.read);
     EXPECT_EQ(ReadWithReadableNames(archive), c.strict);
-    for (const ReadEntry& entry : archive.entries) {
+    for (const reader::ReadEntry& entry : archive.entries) {
       EXPECT_EQ(entry.stored.size(), entry.storedLength);
       EXPECT_TRUE(entry.whole);
     }
   }
   ASSERT_TRUE(archive_writer::WriteFile(path, BuildArchive({{huge, "x"}})));
-  ReadArchive archive;
+  reader::ReadArchive archive;
   ASSERT_TRUE(ReadFile(path, &archive));
   ASSERT_EQ(archive.entries.size(), 1u);
   EXPECT_FALSE(archive.entries[0].whole);
@@ -166,10 +167,10 @@ TEST(ReadArchive, MeasuresAndReadsTheFileItOpened) {
   const std::string replacement = dir.Join("new.arc");
   ASSERT_TRUE(archive_writer::WriteFile(path, first));
   ASSERT_TRUE(archive_writer::WriteFile(replacement, other));
-  ReadArchive archive;
+  reader::ReadArchive archive;
   ASSERT_TRUE(OpenArchive(path.c_str(), &archive));
   ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
-  EXPECT_EQ(ReadWholeIndex(&archive), IndexRead::Read);
+  EXPECT_EQ(ReadWholeIndex(&archive), reader::IndexRead::Read);
   EXPECT_EQ(archive.length, first.size());
   ASSERT_EQ(archive.entries.size(), 1u);
   EXPECT_EQ(archive.entries[0].stored, "first.txt");

@@ -9,7 +9,7 @@
 
 #include "common/run_events.h"
 
-class RecordingEvents : public RunEvents {
+class RecordingEvents : public common::RunEvents {
  public:
   /// "written NAME PATH", "kept NAME told", "failed NAME KIND error",
   /// "failure WHAT KIND", "done 2 8"...: one line per event, less the
@@ -25,40 +25,42 @@ class RecordingEvents : public RunEvents {
     startEntries = entries;
   }
   void BytesMoved(std::uint64_t moved) override { bytes += moved; }
-  void EntryReached(const EntryEvent& entry) override {
+  void EntryReached(const common::EntryEvent& entry) override {
     if (entry.index == reached && entry.count == startEntries) ++reached;
   }
-  void EntryWritten(const EntryEvent& entry) override {
+  void EntryWritten(const common::EntryEvent& entry) override {
     lines.push_back("written " + Named(entry) + " " +
                     std::to_string(entry.bytes));
   }
-  void EntryKept(const EntryEvent& entry, bool told) override {
+  void EntryKept(const common::EntryEvent& entry, bool told) override {
     lines.push_back("kept " + Named(entry) + (told ? " told" : " silent"));
   }
-  void EntryFailed(const EntryEvent& entry, const FaultEvent& fault) override {
+  void EntryFailed(const common::EntryEvent& entry,
+                   const common::FaultEvent& fault) override {
     lines.push_back("failed " + Named(entry) + " " + Fault(fault));
   }
-  void EntryNoted(const EntryEvent& entry, const FaultEvent& fault) override {
+  void EntryNoted(const common::EntryEvent& entry,
+                  const common::FaultEvent& fault) override {
     lines.push_back("noted " + Named(entry) + " " + Fault(fault));
   }
-  void Failure(const char* what, const FaultEvent& fault) override {
+  void Failure(const char* what, const common::FaultEvent& fault) override {
     lines.push_back(std::string("failure ") + (what ? what : "-") + " " +
                     Fault(fault));
   }
   void Note(const char* what, const char* text) override {
     lines.push_back(std::string("note ") + (what ? what : "-") + " " + text);
   }
-  void RunDone(const RunTotals& totals) override {
+  void RunDone(const common::RunTotals& totals) override {
     lines.push_back("done " + std::to_string(totals.entries) + " " +
                     std::to_string(totals.bytes));
   }
 
  private:
-  static std::string Named(const EntryEvent& entry) {
+  static std::string Named(const common::EntryEvent& entry) {
     return std::string(entry.stored) + " " + (entry.path ? entry.path : "-");
   }
   // The kind, and whether the system's error came with it.
-  static std::string Fault(const FaultEvent& fault) {
+  static std::string Fault(const common::FaultEvent& fault) {
     return std::string(fault.kind) + (fault.error != 0 ? " error" : "");
   }
 };

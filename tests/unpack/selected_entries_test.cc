@@ -32,22 +32,22 @@ std::string Below(const std::string& out, std::string relative) {
 struct Heard {
   bool all = false;
   RecordingEvents events;
-  RunTotals totals;
+  common::RunTotals totals;
 };
 
 // Unpacks every entry of `archive` into `out`, with `jobs` writers.
 void Unpack(const std::string& archive, const std::string& out, int jobs,
-         OldFiles oldFiles, Heard* heard) {
-  ReadArchive read;
+            unpack::OldFiles oldFiles, Heard* heard) {
+  reader::ReadArchive read;
   ASSERT_TRUE(OpenArchive(archive.c_str(), &read));
-  UnpackedArchive unpacked;
-  ASSERT_EQ(ReadWholeIndex(&read, &unpacked.entries), IndexRead::Read);
+  unpack::UnpackedArchive unpacked;
+  ASSERT_EQ(ReadWholeIndex(&read, &unpacked.entries), reader::IndexRead::Read);
   UnpackEntries(&read, out.c_str(), &unpacked);
   const std::vector<bool> selected(unpacked.entries.size(), true);
   int error = 0;
   platform::SaveRoot* root = platform::OpenSaveRoot(out.c_str(), &error);
   ASSERT_NE(root, nullptr) << error;
-  WriteJob job;
+  unpack::WriteJob job;
   job.dir = out.c_str();
   job.root = root;
   job.archive = unpacked.stream.get();
@@ -74,11 +74,11 @@ TEST(WriteSelectedEntries, TellsEachEntrysOutcomeInArchiveOrder) {
                    {".\\a.txt", "again"},
                })));
   const struct {
-    OldFiles old;
+    unpack::OldFiles old;
     const char* what;
-  } modes[] = {{OldFiles::Replace, "replace"},
-               {OldFiles::Keep, "keep"},
-               {OldFiles::Skip, "skip"}};
+  } modes[] = {{unpack::OldFiles::Replace, "replace"},
+               {unpack::OldFiles::Keep, "keep"},
+               {unpack::OldFiles::Skip, "skip"}};
   for (const int jobs : {1, 4}) {
     for (const auto& mode : modes) {
       SCOPED_TRACE("jobs " + std::to_string(jobs) + " " + mode.what);
@@ -88,7 +88,7 @@ TEST(WriteSelectedEntries, TellsEachEntrysOutcomeInArchiveOrder) {
       ASSERT_TRUE(MakeDir(out));
       ASSERT_TRUE(archive_writer::WriteFile(out + "/blocked", "a file"));
       ASSERT_TRUE(archive_writer::WriteFile(out + "/old.txt", "old"));
-      const bool replace = mode.old == OldFiles::Replace;
+      const bool replace = mode.old == unpack::OldFiles::Replace;
       // Whether a directory counts as a file kept is the system's affair.
       if (replace) {
         ASSERT_TRUE(MakeDir(out + "/isdir"));
@@ -103,8 +103,9 @@ TEST(WriteSelectedEntries, TellsEachEntrysOutcomeInArchiveOrder) {
           "failed blocked\\c.txt " + Below(out, "blocked/c.txt") +
               " directory-not-made error",
       };
-      const std::string kept = mode.old == OldFiles::Keep ? " told" : " silent";
-      if (mode.old == OldFiles::Replace) {
+      const std::string kept =
+          mode.old == unpack::OldFiles::Keep ? " told" : " silent";
+      if (mode.old == unpack::OldFiles::Replace) {
         expected.insert(expected.end(),
                         {"written old.txt " + Below(out, "old.txt") + " 3",
                          "failed isdir " + Below(out, "isdir") +

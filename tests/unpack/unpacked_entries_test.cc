@@ -28,7 +28,7 @@ std::string Native(std::string path) {
 TEST(NativeKeyOf, SpellingsOfOnePathAreOneAndLevelsStayApart) {
   const auto keyOf = [](const std::string& native) {
     std::string key;
-    EXPECT_TRUE(NativeKeyOf(native, &key)) << native;
+    EXPECT_TRUE(common::NativeKeyOf(native, &key)) << native;
     return key;
   };
   EXPECT_EQ(keyOf(Native("cg/title.bmp")), keyOf(Native("cg//title.bmp")));
@@ -52,9 +52,9 @@ TEST(TakesStoredName, MatchesTheNativePathLevelByLevel) {
   fake::Reset();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    NameFilter filter;
+    common::NameFilter filter;
     filter.Select(c.name);
-    EXPECT_EQ(TakesStoredName(&filter, "cg\\title.bmp"), c.taken);
+    EXPECT_EQ(unpack::TakesStoredName(&filter, "cg\\title.bmp"), c.taken);
     EXPECT_EQ(filter.Unused().empty(), c.taken);
   }
 }
