@@ -50,16 +50,6 @@ std::uint32_t Utf8Character(const unsigned char* bytes, std::size_t width) {
 namespace platform {
 namespace posix {
 
-bool IsCp932LeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-std::size_t Cp932CharacterWidth(const char* text) {
-  return IsCp932LeadByte(static_cast<unsigned char>(text[0])) && text[1] != 0
-             ? 2
-             : 1;
-}
-
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
   const std::uint32_t decoded =
       CharacterOf(reinterpret_cast<const unsigned char*>(character), width);

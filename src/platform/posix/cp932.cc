@@ -46,16 +46,6 @@ std::size_t Convert(Converter* converter, const char* input, std::size_t width,
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-std::size_t Cp932CharacterWidth(const char* text) {
-  return IsCp932LeadByte(static_cast<unsigned char>(text[0])) && text[1] != 0
-             ? 2
-             : 1;
-}
-
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
   // Most path and console bytes are ASCII: no converter call for them.
   if (width == 1 && static_cast<unsigned char>(character[0]) < 0x80) {

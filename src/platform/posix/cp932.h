@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Code page 932 helpers of the POSIX back end, for its path mapping and
 // console, and for the whole-run fuzzer, which must judge names as the back
-// end maps them. Nothing else below src/ uses them.
+// end maps them; the page decodes by a table of its own behind the same
+// calls. Nothing else below src/ uses them.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +11,17 @@ namespace platform {
 namespace posix {
 
 /// True when `byte` begins a double-byte character of code page 932.
-bool IsCp932LeadByte(unsigned char byte);
+inline bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 /// How many bytes the character at `text` takes: 2 for a lead byte with a
 /// byte after it, else 1. `text` points at a non-zero byte.
-std::size_t Cp932CharacterWidth(const char* text);
+inline std::size_t Cp932CharacterWidth(const char* text) {
+  return IsCp932LeadByte(static_cast<unsigned char>(text[0])) && text[1] != 0
+             ? 2
+             : 1;
+}
 
 /// Converts one code page 932 character of `width` bytes to UTF-8 into
 /// `out` (room for 4 bytes); ASCII passes as it is. Returns the UTF-8
