@@ -36,6 +36,11 @@ struct DirectoryListing {
 
 DirectoryListing* OpenDirectoryListing(const char* nativePath, int* error) {
   *error = 0;
+  // "\\*" would list the current drive's root, which no empty name means.
+  if (nativePath[0] == 0) {
+    *error = ENOENT;
+    return nullptr;
+  }
   char pattern[NativePathLimit + 2];
   const int written =
       std::snprintf(pattern, sizeof pattern, "%s\\*", nativePath);

@@ -236,6 +236,10 @@ TEST(TreeSeam, FailedPackingCallsGiveTheSystemsReason) {
   error = 0;
   EXPECT_EQ(platform::OpenDirectoryListing(missing.c_str(), &error), nullptr);
   EXPECT_EQ(error, ENOENT);
+  // An empty path names no directory: not the drive's root on Windows.
+  error = 0;
+  EXPECT_EQ(platform::OpenDirectoryListing("", &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
   // Windows tells a file taken for a directory in words of its own.
   error = 0;
   EXPECT_EQ(platform::OpenDirectoryListing(dir.Join("file").c_str(), &error),
