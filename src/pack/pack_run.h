@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The packer's two jobs. Each reports its refusals and failures itself,
-// naming the file and the reason, and leaves no target behind when it fails.
+// The packer's two jobs. Each tells its refusals, notes and failures to the
+// events it is given, naming the file and the reason, and leaves no target
+// behind when it fails.
 #pragma once
 
 #include "common/name_filter.h"
