@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web/archive_view.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -10,7 +9,6 @@
 #include "archive/index_encoder.h"
 #include "archive/stored_name.h"
 #include "common/name_pattern.h"
-#include "common/texts.h"
 #include "display/entry_problems.h"
 #include "display/walk_fault_text.h"
 #include "platform/name_key.h"
@@ -200,14 +198,8 @@ void ViewIndex(const unsigned char* bytes, std::size_t have,
   view->starved = platform::MemoryStreamStarved(stream);
   platform::CloseStream(stream);
   char text[256];
-  if (walk.state == format::WalkState::Broken) {
-    std::snprintf(text, sizeof text, common::BrokenIndexFormat,
-                  static_cast<unsigned long long>(walk.stopOffset),
-                  display::WalkFaultText(walk.fault));
-    view->broken = text;
-  } else if (walk.state == format::WalkState::TooManyEntries) {
-    std::snprintf(text, sizeof text, common::IndexTooManyFormat,
-                  format::TableCapacity);
+  if (display::IndexStopText(walk.state, walk.stopOffset, walk.fault, text,
+                             sizeof text)) {
     view->broken = text;
   }
   // --test checks no entry of an index that does not complete.
