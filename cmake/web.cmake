@@ -14,6 +14,7 @@ set(ARCUNPACK_WEB_SOURCES
   src/archive/entry_rule.cc
   src/archive/index_encoder.cc
   src/common/name_pattern.cc
+  src/display/entry_problems.cc
   src/display/walk_fault_text.cc
   src/platform/windows_name_key.cc
   src/platform/posix/name_key.cc
@@ -74,7 +75,8 @@ set(web_env ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/web/*.cc ${CMAKE_SOURCE_DIR}/src/web/*.h
   ${CMAKE_SOURCE_DIR}/src/web/page/*
-  ${CMAKE_SOURCE_DIR}/src/archive/*.cc ${CMAKE_SOURCE_DIR}/src/archive/*.h)
+  ${CMAKE_SOURCE_DIR}/src/archive/*.cc ${CMAKE_SOURCE_DIR}/src/archive/*.h
+  ${CMAKE_SOURCE_DIR}/src/display/*.cc ${CMAKE_SOURCE_DIR}/src/display/*.h)
 # The page joins the default build where its browser test runs, so that
 # README's test command has it.
 if(ARCUNPACK_WEB_TEST)

@@ -5,18 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "archive/entry_rule.h"
 #include "arcpack/json_text.h"
 #include "archive/stored_name.h"
 #include "arcpack/archive_read.h"
-#include "common/name_keys.h"
 #include "common/report.h"
 #include "common/texts.h"
+#include "display/entry_problems.h"
 #include "display/shown_name.h"
-#include "pack/pack_table.h"
 #include "platform/display_names.h"
 #include "platform/native_files.h"
 #include "platform/standard_streams.h"
@@ -85,22 +82,6 @@ void WriteListedEntry(int index, const reader::ReadEntry& entry, ListForm form,
   }
 }
 
-// --test's word for an entry that unpacks onto entry `index`'s file, whose
-// stored name is `stored`.
-std::string OneFileWithText(int index, const std::string& stored) {
-  char shown[display::DisplayNameCapacity];
-  display::DisplayStoredName(stored.c_str(), shown, sizeof shown);
-  std::vector<char> other(std::strlen(common::OtherEntryFormat) +
-                          std::strlen(shown) + 16);
-  std::snprintf(other.data(), other.size(), common::OtherEntryFormat, index + 1,
-                shown);
-  std::vector<char> text(std::strlen(common::SameFileOnWindowsFormat) +
-                         other.size());
-  std::snprintf(text.data(), text.size(), common::SameFileOnWindowsFormat,
-                other.data());
-  return text.data();
-}
-
 void ReportCount(int count) {
   char line[64];
   std::snprintf(line, sizeof line, common::ListCountFormat, count,
@@ -161,40 +142,27 @@ bool TestArchive(const char* archive, bool verbose, common::NameFilter* filter,
     }
     sound = false;
   };
-  // The first entry under each key: a later one unpacks onto its file.
-  std::unordered_map<std::string, std::size_t> firstUnder;
+  // Entry 1's offset is where the index ends.
+  display::EntryChecks checks(length, entries.empty() ? 0 : entries[0].offset,
+                              platform::IsLeadByte);
+  const auto shown = [&](int k) {
+    char name[display::DisplayNameCapacity];
+    display::DisplayStoredName(
+        entries[static_cast<std::size_t>(k)].stored.c_str(), name, sizeof name);
+    return std::string(name);
+  };
   int checked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const unpack::UnpackedEntry& entry = entries[i];
     if (!unpack::TakesStoredName(filter, entry.stored.c_str())) continue;
     ++checked;
-    std::string key;
-    if (common::StoredKeyOf(entry.stored, &key)) {
-      const auto first = firstUnder.emplace(key, i);
-      if (!first.second) {
-        const std::size_t k = first.first->second;
-        problem(i, "one-file-with",
-                OneFileWithText(static_cast<int>(k), entries[k].stored).c_str());
-      }
-    }
-    const unpack::EntryFault range = RangeFault(entry, length);
-    if (range != unpack::EntryFault::None) {
-      problem(i, EntryFaultText(range).kind, EntryFaultText(range).text);
-    }
-    // Entry 1's offset is where the index ends.
-    if (format::BeginsInsideIndex(entry.offset, entry.size,
-                                  entries[0].offset)) {
-      problem(i, "inside-index", common::EntryInsideIndexText);
-    }
-    const format::NameFault name = format::CheckStoredName(
-        entry.stored.c_str(), entry.stored.size(), platform::IsLeadByte);
-    if (name != format::NameFault::None) {
-      const common::FaultText& row = PackFaultText(pack::PackFaultFor(name));
-      problem(i, row.kind, row.text);
-    } else if (entry.fault == unpack::EntryFault::LeadsOutside ||
-               entry.fault == unpack::EntryFault::NameTooLong) {
-      problem(i, EntryFaultText(entry.fault).kind,
-              EntryFaultText(entry.fault).text);
+    const display::CheckedEntry checkedEntry{
+        entry.offset, entry.size, entry.stored,
+        entry.fault == unpack::EntryFault::LeadsOutside,
+        entry.fault == unpack::EntryFault::NameTooLong};
+    for (const display::EntryProblem& found :
+         checks.Check(static_cast<int>(i), checkedEntry, shown)) {
+      problem(i, found.kind, found.text.c_str());
     }
   }
   if (verbose) ReportCount(checked);

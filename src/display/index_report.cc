@@ -23,14 +23,13 @@ void ReportIndexRead(const char* archive, reader::IndexRead result,
                                       stop.openError);
       return;
     case reader::IndexRead::Broken:
-      std::snprintf(text, sizeof text, common::BrokenIndexFormat,
-                    static_cast<unsigned long long>(stop.offset),
-                    WalkFaultText(stop.fault));
+      IndexStopText(format::WalkState::Broken, stop.offset, stop.fault, text,
+                    sizeof text);
       common::ReportFailure(archive, text);
       return;
     case reader::IndexRead::TooManyEntries:
-      std::snprintf(text, sizeof text, common::IndexTooManyFormat,
-                    format::TableCapacity);
+      IndexStopText(format::WalkState::TooManyEntries, stop.offset, stop.fault,
+                    text, sizeof text);
       common::ReportFailure(archive, text);
       return;
     case reader::IndexRead::NameTooLong:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/texts.h"
+#include "display/entry_problems.h"
 #include "platform/memory.h"
 #include "platform/streams.h"
 
@@ -31,12 +32,13 @@ const common::FaultText& PackFaultText(PackFault fault) {
   // In PackFault's order.
   static const common::FaultText table[] = {
       {common::AcceptedText, D::None, "none"},
-      {common::NameTooShortText, D::None, "name-too-short"},
-      {common::NameHoldsZeroText, D::None, "name-holds-zero"},
-      {common::NameLeadsOutsideText, D::None, "name-leads-outside"},
-      {common::NameTooLongText, D::None, "name-too-long"},
-      {common::DeviceNameText, D::None, "device-name"},
-      {common::HoldsColonText, D::None, "holds-colon"},
+      // A stored name's refusals, in the words --test tells them in.
+      display::StoredNameFaultText(format::NameFault::TooShort),
+      display::StoredNameFaultText(format::NameFault::HoldsZero),
+      display::StoredNameFaultText(format::NameFault::LeadsOutside),
+      display::StoredNameFaultText(format::NameFault::TooLong),
+      display::StoredNameFaultText(format::NameFault::DeviceName),
+      display::StoredNameFaultText(format::NameFault::HoldsColon),
       {common::NoCodePageFormText, D::None, "no-code-page-form"},
       {common::HoldsBackslashText, D::None, "holds-backslash"},
       {common::NativePathTooLongText, D::None, "native-path-too-long"},

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web/archive_view.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -10,7 +9,7 @@
 #include "archive/index_encoder.h"
 #include "archive/stored_name.h"
 #include "common/name_pattern.h"
-#include "common/texts.h"
+#include "display/entry_problems.h"
 #include "display/walk_fault_text.h"
 #include "platform/name_key.h"
 #include "platform/posix/cp932.h"
@@ -69,80 +68,22 @@ std::vector<std::string> ShownLevels(const std::string& stored) {
   return levels;
 }
 
-const char* NameFaultText(format::NameFault fault) {
-  switch (fault) {
-    case format::NameFault::None:
-      break;
-    case format::NameFault::TooShort:
-      return common::NameTooShortText;
-    case format::NameFault::HoldsZero:
-      return common::NameHoldsZeroText;
-    case format::NameFault::LeadsOutside:
-      return common::NameLeadsOutsideText;
-    case format::NameFault::TooLong:
-      return common::NameTooLongText;
-    case format::NameFault::DeviceName:
-      return common::DeviceNameText;
-    case format::NameFault::HoldsColon:
-      return common::HoldsColonText;
-  }
-  return "";
-}
-
-std::string Formatted(const char* format, int number, const char* text) {
-  std::vector<char> line(std::strlen(format) + std::strlen(text) + 32);
-  std::snprintf(line.data(), line.size(), format, number, text);
-  return line.data();
-}
-
-std::string StoredKey(const std::string& stored) {
-  std::vector<char> key(platform::NameKeyRoom(stored.size()));
-  if (!platform::StoredNameKey(stored.c_str(), key.data(), key.size())) {
-    return std::string();
-  }
-  return key.data();
-}
-
 // The problems arcpack --test tells of each entry, in its order.
 void FindProblems(ArchiveView* view, const std::vector<bool>& nameTooLong,
                   const std::vector<bool>& leadsOutside) {
-  std::unordered_map<std::string, std::size_t> firstUnder;
-  const std::uint64_t indexEnd =
-      view->entries.empty() ? 0 : view->entries[0].offset;
+  display::EntryChecks checks(
+      view->length, view->entries.empty() ? 0 : view->entries[0].offset,
+      platform::IsLeadByte);
+  const auto shown = [view](int k) {
+    return view->entries[static_cast<std::size_t>(k)].shown;
+  };
   for (std::size_t i = 0; i < view->entries.size(); ++i) {
     ViewEntry& entry = view->entries[i];
-    const std::string key = StoredKey(entry.stored);
-    if (!key.empty()) {
-      const auto first = firstUnder.emplace(key, i);
-      if (!first.second) {
-        const std::size_t k = first.first->second;
-        const std::string other =
-            Formatted(common::OtherEntryFormat, static_cast<int>(k) + 1,
-                      view->entries[k].shown.c_str());
-        std::vector<char> text(std::strlen(common::SameFileOnWindowsFormat) +
-                               other.size() + 1);
-        std::snprintf(text.data(), text.size(), common::SameFileOnWindowsFormat,
-                      other.c_str());
-        entry.problems.push_back(text.data());
-      }
-    }
-    const auto end = static_cast<std::uint32_t>(entry.offset + entry.size);
-    if (end < entry.offset) {
-      entry.problems.push_back(common::RangeReversedReason);
-    } else if (std::uint64_t{entry.offset} + entry.size > view->length) {
-      entry.problems.push_back(common::ArchiveShortReason);
-    }
-    if (format::BeginsInsideIndex(entry.offset, entry.size, indexEnd)) {
-      entry.problems.push_back(common::EntryInsideIndexText);
-    }
-    const format::NameFault name = format::CheckStoredName(
-        entry.stored.c_str(), entry.stored.size(), platform::IsLeadByte);
-    if (name != format::NameFault::None) {
-      entry.problems.push_back(NameFaultText(name));
-    } else if (leadsOutside[i]) {
-      entry.problems.push_back(common::LeadsOutsideReason);
-    } else if (nameTooLong[i]) {
-      entry.problems.push_back(common::NameTooLongReason);
+    const display::CheckedEntry checked{entry.offset, entry.size, entry.stored,
+                                        leadsOutside[i], nameTooLong[i]};
+    for (display::EntryProblem& found :
+         checks.Check(static_cast<int>(i), checked, shown)) {
+      entry.problems.push_back(std::move(found.text));
     }
   }
 }
@@ -257,14 +198,8 @@ void ViewIndex(const unsigned char* bytes, std::size_t have,
   view->starved = platform::MemoryStreamStarved(stream);
   platform::CloseStream(stream);
   char text[256];
-  if (walk.state == format::WalkState::Broken) {
-    std::snprintf(text, sizeof text, common::BrokenIndexFormat,
-                  static_cast<unsigned long long>(walk.stopOffset),
-                  display::WalkFaultText(walk.fault));
-    view->broken = text;
-  } else if (walk.state == format::WalkState::TooManyEntries) {
-    std::snprintf(text, sizeof text, common::IndexTooManyFormat,
-                  format::TableCapacity);
+  if (display::IndexStopText(walk.state, walk.stopOffset, walk.fault, text,
+                             sizeof text)) {
     view->broken = text;
   }
   // --test checks no entry of an index that does not complete.
