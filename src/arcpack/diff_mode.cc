@@ -156,7 +156,7 @@ int DiffTree(const char* archivePath, const char* dir,
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     taken[i] =
         unpack::TakesStoredName(filter, archive.entries[i].stored.c_str()) &&
-        StripLeadingLevels(&archive.entries[i], stripLevels);
+        StripLeadingLevels(&archive.entries[i], stripLevels, &archive.natives);
   }
   bool uncompared = !ReportUnusedNames(*filter);
   std::vector<std::string> files;
@@ -188,7 +188,7 @@ int DiffTree(const char* archivePath, const char* dir,
   int result = ExitSame;
   for (std::size_t i = 0; i < archive.entries.size(); ++i) {
     const unpack::UnpackedEntry& entry = archive.entries[i];
-    if (!taken[i] || entry.native.empty()) continue;
+    if (!taken[i] || *entry.native == 0) continue;
     if (lastUnder[keyOf(entry.native)] != i) continue;
     if (entry.fault != unpack::EntryFault::None) {
       ReportEntryFailure(dir, entry, EntryFaultText(entry.fault).text);

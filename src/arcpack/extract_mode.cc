@@ -149,7 +149,8 @@ bool ExtractTree(const ExtractRequest& request) {
   bool done = SelectEntries(request.filter, archive.entries, &selected, events);
   for (std::size_t i = 0; i < selected.size(); ++i) {
     if (selected[i] && request.stripLevels > 0) {
-      selected[i] = StripLeadingLevels(&archive.entries[i], request.stripLevels);
+      selected[i] = StripLeadingLevels(&archive.entries[i], request.stripLevels,
+                                       &archive.natives);
     }
   }
   if (request.destination == Destination::StandardOutput) {

@@ -65,13 +65,14 @@ struct Outcome {
   // A writer beside the others met the limit of open files: the reporter
   // writes it again at its turn, as one stream would.
   bool retry = false;
-  EntryFault fault = EntryFault::None;  // why it was not written
-  int error = 0;  // the system's, at the failing call
   // What is told of it besides its line, made only for an entry that has
-  // some: a list and a string in every outcome were most of the plan.
+  // some: a list and a string in every outcome were most of the plan, and
+  // its fault beside them made each outcome half as large again.
   struct Told {
     std::vector<Note> before;  // a directory's line before the entry's own
     std::string why;
+    EntryFault fault = EntryFault::None;  // why it was not written
+    int error = 0;  // the system's, at the failing call
   };
   std::unique_ptr<Told> told;
 
@@ -80,6 +81,10 @@ struct Outcome {
     return *told;
   }
   const char* Why() const { return told == nullptr ? "" : told->why.c_str(); }
+  EntryFault Fault() const {
+    return told == nullptr ? EntryFault::None : told->fault;
+  }
+  int Error() const { return told == nullptr ? 0 : told->error; }
 };
 
 // The selected entries in archive order, who writes each, and what became
@@ -121,9 +126,10 @@ std::string Reason(const common::FaultText& fault, const char* detail) {
 // The entry was not written, for `fault`, with the system's `error` and
 // the `detail` its text takes.
 void Fail(Outcome* outcome, EntryFault fault, int error, const char* detail) {
-  outcome->fault = fault;
-  outcome->error = error;
-  outcome->Tell().why = Reason(EntryFaultText(fault), detail);
+  Outcome::Told& told = outcome->Tell();
+  told.fault = fault;
+  told.error = error;
+  told.why = Reason(EntryFaultText(fault), detail);
 }
 
 void CountBytes(void* plan, std::uint64_t bytes) {
@@ -138,7 +144,7 @@ void WriteOne(const WriteJob& job, Plan* plan, Writer* writer,
   // The archive itself is never made anew, or every entry after this one
   // would be lost with it.
   platform::OutputFile* file = platform::CreateFileBelow(
-      writer->root, entry.native.c_str(), job.archive,
+      writer->root, entry.native, job.archive,
       job.oldFiles == OldFiles::Replace ? platform::Existing::Replace
                                         : platform::Existing::Keep,
       &failure);
@@ -236,7 +242,7 @@ void FailNotMade(const char* dir, platform::SaveRoot* root,
   bool first = false;
   int levelError = 0;
   const char* level = platform::UnmadeDirectoryAbove(
-      root, entry.native.c_str(), &levelError, &first);
+      root, entry.native, &levelError, &first);
   if (level == nullptr) {
     Fail(outcome, EntryFault::NotCreated, error, platform::ErrorText(error));
     return;
@@ -265,9 +271,10 @@ class TakenKeys {
   // The native key of the entry at `position` in `key`; false when it
   // cannot be had.
   bool KeyOf(std::size_t position, std::vector<char>* key) const {
-    const std::string& native = (*job_.entries)[plan_.entry[position]].native;
-    key->resize(std::max(key->size(), platform::NameKeyRoom(native.size())));
-    return platform::NameKey(native.c_str(), platform::NameForm::Native,
+    const char* native = (*job_.entries)[plan_.entry[position]].native;
+    key->resize(
+        std::max(key->size(), platform::NameKeyRoom(std::strlen(native))));
+    return platform::NameKey(native, platform::NameForm::Native,
                              key->data(), key->size());
   }
 
@@ -279,22 +286,23 @@ class TakenKeys {
     }
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
-    for (; slots_[at].taken; at = (at + 1) & mask) {
+    for (; slots_[at].taken != 0; at = (at + 1) & mask) {
       if (slots_[at].hash != hash) continue;
-      if (KeyOf(slots_[at].position, &other_) &&
+      if (KeyOf(slots_[at].taken - 1, &other_) &&
           std::strcmp(other_.data(), key) == 0) {
         return false;
       }
     }
-    slots_[at] = Slot{hash, static_cast<std::uint32_t>(position), true};
+    slots_[at] = Slot{hash, static_cast<std::uint32_t>(position + 1)};
     return true;
   }
 
  private:
+  // Eight bytes, not twelve: a table has a slot and a third for every
+  // entry.
   struct Slot {
     std::uint32_t hash = 0;
-    std::uint32_t position = 0;
-    bool taken = false;
+    std::uint32_t taken = 0;  // the position plus one; 0: a free slot
   };
   const WriteJob& job_;
   const Plan& plan_;
@@ -321,7 +329,7 @@ void MakePlan(const WriteJob& job, Plan* plan) {
     }
     int error = 0;
     const platform::SaveFault fault =
-        platform::MakeParentsBelow(job.root, entry.native.c_str(), &error);
+        platform::MakeParentsBelow(job.root, entry.native, &error);
     if (fault != platform::SaveFault::None) {
       FailNotMade(job.dir, job.root, entry, {fault, error}, &outcome);
       unitOpen = false;
@@ -352,7 +360,7 @@ void MakePlan(const WriteJob& job, Plan* plan) {
 common::EntryEvent EventOf(const UnpackedEntry& entry, const std::string& below,
                            std::string* room, int index, int count) {
   const char* path = nullptr;
-  if (!entry.native.empty() && entry.fault != EntryFault::LeadsOutside) {
+  if (*entry.native != 0 && entry.fault != EntryFault::LeadsOutside) {
     room->assign(below);
     *room += entry.native;
     path = room->c_str();
@@ -421,7 +429,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       }
     }
     const char* earlier =
-        outcome.made ? written.NoteLandsOnEarlier(entry.native.c_str(),
+        outcome.made ? written.NoteLandsOnEarlier(entry.native,
                                                   entry.stored.c_str())
                      : nullptr;
     if (earlier != nullptr) {
@@ -431,13 +439,13 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     }
     if (!outcome.written) {
       all = false;
-      if (outcome.fault == EntryFault::Exists &&
+      if (outcome.Fault() == EntryFault::Exists &&
           job.oldFiles == OldFiles::Keep) {
         events->EntryKept(event, true);
       } else {
         events->EntryFailed(
-            event, common::FaultEvent{EntryFaultText(outcome.fault).kind,
-                                      outcome.Why(), outcome.error});
+            event, common::FaultEvent{EntryFaultText(outcome.Fault()).kind,
+                                      outcome.Why(), outcome.Error()});
       }
       continue;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "archive/entry_rule.h"
@@ -26,9 +27,29 @@ namespace {
 // katakana becomes three UTF-8 bytes).
 constexpr std::size_t NativeBytesPerStored = 3;
 
+// A block of NativeNames: a few hundred names, and few enough bytes that
+// the last block's unused end costs little.
+constexpr std::size_t NameBlockBytes = 16 * 1024;
+
 }  // namespace
 
-bool StripLeadingLevels(UnpackedEntry* entry, int levels) {
+const char* NativeNames::Keep(const char* name, std::size_t length) {
+  if (length + 1 > left_) {
+    const std::size_t size = std::max(length + 1, NameBlockBytes);
+    blocks_.emplace_back(new char[size]);
+    at_ = blocks_.back().get();
+    left_ = size;
+  }
+  char* kept = at_;
+  std::memcpy(kept, name, length);
+  kept[length] = 0;
+  at_ += length + 1;
+  left_ -= length + 1;
+  return kept;
+}
+
+bool StripLeadingLevels(UnpackedEntry* entry, int levels,
+                        NativeNames* natives) {
   if (levels <= 0) return true;
   const std::string& stored = entry->stored;
   std::size_t at = 0;
@@ -48,13 +69,13 @@ bool StripLeadingLevels(UnpackedEntry* entry, int levels) {
     skipSeparators();
   }
   if (at >= stored.size()) return false;
-  if (entry->native.empty()) return true;
+  if (*entry->native == 0) return true;
   std::vector<char> native(NativeBytesPerStored * (stored.size() - at) + 1);
   if (platform::StoredNameToNative(stored.c_str() + at, native.data(),
                                    native.size())) {
-    entry->native.assign(native.data());
+    entry->native = natives->Keep(native.data(), std::strlen(native.data()));
   } else {
-    entry->native.clear();
+    entry->native = "";
     entry->fault = EntryFault::NameTooLong;
   }
   return true;
@@ -89,7 +110,8 @@ void UnpackEntries(reader::ReadArchive* read, const char* dirPath,
       native.resize(std::max(native.size(), room));
       if (platform::StoredNameToNative(entry.stored.c_str(), native.data(),
                                        room)) {
-        entry.native.assign(native.data());
+        entry.native = archive->natives.Keep(native.data(),
+                                             std::strlen(native.data()));
         entry.fault = RangeFault(entry, archive->length);
       } else {
         entry.fault = EntryFault::NameTooLong;
@@ -113,7 +135,7 @@ std::string OutputPathOf(const char* dirPath, const UnpackedEntry& entry) {
 
 void ReportEntryFailure(const char* dirPath, const UnpackedEntry& entry,
                         const char* text) {
-  if (entry.native.empty() || entry.fault == EntryFault::LeadsOutside) {
+  if (*entry.native == 0 || entry.fault == EntryFault::LeadsOutside) {
     display::ReportStoredFailure(entry.stored.c_str(), text);
   } else {
     common::ReportFailure(OutputPathOf(dirPath, entry).c_str(), text);

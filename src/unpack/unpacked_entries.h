@@ -4,7 +4,9 @@
 // --diff share it, so both take the same file for the same entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,28 @@ namespace unpack {
 
 /// An entry of the read archive's table, with what it unpacks to here.
 struct UnpackedEntry : reader::ReadEntry {
-  std::string native;  ///< the path below the directory, native form
+  /// The path below the directory, native form, kept by the archive's
+  /// NativeNames; "" where it has none.
+  const char* native = "";
   /// Why it cannot be written, found from the index and the archive's
   /// length: LeadsOutside, NameTooLong, RangeReversed (offset plus size
   /// passes 4 GiB) or ArchiveShort (it runs past the end); else None.
   EntryFault fault = EntryFault::None;
+};
+
+/// The entries' native paths, one after another in a few blocks. A string
+/// in each entry took a heap block apiece, with its header, for every name
+/// longer than a string holds in itself: most of -x -j N's memory.
+class NativeNames {
+ public:
+  /// A copy of the `length` bytes at `name`, with a NUL after them, that
+  /// stays where it is until the names are destroyed.
+  const char* Keep(const char* name, std::size_t length);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* at_ = nullptr;
+  std::size_t left_ = 0;
 };
 
 /// The archive, open once for the whole job, and its entries in index order.
@@ -29,6 +48,7 @@ struct UnpackedArchive {
   platform::StreamGuard stream;
   std::uint64_t length = 0;
   std::vector<UnpackedEntry> entries;
+  NativeNames natives;  ///< what the entries' `native` point into
 };
 
 /// What the entries of `archive`, read by the one reader from `read` into
@@ -42,8 +62,9 @@ void UnpackEntries(reader::ReadArchive* read, const char* dirPath,
 /// name less the first `levels` levels ('\' or '/' between them, a run of
 /// separators counting as one, the second byte of a double-byte character
 /// none). False when no level is left: the entry is then skipped. An entry
-/// with no native path (LeadsOutside, NameTooLong) keeps its fault.
-bool StripLeadingLevels(UnpackedEntry* entry, int levels);
+/// with no native path (LeadsOutside, NameTooLong) keeps its fault. The new
+/// path is kept by `natives`.
+bool StripLeadingLevels(UnpackedEntry* entry, int levels, NativeNames* natives);
 
 /// Whether the entry's byte range fits an archive of `length` bytes: None,
 /// RangeReversed or ArchiveShort. Checked before a file is touched: a cut
