@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "archive/stored_name.h"
 
@@ -47,7 +48,10 @@ IndexRead ReadWholeIndexInto(ReadArchive* archive, void* table,
     std::memcpy(entry->lead, raw.lead, sizeof entry->lead);
     entry->offset = raw.offset;
     entry->size = raw.size;
-    entry->stored.assign(raw.name);
+    // Made at its length and moved in: assigned into an empty string, a
+    // short name got twice that string's own room, and a heap block half
+    // as large again.
+    entry->stored = std::string(raw.name);
     entry->storedLength = static_cast<std::uint32_t>(raw.nameLength);
     entry->whole = raw.nameLength < raw.nameCapacity;
     entry->leadsOutside = raw.leadsOutside;

@@ -316,6 +316,9 @@ class TakenKeys {
 // to it after that entry; the rest go to units for the writers.
 void MakePlan(const WriteJob& job, Plan* plan) {
   TakenKeys names(job, *plan);
+  // At most a unit an entry: room for that at once, not every smaller
+  // table left behind in the heap as it doubled.
+  plan->unitStart.reserve(plan->entry.size());
   std::vector<char> key;
   std::uint64_t unitBytes = 0;
   bool unitOpen = false;
