@@ -72,7 +72,7 @@ struct Outcome {
     std::vector<Note> before;  // a directory's line before the entry's own
     std::string why;
     EntryFault fault = EntryFault::None;  // why it was not written
-    int error = 0;  // the system's, at the failing call
+    int error = 0;                        // the system's, at the failing call
   };
   std::unique_ptr<Told> told;
 
@@ -241,8 +241,8 @@ void FailNotMade(const char* dir, platform::SaveRoot* root,
   }
   bool first = false;
   int levelError = 0;
-  const char* level = platform::UnmadeDirectoryAbove(
-      root, entry.native, &levelError, &first);
+  const char* level =
+      platform::UnmadeDirectoryAbove(root, entry.native, &levelError, &first);
   if (level == nullptr) {
     Fail(outcome, EntryFault::NotCreated, error, platform::ErrorText(error));
     return;
@@ -274,8 +274,8 @@ class TakenKeys {
     const char* native = (*job_.entries)[plan_.entry[position]].native;
     key->resize(
         std::max(key->size(), platform::NameKeyRoom(std::strlen(native))));
-    return platform::NameKey(native, platform::NameForm::Native,
-                             key->data(), key->size());
+    return platform::NameKey(native, platform::NameForm::Native, key->data(),
+                             key->size());
   }
 
   // False when an earlier position took the same key.
@@ -431,10 +431,9 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
                                            note.text.c_str(), note.error});
       }
     }
-    const char* earlier =
-        outcome.made ? written.NoteLandsOnEarlier(entry.native,
-                                                  entry.stored.c_str())
-                     : nullptr;
+    const char* earlier = outcome.made ? written.NoteLandsOnEarlier(
+                                             entry.native, entry.stored.c_str())
+                                       : nullptr;
     if (earlier != nullptr) {
       const std::string text = SameFileText(job.dir, earlier);
       events->EntryNoted(event,

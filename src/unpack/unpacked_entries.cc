@@ -110,8 +110,8 @@ void UnpackEntries(reader::ReadArchive* read, const char* dirPath,
       native.resize(std::max(native.size(), room));
       if (platform::StoredNameToNative(entry.stored.c_str(), native.data(),
                                        room)) {
-        entry.native = archive->natives.Keep(native.data(),
-                                             std::strlen(native.data()));
+        entry.native =
+            archive->natives.Keep(native.data(), std::strlen(native.data()));
         entry.fault = RangeFault(entry, archive->length);
       } else {
         entry.fault = EntryFault::NameTooLong;
