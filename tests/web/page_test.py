@@ -115,6 +115,8 @@ def run(command, **kwargs):
 
 
 def tree_of(root):
+    """Every file below `root` by its relative path, in `root`'s type:
+    names come back as bytes for a bytes root."""
     files = {}
     for dirpath, _, names in os.walk(root):
         for name in names:
@@ -127,14 +129,7 @@ def tree_of(root):
 def bytes_tree_of(root):
     """As tree_of, with the names as bytes: -x keeps a byte that is no
     character as it is."""
-    files = {}
-    root = os.fsencode(root)
-    for dirpath, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(dirpath, name)
-            with open(path, "rb") as f:
-                files[os.path.relpath(path, root)] = f.read()
-    return files
+    return tree_of(os.fsencode(root))
 
 
 def zip_tree_of(path):
