@@ -28,14 +28,10 @@ void FailureLine(void*, const char* what, const char* text) {
   WriteFailureLine(what, text);
 }
 
-void NoteLine(void*, const char* what, const char* text) {
-  if (!notesQuiet) WriteFailureLine(what, text);
-}
-
 }  // namespace
 
 void InstallReportLines() {
-  common::SetReportLines({FailureLine, NoteLine, nullptr});
+  common::SetReportLines({FailureLine, nullptr});
 }
 
 void ShowPathAs(const char* path, const char* shown) {

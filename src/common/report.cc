@@ -11,7 +11,7 @@
 namespace common {
 
 namespace {
-ReportLines installed{nullptr, nullptr, nullptr};
+ReportLines installed{nullptr, nullptr};
 }  // namespace
 
 void SetReportLines(ReportLines lines) { installed = lines; }
@@ -29,10 +29,6 @@ void ReportFailureWithReason(const char* what, const char* text, int error) {
   std::snprintf(line, sizeof line, ReasonFormat, text,
                 platform::ErrorText(error));
   ReportFailure(what, line);
-}
-
-void ReportNote(const char* what, const char* text) {
-  if (installed.note != nullptr) installed.note(installed.context, what, text);
 }
 
 }  // namespace common
