@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "support/expected_texts.h"
 #include "support/distinct_bytes.h"
+#include "support/expected_texts.h"
+#include "support/held_run.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -93,18 +94,6 @@ bool AwaitPath(const std::string& path, double seconds) {
                      std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
     if (PathExists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return false;
-}
-
-// Waits, up to `seconds`, until the file at `path` holds `bytes`.
-bool AwaitContent(const std::string& path, const std::string& bytes,
-                  double seconds) {
-  const auto until = std::chrono::steady_clock::now() +
-                     std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (ReadWholeFile(path) == bytes) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
@@ -305,14 +294,21 @@ TEST_P(BothTools, AnInterruptedEntryLeavesNoCutFile) {
     ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), bytes));
     ASSERT_TRUE(SetFileLength(dir.Join("a.arc"),
                               static_cast<long long>(large.data) + Large));
-    const Started run = Start(GetParam(), dir);
-    ASSERT_TRUE(AwaitPath(dir.Join("out/large.bin"), 20));
-    // Side by side, the small entry's writer may come after the large
-    // one's has begun: the signal is meant for a run that has finished it.
-    ASSERT_TRUE(AwaitContent(dir.Join("out/small.bin"), "s", 20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(run.pid, signal);
-    const int status = run.Wait();
+    // Caught writing the large entry, the small one done: side by side,
+    // the small entry's writer may come after the large one's has begun.
+    const pid_t pid = held_run::StartAndHoldInMiddle(
+        [&] {
+          RemoveTree(dir.Join("out"));
+          return Start(GetParam(), dir).pid;
+        },
+        [&] {
+          return held_run::IsShorterThan(dir.Join("out/large.bin").c_str(),
+                                         Large) &&
+                 ReadWholeFile(dir.Join("out/small.bin")) == "s";
+        });
+    ASSERT_GT(pid, 0);
+    held_run::SignalHeld(pid, signal);
+    const int status = Started{pid}.Wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_FALSE(PathExists(dir.Join("out/large.bin")));

@@ -22,6 +22,7 @@
 
 #include "archive_writer.h"
 #include "support/distinct_bytes.h"
+#include "support/held_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -110,17 +111,6 @@ int Wait(pid_t pid) {
   return status;
 }
 
-// Waits, up to 20 seconds, until `done` holds.
-template <typename Done>
-bool Await(Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return false;
-}
-
 // The packer's temporary archives in `dir`.
 std::vector<std::string> Temporaries(const TempDir& dir) {
   std::vector<std::string> found;
@@ -133,8 +123,8 @@ std::vector<std::string> Temporaries(const TempDir& dir) {
 class EveryEndingSignal
     : public ::testing::TestWithParam<std::tuple<Mode, int>> {};
 
-// The signal comes 0.2 s into an entry (or a pack) of gigabytes, most of
-// it a sparse hole, so that the run is surely in its middle.
+// The signal comes in the middle of an entry (or a pack) of gigabytes,
+// most of it a sparse hole, the run held there until it comes.
 TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
   const Mode mode = std::get<0>(GetParam());
   const int signal = std::get<1>(GetParam());
@@ -144,6 +134,7 @@ TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
   }
 #endif
   TempDir dir;
+  constexpr std::uint32_t Large = 0x7FFFFFFFu;
   if (mode == Mode::Pack) {
     ASSERT_TRUE(MakeDir(dir.Join("in")));
     ASSERT_TRUE(archive_writer::WriteFile(dir.Join("in/small.bin"), "s"));
@@ -151,7 +142,6 @@ TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
     ASSERT_TRUE(SetFileLength(dir.Join("in/large.bin"), 3LL << 30));
   } else {
     const std::vector<Entry> entries = {{"small.bin", "s"}, {"large.bin", "L"}};
-    constexpr std::uint32_t Large = 0x7FFFFFFFu;
     const archive_writer::Place large = archive_writer::PlaceOf(entries, 1);
     const std::string bytes = archive_writer::WithField(
         BuildArchive(entries), large.sizeField, Large);
@@ -159,17 +149,25 @@ TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
     ASSERT_TRUE(SetFileLength(dir.Join("a.arc"),
                               static_cast<long long>(large.data) + Large));
   }
-  const pid_t pid = Start(mode, dir);
-  if (mode == Mode::Pack) {
-    ASSERT_TRUE(Await([&] { return !Temporaries(dir).empty(); }));
-  } else {
-    ASSERT_TRUE(Await([&] { return PathExists(dir.Join("out/large.bin")); }));
-    // Side by side, the small entry may come after the large one began.
-    ASSERT_TRUE(
-        Await([&] { return ReadWholeFile(dir.Join("out/small.bin")) == "s"; }));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_EQ(kill(pid, signal), 0);
+  // Caught in the middle of the pack, or writing the large entry with the
+  // small one done: side by side, the small entry may come after the large
+  // one began.
+  const pid_t pid = held_run::StartAndHoldInMiddle(
+      [&] {
+        RemoveTree(dir.Join("out"));
+        RemoveTree(dir.Join("new.arc"));
+        return Start(mode, dir);
+      },
+      [&] {
+        if (mode == Mode::Pack) {
+          return !Temporaries(dir).empty() && !PathExists(dir.Join("new.arc"));
+        }
+        return held_run::IsShorterThan(dir.Join("out/large.bin").c_str(),
+                                       Large) &&
+               ReadWholeFile(dir.Join("out/small.bin")) == "s";
+      });
+  ASSERT_GT(pid, 0);
+  held_run::SignalHeld(pid, signal);
   const int status = Wait(pid);
   ASSERT_TRUE(WIFSIGNALED(status))
       << "status " << status << ", stderr: " << ReadWholeFile(dir.Join("stderr"));
