@@ -12,15 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "archive_writer.h"
 #include "pack/pack_tree.h"
+#include "support/held_run.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -175,27 +174,32 @@ const int StoppingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
                                SIGVTALRM, SIGPROF, SIGXCPU};
 
 // Starts arcpack packing a large file, stops it with `stopBy` while the new
-// file exists, and returns its wait status.
+// file is being written, and returns its wait status.
 int InterruptedRun(const TempDir& dir, int stopBy) {
-  const pid_t child = fork();
-  if (child == 0) {
-    for (const int s : StoppingSignals) ::signal(s, SIG_DFL);
-    // SIGQUIT's core would land in the directory looked at.
-    const struct rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(ARCPACK_BINARY, ARCPACK_BINARY, "tree", "game.arc",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The new file is made once the tree is walked; then the copy takes long
-  // enough for the signal to come in the middle of it.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < giveUp &&
-         ListTree(dir.path()).find("game.arc.") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  kill(child, stopBy);
+  const pid_t child = held_run::StartAndHoldInMiddle(
+      [&] {
+        // A run done before it was caught replaced the target.
+        archive_writer::WriteFile(dir.Join("game.arc"), "old");
+        const pid_t pid = fork();
+        if (pid == 0) {
+          for (const int s : StoppingSignals) ::signal(s, SIG_DFL);
+          // SIGQUIT's core would land in the directory looked at.
+          const struct rlimit noCore = {0, 0};
+          setrlimit(RLIMIT_CORE, &noCore);
+          if (chdir(dir.path().c_str()) != 0) _exit(127);
+          execl(ARCPACK_BINARY, ARCPACK_BINARY, "tree", "game.arc",
+                static_cast<char*>(nullptr));
+          _exit(127);
+        }
+        return pid;
+      },
+      // The new file is made once the tree is walked, named after the
+      // target, and renamed to it once whole.
+      [&] {
+        return ListTree(dir.path()).find("game.arc.") != std::string::npos;
+      });
+  if (child <= 0) return -1;
+  held_run::SignalHeld(child, stopBy);
   int status = 0;
   waitpid(child, &status, 0);
   return status;

@@ -88,17 +88,6 @@ Started Start(Tool tool, const TempDir& dir) {
   return started;
 }
 
-// Waits, up to `seconds`, until `path` exists.
-bool AwaitPath(const std::string& path, double seconds) {
-  const auto until = std::chrono::steady_clock::now() +
-                     std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (PathExists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return false;
-}
-
 void MakeSocket(const std::string& path) {
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
@@ -355,10 +344,20 @@ TEST_P(BothTools, AnArchiveChangedMidRunGivesOnlyItsOwnBytes) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     ASSERT_TRUE(archive_writer::WriteFile(dir.Join("a.arc"), archive));
-    const Started run = Start(GetParam(), dir);
-    ASSERT_TRUE(AwaitPath(dir.Join("out/e0200.bin"), 20));
+    // Held with a tenth of the entries begun and the last not yet.
+    const pid_t pid = held_run::StartAndHoldInMiddle(
+        [&] {
+          RemoveTree(dir.Join("out"));
+          return Start(GetParam(), dir).pid;
+        },
+        [&] {
+          return PathExists(dir.Join("out/e0200.bin")) &&
+                 !PathExists(dir.Join("out/e1999.bin"));
+        });
+    ASSERT_GT(pid, 0);
     c.change(dir.Join("a.arc"), archive.size());
-    const int status = run.Wait();
+    kill(pid, SIGCONT);
+    const int status = Started{pid}.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     const std::string err = ReadWholeFile(dir.Join("stderr"));
     int told = 0;
