@@ -207,6 +207,7 @@ int InterruptedRun(const TempDir& dir, int stopBy) {
 
 TEST(ArcpackTarget, ASignalRemovesTheNewFileAndEndsTheRunByIt) {
   for (const int stopBy : StoppingSignals) {
+    if (held_run::ThreadSanitizerTakesAtOnce(stopBy)) continue;
     SCOPED_TRACE(strsignal(stopBy));
     TempDir dir;
     mkdir(dir.Join("tree").c_str(), 0777);

@@ -272,6 +272,7 @@ TEST_P(BothTools, AReadOnlyDirectoryIsToldOnceWithItsReason) {
 TEST_P(BothTools, AnInterruptedEntryLeavesNoCutFile) {
   for (const int signal :
        {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM}) {
+    if (held_run::ThreadSanitizerTakesAtOnce(signal)) continue;
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     const std::vector<Entry> entries = {{"small.bin", "s"}, {"large.bin", "L"}};

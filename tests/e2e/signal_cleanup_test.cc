@@ -133,6 +133,9 @@ TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
     GTEST_SKIP() << "the sanitizer's own handler takes this signal";
   }
 #endif
+  if (held_run::ThreadSanitizerTakesAtOnce(signal)) {
+    GTEST_SKIP() << "ThreadSanitizer takes this signal inside its runtime";
+  }
   TempDir dir;
   constexpr std::uint32_t Large = 0x7FFFFFFFu;
   if (mode == Mode::Pack) {

@@ -65,6 +65,22 @@ inline bool IsShorterThan(const char* path, long long whole) {
   return stat(path, &info) == 0 && info.st_size < whole;
 }
 
+// ThreadSanitizer runs the handler of a signal it counts as synchronous
+// at once, wherever the thread is, inside its own runtime too: sent by
+// kill to a writer thread just starting or ending, it breaks the runtime
+// (a failed CHECK), not the program. Such signals are left to the other
+// builds.
+inline bool ThreadSanitizerTakesAtOnce(int signal) {
+#ifdef ARCUNPACK_THREAD_SANITIZED
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL ||
+         signal == SIGTRAP || signal == SIGABRT || signal == SIGFPE ||
+         signal == SIGPIPE || signal == SIGSYS;
+#else
+  (void)signal;
+  return false;
+#endif
+}
+
 // Sends `signal` to a held run and lets it go on to meet it.
 inline void SignalHeld(pid_t pid, int signal) {
   kill(pid, signal);
