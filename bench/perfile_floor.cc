@@ -10,10 +10,13 @@
 //   pread  pread() of 128 KiB into a buffer, then write(); --read=KiB sets
 //          another size
 //   copy   copy_file_range() of each whole entry from its archive offset
+//   splice splice() of at most 1 MiB into a pipe of 1 MiB (each thread its
+//          own) and out of it to the file: the write's copy only, nothing
+//          mapped
 // With --threads=N, N threads take whole entries from one queue, each
 // writing its own files; the entries' order is then no longer the archive's.
 // The list comes from make_workload.
-//   perfile_floor [--method=map|pread|copy] [--read=KiB] [--threads=N]
+//   perfile_floor [--method=map|pread|copy|splice] [--read=KiB] [--threads=N]
 //                 ARCHIVE LIST OUTPUT
 // The default is map with one thread, the single-stream unpacker's way;
 // bench/run.sh times every method and names the fastest in each run.
@@ -40,7 +43,7 @@ namespace {
 constexpr std::size_t WriteLimit = 1u << 20;  // and the mapping's window
 std::size_t ReadBuffer = 128u << 10;
 
-enum class Method { Map, Pread, Copy };
+enum class Method { Map, Pread, Copy, Splice };
 
 struct Entry {
   unsigned long long offset;
@@ -176,10 +179,48 @@ bool CopyInKernel(const Job& job, const Entry& entry, int fd) {
   return true;
 }
 
+// One thread's pipe, made on its first entry.
+struct Pipe {
+  int out = -1;  // read end
+  int in = -1;   // write end
+  ~Pipe() {
+    if (out >= 0) close(out);
+    if (in >= 0) close(in);
+  }
+};
+
+bool CopySpliced(const Job& job, const Entry& entry, int fd, Pipe* pipe) {
+  if (pipe->in < 0) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    pipe->out = ends[0];
+    pipe->in = ends[1];
+    fcntl(pipe->in, F_SETPIPE_SZ, static_cast<int>(WriteLimit));
+  }
+  auto at = static_cast<loff_t>(entry.offset);
+  std::size_t left = entry.size;
+  while (left > 0) {
+    const std::size_t ask = left < WriteLimit ? left : WriteLimit;
+    const ssize_t in = splice(job.archive, &at, pipe->in, nullptr, ask, 0);
+    if (in < 0 && errno == EINTR) continue;
+    if (in <= 0) return false;
+    for (ssize_t put = 0; put < in;) {
+      const ssize_t out = splice(pipe->out, nullptr, fd, nullptr,
+                                 static_cast<std::size_t>(in - put), 0);
+      if (out < 0 && errno == EINTR) continue;
+      if (out <= 0) return false;
+      put += out;
+    }
+    left -= static_cast<std::size_t>(in);
+  }
+  return true;
+}
+
 void Work(Job* job, bool sequential) {
   std::vector<char> buffer(job->method == Method::Pread ? ReadBuffer : 0);
   MapCursor cursor;
   cursor.sequential = sequential;
+  Pipe pipe;
   int failures = 0;
   for (;;) {
     const std::size_t i = job->next.fetch_add(1, std::memory_order_relaxed);
@@ -202,6 +243,9 @@ void Work(Job* job, bool sequential) {
       case Method::Copy:
         done = CopyInKernel(*job, entry, fd);
         break;
+      case Method::Splice:
+        done = CopySpliced(*job, entry, fd, &pipe);
+        break;
     }
     if (!done) ++failures;
     if (close(fd) != 0) ++failures;
@@ -211,7 +255,8 @@ void Work(Job* job, bool sequential) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: perfile_floor [--method=map|pread|copy] [--read=KiB] "
+               "usage: perfile_floor [--method=map|pread|copy|splice] "
+               "[--read=KiB] "
                "[--threads=N] "
                "ARCHIVE LIST OUTPUT_DIR\n");
   return 2;
@@ -232,6 +277,8 @@ int main(int argc, char** argv) {
       job.method = Method::Pread;
     } else if (option == "--method=copy") {
       job.method = Method::Copy;
+    } else if (option == "--method=splice") {
+      job.method = Method::Splice;
     } else if (option.rfind("--read=", 0) == 0) {
       const long kib = std::atol(option.c_str() + 7);
       if (kib < 1 || kib > 64 * 1024) return Usage();
