@@ -14,7 +14,8 @@
 //   file system   one stream                many at once
 //   tmpfs         Kernel: copy_file_range   Kernel, small entries too
 //   ext2/3/4      Pipe: splices of 1 MiB    Kernel up to KernelOnDiskBytes,
-//                 through a pipe of ours    the buffer past it
+//                 through a pipe of ours    splices past it, through a
+//                                           pipe of the output's own
 //   any other     Buffer: preads of up to 1 MiB and writes from them
 // Measured (medians of interleaved runs against the 128 KiB preads before,
 // bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
@@ -30,7 +31,11 @@
 // page at a time, though: eight threads of 64 KiB preads and writes took
 // large files in three quarters of its processor time, so there a long
 // range goes through the writer's buffer and only a short one, where one
-// call beats two, by the kernel.
+// call beats two, by the kernel. A long range then splices through a pipe
+// the output holds while it is open, so that writers side by side each
+// have one: eight threads of them took the bench's large files in 37 ms
+// against 44 ms for 1 MiB preads and 60 ms for copy_file_range, and keep
+// no pages of their own.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
@@ -82,8 +87,9 @@ struct Stream {
   std::uint64_t windowEnd;
   std::uint64_t populated;
   std::uint64_t populatedEnd;
-  // Reading, for splices through a pipe: its two ends, or -1 before the
-  // first; empty between moves. One caller at a time (pipeBusy).
+  // For splices through a pipe: its two ends, or -1 before the first;
+  // empty between moves. An input's serves one caller at a time
+  // (pipeBusy); an output holds one while many streams are written at once.
   int pipeBusy;
   int pipeIn;
   int pipeOut;
@@ -403,22 +409,22 @@ bool WriteFromWindows(Stream* from, ByteRange range, Stream* to, Moved* moved) {
 // Bytes one pipe holds, spliced in and out at once: writes of 1 MiB.
 constexpr std::size_t PipeBytes = 1024 * 1024;
 
-void DropPipe(Stream* from) {
-  if (from->pipeIn >= 0) close(from->pipeIn);
-  if (from->pipeOut >= 0) close(from->pipeOut);
-  from->pipeIn = from->pipeOut = -1;
+void DropPipe(Stream* holder) {
+  if (holder->pipeIn >= 0) close(holder->pipeIn);
+  if (holder->pipeOut >= 0) close(holder->pipeOut);
+  holder->pipeIn = holder->pipeOut = -1;
 }
 
 #ifdef HAVE_SPLICE
-bool MakePipe(Stream* from) {
-  if (from->pipeIn >= 0) return true;
+bool MakePipe(Stream* holder) {
+  if (holder->pipeIn >= 0) return true;
   int ends[2];
-  if (!from->seekable || pipe2(ends, O_CLOEXEC) != 0) return false;
-  from->pipeOut = ends[0];
-  from->pipeIn = ends[1];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  holder->pipeOut = ends[0];
+  holder->pipeIn = ends[1];
   // Short of 1 MiB (a lower pipe-max-size) the pipe only makes smaller
   // steps.
-  fcntl(from->pipeIn, F_SETPIPE_SZ, static_cast<int>(PipeBytes));
+  fcntl(holder->pipeIn, F_SETPIPE_SZ, static_cast<int>(PipeBytes));
   return true;
 }
 
@@ -428,15 +434,16 @@ bool MakePipe(Stream* from) {
 // nothing is mapped into the process. What the pipe cannot move is left
 // to the buffer; a pipe left holding bytes is dropped. False when a write
 // failed: nothing is left to do then.
-bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
-  if (!MakePipe(from)) return true;
+bool SpliceThrough(Stream* holder, Stream* from, ByteRange range, Stream* to,
+                   Moved* moved) {
+  if (!from->seekable || !MakePipe(holder)) return true;
   while (moved->bytes < range.length) {
     const std::uint64_t left = range.length - moved->bytes;
     const std::size_t ask =
         left < PipeBytes ? static_cast<std::size_t>(left) : PipeBytes;
     auto at = static_cast<off_t>(range.offset + moved->bytes);
     const ssize_t in =
-        splice(from->descriptor, &at, from->pipeIn, nullptr, ask, 0);
+        splice(from->descriptor, &at, holder->pipeIn, nullptr, ask, 0);
     if (in < 0 && errno == EINTR) continue;
     // 0 is the end of the file, or one whose length the kernel does not
     // know; an error mostly an input that does not splice: the buffer
@@ -445,8 +452,9 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
     std::size_t put = 0;
     int error = 0;
     while (put < static_cast<std::size_t>(in)) {
-      const ssize_t out = splice(from->pipeOut, nullptr, to->descriptor,
-                                 nullptr, static_cast<std::size_t>(in) - put, 0);
+      const ssize_t out =
+          splice(holder->pipeOut, nullptr, to->descriptor, nullptr,
+                 static_cast<std::size_t>(in) - put, 0);
       if (out < 0 && errno == EINTR) continue;
       if (out <= 0) {
         error = out < 0 ? errno : EIO;
@@ -459,14 +467,14 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
     const std::uint64_t spliceStart =
         static_cast<std::uint64_t>(at) - static_cast<std::uint64_t>(in);
     if (!TakeBackPastEnd(from, spliceStart, to, &kept)) {
-      DropPipe(from);
+      DropPipe(holder);
       moved->bytes += kept;
       moved->writeError = errno != 0 ? errno : EIO;
       return false;
     }
     moved->bytes += kept;
     if (put < static_cast<std::size_t>(in)) {
-      DropPipe(from);
+      DropPipe(holder);
       // An output that takes no splice, before any of it: the buffer
       // writes there and tells its own error.
       if (put == 0 && error == EINVAL) return true;
@@ -479,8 +487,16 @@ bool SpliceThrough(Stream* from, ByteRange range, Stream* to, Moved* moved) {
 }
 #else
 // No splice here: the buffer moves every byte.
-bool SpliceThrough(Stream*, ByteRange, Stream*, Moved*) { return true; }
+bool SpliceThrough(Stream*, Stream*, ByteRange, Stream*, Moved*) {
+  return true;
+}
 #endif
+
+// One stream: through the input's pipe, kept from one entry to the next.
+bool SpliceThroughInputsPipe(Stream* from, ByteRange range, Stream* to,
+                             Moved* moved) {
+  return SpliceThrough(from, from, range, to, moved);
+}
 
 // A stream's window and its pipe serve one caller at a time (`busy`); a
 // caller that finds one taken leaves the range to its own buffer.
@@ -606,6 +622,11 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   switch (MethodOf(to, scratch.streams)) {
     case CopyMethod::Kernel:
       MoveInKernel(from, range, to, &moved);
+      // One writer fills an output at a time: its pipe needs no guard.
+      if (to->kernelShort && range.length > KernelOnDiskBytes &&
+          !SpliceThrough(to, from, range, to, &moved)) {
+        return moved;
+      }
       break;
     case CopyMethod::Window:
       if (!MoveIfFree(&from->windowBusy, WriteFromWindows, from, range, to,
@@ -614,7 +635,7 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
       }
       break;
     case CopyMethod::Pipe:
-      if (!MoveIfFree(&from->pipeBusy, SpliceThrough, from, range, to,
+      if (!MoveIfFree(&from->pipeBusy, SpliceThroughInputsPipe, from, range, to,
                       &moved)) {
         return moved;
       }

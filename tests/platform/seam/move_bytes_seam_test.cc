@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -101,6 +102,52 @@ TEST(MoveBytesSeam, EveryWayMovesTheRangesTheInputHolds) {
       EXPECT_TRUE(platform::CloseStream(output));
       EXPECT_TRUE(ReadWholeFile(outputPath) == expected);
     }
+  }
+}
+
+// Writers side by side move long ranges from one input into their own
+// outputs at once: whatever a back end keeps for a move in flight (on a
+// disk, a pipe), each output gets its own ranges' bytes and no other's.
+TEST(MoveBytesSeam, OutputsFilledAtOnceGetOnlyTheirOwnRanges) {
+  TempDir dir;
+  const std::string inputPath = dir.Join("input.bin");
+  const std::string input = DistinctBytes(12, InputLength);
+  ASSERT_TRUE(archive_writer::WriteFile(inputPath, input));
+  platform::Stream* from = platform::OpenBytesForReading(inputPath.c_str());
+  ASSERT_NE(from, nullptr);
+  constexpr int Writers = 4;
+  constexpr std::uint64_t Step = 100003;  // past any short-range way
+  constexpr int Rounds = 20;
+  std::string expected[Writers];
+  std::uint64_t moved[Writers] = {};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < Writers; ++i) {
+    writers.emplace_back([&, i] {
+      platform::Stream* output = platform::CreateBytesForWriting(
+          dir.Join("out" + std::to_string(i)).c_str());
+      if (output == nullptr) return;
+      std::vector<char> scratch(65536);
+      for (int round = 0; round < Rounds; ++round) {
+        // Each round another stretch of the input, so that all of them
+        // read all of it, at different places at once.
+        const std::uint64_t at =
+            ((round * Writers + i) * Step) % (InputLength - Step);
+        moved[i] +=
+            platform::MoveBytes(from, {at, Step}, output,
+                                {scratch.data(), scratch.size(), Writers})
+                .bytes;
+        expected[i] += Slice(input, at, Step);
+      }
+      platform::CloseStream(output);
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_TRUE(platform::CloseStream(from));
+  for (int i = 0; i < Writers; ++i) {
+    EXPECT_EQ(moved[i], Rounds * Step) << i;
+    EXPECT_TRUE(ReadWholeFile(dir.Join("out" + std::to_string(i))) ==
+                expected[i])
+        << i;
   }
 }
 
