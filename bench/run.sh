@@ -64,9 +64,9 @@ fi
 unpack_tools+=(tar bsdtar cat floor floor-pread)
 # The floor by each way of moving bytes, one stream and -j N's: the best of
 # each is what the unpackers are held to.
-floors1=(floor floor-pread floor-p1m floor-copy)
-floorsN=(floorN-p1m floorN-map floorN-copy)
-unpack_tools+=(floor-p1m floor-copy "${floorsN[@]}")
+floors1=(floor floor-pread floor-p1m floor-copy floor-splice)
+floorsN=(floorN-p1m floorN-map floorN-copy floorN-splice)
+unpack_tools+=(floor-p1m floor-copy floor-splice "${floorsN[@]}")
 pack_tools=(pack like tar-c cat-files cat-sync)
 
 echo "machine: $(nproc) CPUs, $(uname -sr)"
@@ -76,8 +76,9 @@ echo "peak RSS the largest of the runs' (the floors' counts the mapped archive)"
 echo "$jobs_note"
 echo "floor: perfile_floor, write() of at most 1 MiB from a mapping populated a"
 echo "window at a time; floor-pread: the same with 128 KiB preads"
-echo "floor-p1m: 1 MiB preads; floor-copy: copy_file_range; floorN-*: the same"
-echo "on $jobs threads (p1m, map, copy); the best floor of each kind is named"
+echo "floor-p1m: 1 MiB preads; floor-copy: copy_file_range; floor-splice:"
+echo "splices through a pipe of 1 MiB; floorN-*: the same on $jobs threads"
+echo "(p1m, map, copy, splice); the best floor of each kind is named"
 echo "pack: arcpack DIR X; like: arcpack --like ARCHIVE DIR X; tar-c: tar -cf X"
 echo "of the tree; cat-files: cat of its files into X; cat-sync: the same, then"
 echo "sync X (arcpack writes its archive through to the disk before it is put"
@@ -102,6 +103,8 @@ command_for() {
     floorN-p1m) cmd=("$build/bench/perfile_floor" --method=pread --read=1024 --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
     floorN-map) cmd=("$build/bench/perfile_floor" --method=map --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
     floorN-copy) cmd=("$build/bench/perfile_floor" --method=copy --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floor-splice) cmd=("$build/bench/perfile_floor" --method=splice "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
+    floorN-splice) cmd=("$build/bench/perfile_floor" --method=splice --threads="$jobs" "$wl/$kind.arc" "$wl/$kind.list" "$out") ;;
     pack) cmd=("$build/arcpack" "$ref" "$packed") ;;
     like) cmd=("$build/arcpack" --like "$wl/$kind.arc" "$ref" "$packed") ;;
     tar-c) cmd=(tar -cf "$packed" -C "$ref" .) ;;
@@ -164,7 +167,7 @@ median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v
 ratio_line() {  # who tool target: who's median over the tool's
   awk -v a="${med[$1]}" -v b="${med[$2]}" -v t="$3" -v n="$2" -v w="$1" 'BEGIN {
     r = a / b
-    printf "  %-11s / %-11s %5.2fx", w, n, r
+    printf "  %-11s / %-13s %5.2fx", w, n, r
     if (t != "") printf "   target <= %.2fx: %s", t, (r <= t ? "met" : "NOT MET")
     printf "\n" }'
 }
@@ -185,7 +188,7 @@ fastest() {
 
 # Prints the rows of `tools` from the times file.
 table() {
-  printf '  %-11s %9s %19s %9s %14s\n' tool "median s" "min-max s" "cpu s" "peak RSS KiB"
+  printf '  %-13s %9s %19s %9s %14s\n' tool "median s" "min-max s" "cpu s" "peak RSS KiB"
   for tool in "$@"; do
     med[$tool]=$(awk -v t="$tool" '$1 == t {print $2}' "$wl/times" | median)
     local low high cpu
@@ -193,7 +196,7 @@ table() {
     high=$(awk -v t="$tool" '$1 == t {print $2}' "$wl/times" | sort -g | tail -1)
     cpu=$(awk -v t="$tool" '$1 == t {print $4}' "$wl/times" | median)
     rss[$tool]=$(awk -v t="$tool" '$1 == t {print $3}' "$wl/times" | sort -g | tail -1)
-    printf '  %-11s %9.4f %9.4f-%-9.4f %9.4f %14s\n' "$tool" "${med[$tool]}" \
+    printf '  %-13s %9.4f %9.4f-%-9.4f %9.4f %14s\n' "$tool" "${med[$tool]}" \
       "$low" "$high" "$cpu" "${rss[$tool]}"
   done
 }
