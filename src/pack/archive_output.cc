@@ -80,18 +80,24 @@ struct Output {
   int error;                   // the system's reason for the last fault
 };
 
+// Counts bytes that reached the archive, and starts what has gathered on
+// its way to the disk.
+void Wrote(Output* out, std::uint64_t bytes) {
+  out->written += bytes;
+  if (out->written - out->writtenOut >= WriteOutStep) {
+    platform::StartFlushToDisk(out->stream, out->writtenOut,
+                               out->written - out->writtenOut);
+    out->writtenOut = out->written;
+  }
+}
+
 bool WriteHeld(Output* out) {
   const std::size_t held = out->held;
   out->held = 0;
   if (held == 0) return true;
   out->error = WriteAll(out->stream, out->buffer, held);
   if (out->error != 0) return false;
-  out->written += held;
-  if (out->written - out->writtenOut >= WriteOutStep) {
-    platform::StartFlushToDisk(out->stream, out->writtenOut,
-                               out->written - out->writtenOut);
-    out->writtenOut = out->written;
-  }
+  Wrote(out, held);
   return true;
 }
 
@@ -138,17 +144,26 @@ PackFault CopySourceBytes(platform::Stream* from, Extent extent,
   }
   if (copy != PackFault::None) return copy;
   if (!WriteHeld(out)) return PackFault::CannotWrite;
+  // One copy of each byte where the archive's file system allows it (the
+  // kernel's, or a pipe's on a disk), the buffer where not; in steps that
+  // start each stretch on its way to the disk behind the copy.
   std::uint64_t left = size;
   while (left > 0) {
-    const std::size_t chunk =
-        left < PackBufferSize ? static_cast<std::size_t>(left) : PackBufferSize;
-    const platform::Transfer read =
-        platform::ReadBytesAt(from, offset, out->buffer, chunk);
-    if (read.bytes != chunk) return ShortRead(read, extent, out);
-    out->held = chunk;
-    if (!WriteHeld(out)) return PackFault::CannotWrite;
-    offset += chunk;
-    left -= chunk;
+    const std::uint64_t step = left < WriteOutStep ? left : WriteOutStep;
+    const platform::Moved moved = platform::MoveBytes(
+        from, {offset, step}, out->stream, {out->buffer, PackBufferSize, 1});
+    Wrote(out, moved.bytes);
+    if (moved.writeError != 0) {
+      out->error = moved.writeError;
+      return PackFault::CannotWrite;
+    }
+    if (moved.bytes != step) {
+      return ShortRead(platform::Transfer{static_cast<std::size_t>(moved.bytes),
+                                          moved.readError},
+                       extent, out);
+    }
+    offset += step;
+    left -= step;
   }
   unsigned char more = 0;
   if (extent == Extent::WholeFile) {
