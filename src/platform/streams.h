@@ -84,7 +84,8 @@ struct Moved {
 /// exactly what it holds. `scratch` serves a back end that reads and
 /// writes through user memory; its contents afterwards are not defined.
 /// A back end may keep a window of `from` mapped, or a pipe, from one
-/// call to the next, until `from` is closed.
+/// call to the next, until `from` is closed; and a pipe for `to` until `to`
+/// is closed, where many streams move at once.
 Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch);
 
 /// How MoveBytes moves the bytes. Every back end has Buffer; whichever it
