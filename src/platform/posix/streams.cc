@@ -33,9 +33,9 @@
 // range goes through the writer's buffer and only a short one, where one
 // call beats two, by the kernel. A long range then splices through a pipe
 // the output holds while it is open, so that writers side by side each
-// have one: eight threads of them took the bench's large files in 37 ms
-// against 44 ms for 1 MiB preads and 60 ms for copy_file_range, and keep
-// no pages of their own.
+// have one: eight of them took the bench's large files in 35 ms, as fast
+// as eight threads of such splices alone, against 44 ms for eight of 1 MiB
+// preads and 60 ms for copy_file_range, and keep no pages of their own.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
@@ -238,7 +238,6 @@ CopyMethod ChooseMethod(Stream* to, int streams) {
 // is done or the kernel stops; what is left goes through the buffer.
 void MoveInKernel(Stream* from, ByteRange range, Stream* to, Moved* moved) {
   if (to->kernelRefused) return;
-  if (to->kernelShort && range.length > KernelOnDiskBytes) return;
   while (moved->bytes < range.length) {
     const std::uint64_t left = range.length - moved->bytes;
     const std::size_t ask =
@@ -621,10 +620,12 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   }
   switch (MethodOf(to, scratch.streams)) {
     case CopyMethod::Kernel:
-      MoveInKernel(from, range, to, &moved);
-      // One writer fills an output at a time: its pipe needs no guard.
-      if (to->kernelShort && range.length > KernelOnDiskBytes &&
-          !SpliceThrough(to, from, range, to, &moved)) {
+      // On a disk only a short range goes by the kernel, a long one through
+      // the output's own pipe: one writer fills an output at a time, so it
+      // needs no guard.
+      if (!to->kernelShort || range.length <= KernelOnDiskBytes) {
+        MoveInKernel(from, range, to, &moved);
+      } else if (!SpliceThrough(to, from, range, to, &moved)) {
         return moved;
       }
       break;
