@@ -59,6 +59,11 @@ bool HoldsColon(const char* level, std::size_t length, LeadByteTest isLeadByte) 
 }
 
 bool IsDeviceLevel(const char* level, std::size_t length) {
+  // Every device name begins with one of these: most levels go no further.
+  switch (Upper(length > 0 ? level[0] : 0)) {
+    case 'A': case 'C': case 'L': case 'N': case 'P': break;
+    default: return false;
+  }
   // No device name is longer than this, blanks and an extension aside.
   char copy[16];
   const std::size_t kept = length < sizeof copy ? length : sizeof copy - 1;
@@ -135,10 +140,9 @@ NameFault CheckStoredName(const char* name, std::size_t length,
                })) {
     return NameFault::HoldsColon;
   }
-  // Any save path will do: the name never begins with a separator here.
-  if (LeadsOutsideByWindowsRules("x", name, isLeadByte)) {
-    return NameFault::DeviceName;
-  }
+  // What LeadsOutsideByWindowsRules adds for a name that holds no colon
+  // and begins with no separator, as here: a device name.
+  if (AnyLevel(name, isLeadByte, IsDeviceLevel)) return NameFault::DeviceName;
   return NameFault::None;
 }
 

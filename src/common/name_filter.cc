@@ -261,6 +261,8 @@ bool NameFilter::TakesIn(const std::string& path, bool native) {
 bool NameFilter::Takes(const std::string& stored) { return TakesIn(stored, false); }
 
 bool NameFilter::ExcludesNative(const char* native) const {
+  // The walk asks for every item; without --exclude, no name to convert.
+  if (excluded_.empty()) return false;
   std::string stored;
   return StoredForm(native, &stored) ? ExcludesIn(stored, false)
                                      : ExcludesIn(native, true);

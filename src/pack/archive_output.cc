@@ -175,11 +175,24 @@ PackFault CopySourceBytes(platform::Stream* from, Extent extent,
 }
 
 struct Sources {
-  const char* root;
   platform::Stream* original;
   platform::WholeFileReader* reader;
+  std::size_t rootLength;  // the path's root and separator, where they fit
   char path[platform::NativePathLimit];
 };
+
+// Begins every file's path with `root` and the separator; a root too long
+// for them leaves each file's path too long.
+void SetRoot(Sources* sources, const char* root) {
+  const std::size_t length = std::strlen(root);
+  if (length + 1 >= sizeof sources->path) {
+    sources->rootLength = sizeof sources->path;
+    return;
+  }
+  std::memcpy(sources->path, root, length);
+  sources->path[length] = platform::NativeSeparator();
+  sources->rootLength = length;
+}
 
 struct ReaderEnder {
   void operator()(platform::WholeFileReader* reader) const {
@@ -198,14 +211,14 @@ PackFault WriteEntryBytes(const PackEntry& entry, Sources* sources,
     return CopySourceBytes(sources->original, Extent::Stretch,
                            entry.originalOffset, entry.size, out);
   }
-  const int written =
-      std::snprintf(sources->path, sizeof sources->path, "%s%c%s",
-                    sources->root, platform::NativeSeparator(), entry.native);
-  if (written < 0 ||
-      static_cast<std::size_t>(written) >= sizeof sources->path) {
+  // The root's part of the path stays from one file to the next.
+  const std::size_t nativeLength = std::strlen(entry.native);
+  if (sources->rootLength + 1 + nativeLength >= sizeof sources->path) {
     out->error = ENAMETOOLONG;
     return PackFault::SourceUnread;
   }
+  std::memcpy(sources->path + sources->rootLength + 1, entry.native,
+              nativeLength + 1);
   // A file that fits the buffer, with a byte to spare that shows whether
   // it grew, is read in one go.
   PackFault copy = PackFault::None;
@@ -429,7 +442,7 @@ bool WriteArchive(const PackTable* table, const char* root,
   }
   const ReaderGuard reader(platform::StartWholeFileReads());
   Sources sources;
-  sources.root = root;
+  SetRoot(&sources, root);
   sources.original = originalStream.get();
   sources.reader = reader.get();
   if (target == nullptr) {

@@ -31,6 +31,10 @@ constexpr CaseRange SmallLetters[] = {
 }  // namespace
 
 std::uint32_t WindowsUpperCase(std::uint32_t character) {
+  // Most names are ASCII: the table is for the rest.
+  if (character < 0x80) {
+    return character >= 'a' && character <= 'z' ? character - 0x20 : character;
+  }
   for (const CaseRange& range : SmallLetters) {
     if (character >= range.first && character <= range.last) {
       return character - range.lowerMinusUpper;

@@ -70,6 +70,13 @@ bool NameKey(const char* name, NameForm form, char* key, std::size_t capacity) {
 bool StoredNameKey(const char* stored, char* key, std::size_t capacity) {
   WindowsKeyWriter writer(key, capacity);
   for (std::size_t i = 0; stored[i] != 0;) {
+    // ASCII is itself in code page 932: no decoding for most bytes.
+    const auto byte = static_cast<unsigned char>(stored[i]);
+    if (byte < 0x80) {
+      writer.Add(WindowsUpperCase(byte));
+      ++i;
+      continue;
+    }
     const std::size_t width = posix::Cp932CharacterWidth(stored + i);
     unsigned char utf8[4];
     const std::size_t length =
