@@ -11,6 +11,7 @@
 #include "arcunpack/directory_tree.h"
 #include "common/alert.h"
 #include "common/control_escape.h"
+#include "common/counted_line.h"
 #include "common/line_reader.h"
 #include "common/path_split.h"
 #include "common/texts.h"
@@ -166,8 +167,9 @@ int ExtractEntries(const EntryTable& table, int count, int start,
       ++failed;
       continue;
     }
-    std::snprintf(line, sizeof line, common::ProgressLineFormat, i + 1, count,
-                  ShownPath(entry.path, terminal, shown));
+    common::FormatCountedLine(line, sizeof line, common::ProgressLineFormat,
+                              i + 1, count,
+                              ShownPath(entry.path, terminal, shown));
     platform::WriteConsoleText(line);
     unpack::EntryReport report;
     const int result =

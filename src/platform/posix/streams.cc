@@ -570,6 +570,11 @@ std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
 }
 
 int ReadByte(Stream* stream) {
+  // The index is read a byte at a time: the byte at hand costs no call.
+  if (stream->ahead != nullptr && stream->position >= stream->aheadStart &&
+      stream->position - stream->aheadStart < stream->aheadLength) {
+    return stream->ahead[stream->position++ - stream->aheadStart];
+  }
   unsigned char byte = 0;
   if (stream->writing) return -1;
   if (TakeFromAhead(stream, &byte, 1) == 1) return byte;
