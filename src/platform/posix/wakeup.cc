@@ -60,11 +60,16 @@ void DestroyWakeup(Wakeup* wakeup) {
 
 void SignalWakeup(Wakeup* wakeup) {
   if (wakeup == nullptr) return;
-  wakeup->signalled.store(true);
+  // Only the signal that sets the flag wakes: the others, with the flag up
+  // already, would wait on the mutex the woken thread takes, one writer
+  // after another stopped a whole switch for nothing.
+  if (wakeup->signalled.exchange(true)) return;
   if (!wakeup->waiting.load()) return;
+  // Through the mutex, the waiter is either before its look at the flag or
+  // in its wait; the signal after it, so that it wakes to a free mutex.
   pthread_mutex_lock(&wakeup->mutex);
-  pthread_cond_signal(&wakeup->changed);
   pthread_mutex_unlock(&wakeup->mutex);
+  pthread_cond_signal(&wakeup->changed);
 }
 
 bool WaitForWakeup(Wakeup* wakeup, int milliseconds) {
