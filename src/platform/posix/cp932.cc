@@ -3,6 +3,9 @@
 
 #include <iconv.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace posix {
 namespace {
@@ -44,6 +47,40 @@ std::size_t Convert(Converter* converter, const char* input, std::size_t width,
   return room - outLeft;
 }
 
+// The characters converted so far, by their bytes: a name's characters
+// recur, its directories' in every entry below them, and the converter
+// takes hundreds of instructions for each. Used as the converters are, by
+// one thread at a time.
+struct Remembered {
+  std::uint64_t key;  // the width above the bytes; 0: none yet
+  std::uint8_t length;
+  char converted[4];
+};
+constexpr std::size_t RememberedCount = 512;
+
+std::size_t ConvertRemembering(Converter* converter, Remembered* table,
+                               const char* character, std::size_t width,
+                               char* out, std::size_t room) {
+  if (width == 0 || width > 4) return 0;
+  std::uint64_t key = width;
+  for (std::size_t i = 0; i < width; ++i) {
+    key = (key << 8) | static_cast<unsigned char>(character[i]);
+  }
+  Remembered& slot = table[(key * 0x9E3779B97F4A7C15u >> 32) % RememberedCount];
+  if (slot.key != key) {
+    char converted[4] = {};
+    const std::size_t length =
+        Convert(converter, character, width, converted, room);
+    // A converter that did not open is no answer to keep.
+    if (!converter->open) return 0;
+    slot.key = key;
+    slot.length = static_cast<std::uint8_t>(length);
+    std::memcpy(slot.converted, converted, sizeof converted);
+  }
+  std::memcpy(out, slot.converted, slot.length);
+  return slot.length;
+}
+
 }  // namespace
 
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
@@ -53,12 +90,14 @@ std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
     return 1;
   }
   static Converter converter{"UTF-8", Cp932Name, false, nullptr};
-  return Convert(&converter, character, width, out, 4);
+  static Remembered remembered[RememberedCount];
+  return ConvertRemembering(&converter, remembered, character, width, out, 4);
 }
 
 std::size_t Utf8ToCp932(const char* character, std::size_t width, char* out) {
   static Converter converter{Cp932Name, "UTF-8", false, nullptr};
-  return Convert(&converter, character, width, out, 2);
+  static Remembered remembered[RememberedCount];
+  return ConvertRemembering(&converter, remembered, character, width, out, 2);
 }
 
 }  // namespace posix
