@@ -116,7 +116,10 @@ command_for() {
 # arcunpack ends with status 1 when its run went through.
 expected_status() { if [ "$1" = arcunpack ]; then echo 1; else echo 0; fi; }
 
-fresh_output() { rm -rf "$out" "$packed"; mkdir "$out"; }
+# On a disk, what the last run left to be written goes out before the next
+# is timed: otherwise each run pays for some of the one before it, and the
+# ext4 rows say more of the order of the tools than of the tools.
+fresh_output() { rm -rf "$out" "$packed"; mkdir "$out"; sync -f "$out"; }
 
 check_tree() {
   if ! diff -r "$ref" "$out" >"$logs/diff.txt" 2>&1; then
