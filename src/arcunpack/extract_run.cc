@@ -148,6 +148,27 @@ void ReportSameFile(const char* path, const char* earlier) {
   platform::WriteConsoleError(line);
 }
 
+// The last of the small entries from `first` on that lie one after another
+// within a stretch, and in `end` where the last of them ends: the stretch
+// is read no further, as the large entry after them moves by itself.
+int LastOfSmallRun(const EntryTable& table, int count, int first,
+                   std::uint64_t* end) {
+  const std::uint32_t start = table.entries[first].offset;
+  *end = table.entries[first].end;
+  int last = first;
+  for (int j = first + 1; j < count; ++j) {
+    const ArchiveEntry& entry = table.entries[j];
+    if (entry.end < entry.offset || entry.offset < *end ||
+        entry.end - entry.offset > unpack::SmallEntryBytes ||
+        entry.end - start > unpack::StretchBytes) {
+      break;
+    }
+    *end = entry.end;
+    last = j;
+  }
+  return last;
+}
+
 // Returns how many slots from `start` on did not end with their whole range
 // in their file.
 int ExtractEntries(const EntryTable& table, int count, int start,
@@ -158,7 +179,13 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   bool writeFailureShown = false;
   int failed = 0;
   unpack::WrittenNames written(platform::NameForm::Tool);
+  int smallRunLast = start - 1;
+  std::uint64_t smallRunEnd = 0;
   for (int i = start; i < count; ++i) {
+    if (i > smallRunLast) {
+      smallRunLast = LastOfSmallRun(table, count, i, &smallRunEnd);
+    }
+    session->stretch.needed = smallRunEnd;
     const ArchiveEntry& entry = table.entries[i];
     if (entry.path[0] == 0) {
       ReportNotExtracted(entry.path + 1,

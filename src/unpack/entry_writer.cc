@@ -23,8 +23,14 @@ EntryReport WriteFromStretch(platform::Stream* output, const EntrySource& source
   auto* bytes = static_cast<unsigned char*>(room.bytes);
   if (source.offset < stretch->start ||
       end > stretch->start + stretch->length) {
-    const std::size_t size = room.capacity < StretchBytes ? room.capacity
-                                                          : StretchBytes;
+    std::size_t size = room.capacity < StretchBytes ? room.capacity
+                                                    : StretchBytes;
+    if (stretch->needed != 0) {
+      const std::uint64_t wanted =
+          stretch->needed > end ? stretch->needed - source.offset
+                                : source.length;
+      if (wanted < size) size = static_cast<std::size_t>(wanted);
+    }
     const platform::Transfer got =
         platform::ReadBytesAt(source.archive, source.offset, bytes, size);
     stretch->start = source.offset;

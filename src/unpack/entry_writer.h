@@ -73,6 +73,10 @@ constexpr std::size_t StretchBytes = 128 * 1024;
 struct Stretch {
   std::uint64_t start = 0;
   std::size_t length = 0;  ///< 0: nothing of the archive
+  /// Where the small entries from the next one on end, as the caller
+  /// knows them: a read takes no byte past it, which a large entry after
+  /// them would move again by itself. 0: no bound.
+  std::uint64_t needed = 0;
 };
 
 /// The buffer the bytes may pass through, owned by the caller. With a

@@ -195,6 +195,14 @@ std::size_t UnitEnd(const Plan& plan, std::size_t unit) {
 
 void WriteUnit(const WriteJob& job, Plan* plan, Writer* writer,
                std::size_t unit) {
+  // A unit of small entries is read in one stretch, and no further.
+  std::uint64_t needed = 0;
+  for (std::size_t p = plan->unitStart[unit]; p < UnitEnd(*plan, unit); ++p) {
+    if (plan->unitOf[p] != static_cast<int>(unit)) continue;
+    const UnpackedEntry& entry = (*job.entries)[plan->entry[p]];
+    if (entry.offset + entry.size > needed) needed = entry.offset + entry.size;
+  }
+  writer->stretch.needed = needed;
   for (std::size_t p = plan->unitStart[unit]; p < UnitEnd(*plan, unit); ++p) {
     if (plan->unitOf[p] != static_cast<int>(unit)) continue;
     WriteOne(job, plan, writer, p);
@@ -401,6 +409,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
     Outcome& outcome = plan->outcomes[p];
     const int unit = plan->unitOf[p];
     if (unit == Reporter) {
+      writer->stretch.needed = 0;
       WriteOne(job, plan, writer, p);
     } else if (unit >= 0) {
       while (!outcome.done.load(std::memory_order_acquire)) {
@@ -413,6 +422,7 @@ bool Report(const WriteJob& job, Plan* plan, Writer* writer) {
       }
       if (outcome.retry) {
         outcome.retry = false;
+        writer->stretch.needed = 0;
         WriteOne(job, plan, writer, p);
       }
     }
