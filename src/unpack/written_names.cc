@@ -39,8 +39,12 @@ const char* WrittenNames::NoteLandsOnEarlier(const char* name,
   if (4 * (used_ + 1) > 3 * capacity_) {
     std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
     while (4 * expected_ > 3 * capacity) capacity *= 2;
-    auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+    // Cleared by writing, not by calloc: fresh pages that are read first
+    // are the shared zero page, and the first store to each would then
+    // flush the TLB of every processor the writers run on.
+    auto* slots = static_cast<Slot*>(std::malloc(capacity * sizeof(Slot)));
     if (slots == nullptr) return nullptr;
+    std::memset(static_cast<void*>(slots), 0, capacity * sizeof(Slot));
     for (std::size_t i = 0; i < capacity_; ++i) {
       if (slots_[i].name == nullptr) continue;
       std::size_t at = slots_[i].hash & (capacity - 1);
