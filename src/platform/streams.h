@@ -84,8 +84,9 @@ struct Moved {
 /// exactly what it holds. `scratch` serves a back end that reads and
 /// writes through user memory; its contents afterwards are not defined.
 /// A back end may keep a window of `from` mapped, or a pipe, from one
-/// call to the next, until `from` is closed; and a pipe for `to` until `to`
-/// is closed, where many streams move at once.
+/// call to the next, until `from` is closed; and, where many streams move
+/// at once, a pipe for the calling thread until the thread ends (or for
+/// `to` until `to` is closed, where the thread can keep none).
 Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch);
 
 /// How MoveBytes moves the bytes. Every back end has Buffer; whichever it

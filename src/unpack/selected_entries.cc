@@ -33,9 +33,10 @@ constexpr std::size_t CopyBufferBytes = 64 * 1024;
 constexpr std::uint64_t UnitBytes = 128 * 1024;
 
 // Files a writer may hold open at once (its root, the directory of its
-// last file, the file, one more while it opens the next directory), and
-// what the reporter needs besides: its own, and room for a message.
-constexpr int WriterDescriptors = 4;
+// last file, the file, one more while it opens the next directory, and on
+// a disk its pipe's two ends), and what the reporter needs besides: its
+// own, and room for a message.
+constexpr int WriterDescriptors = 6;
 constexpr int ReporterDescriptors = 6;
 
 // Who writes an entry's file, once the plan is made.

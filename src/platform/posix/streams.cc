@@ -15,7 +15,7 @@
 //   tmpfs         Kernel: copy_file_range   Kernel, small entries too
 //   ext2/3/4      Pipe: splices of 1 MiB    Kernel up to KernelOnDiskBytes,
 //                 through a pipe of ours    splices past it, through a
-//                                           pipe of the output's own
+//                                           pipe of the writing thread's
 //   any other     Buffer: preads of up to 1 MiB and writes from them
 // Measured (medians of interleaved runs against the 128 KiB preads before,
 // bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
@@ -32,14 +32,16 @@
 // large files in three quarters of its processor time, so there a long
 // range goes through the writer's buffer and only a short one, where one
 // call beats two, by the kernel. A long range then splices through a pipe
-// the output holds while it is open, so that writers side by side each
-// have one: eight of them took the bench's large files in 35 ms, as fast
-// as eight threads of such splices alone, against 44 ms for eight of 1 MiB
-// preads and 60 ms for copy_file_range, and keep no pages of their own.
+// of the writing thread's own, kept from one file to the next (on the
+// mixed files, 8 pipes made where one a long file made 1173): eight such
+// writers took the bench's large files in 35 ms, as fast as eight threads
+// of such splices alone, against 44 ms for eight of 1 MiB preads and 60 ms
+// for copy_file_range, and keep no pages of their own.
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -491,6 +493,37 @@ bool SpliceThrough(Stream*, Stream*, ByteRange, Stream*, Moved*) {
 }
 #endif
 
+// Many streams at once: each thread splices through a pipe of its own,
+// kept for the thread's life and closed as it ends. A pipe made and closed
+// with every long entry cost four calls more a file. Without a key, the
+// output holds one while it is open.
+pthread_key_t threadPipeKey;
+pthread_once_t threadPipeOnce = PTHREAD_ONCE_INIT;
+bool threadPipeKeyMade = false;
+
+void EndThreadPipe(void* holder) {
+  DropPipe(static_cast<Stream*>(holder));
+  std::free(holder);
+}
+
+void MakeThreadPipeKey() {
+  threadPipeKeyMade = pthread_key_create(&threadPipeKey, EndThreadPipe) == 0;
+}
+
+Stream* PipeHolderFor(Stream* output) {
+  pthread_once(&threadPipeOnce, MakeThreadPipeKey);
+  if (!threadPipeKeyMade) return output;
+  auto* holder = static_cast<Stream*>(pthread_getspecific(threadPipeKey));
+  if (holder != nullptr) return holder;
+  holder = OnDescriptor(-1, false);
+  if (holder == nullptr) return output;
+  if (pthread_setspecific(threadPipeKey, holder) != 0) {
+    std::free(holder);
+    return output;
+  }
+  return holder;
+}
+
 // One stream: through the input's pipe, kept from one entry to the next.
 bool SpliceThroughInputsPipe(Stream* from, ByteRange range, Stream* to,
                              Moved* moved) {
@@ -626,11 +659,10 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   switch (MethodOf(to, scratch.streams)) {
     case CopyMethod::Kernel:
       // On a disk only a short range goes by the kernel, a long one through
-      // the output's own pipe: one writer fills an output at a time, so it
-      // needs no guard.
+      // the writing thread's own pipe, which needs no guard.
       if (!to->kernelShort || range.length <= KernelOnDiskBytes) {
         MoveInKernel(from, range, to, &moved);
-      } else if (!SpliceThrough(to, from, range, to, &moved)) {
+      } else if (!SpliceThrough(PipeHolderFor(to), from, range, to, &moved)) {
         return moved;
       }
       break;

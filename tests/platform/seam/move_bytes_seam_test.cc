@@ -106,8 +106,9 @@ TEST(MoveBytesSeam, EveryWayMovesTheRangesTheInputHolds) {
 }
 
 // Writers side by side move long ranges from one input into their own
-// outputs at once: whatever a back end keeps for a move in flight (on a
-// disk, a pipe), each output gets its own ranges' bytes and no other's.
+// outputs at once, each into one output and then the next: whatever a back
+// end keeps for a move in flight (on a disk, a pipe), each output gets its
+// own ranges' bytes and no other's, nor any of the one before it.
 TEST(MoveBytesSeam, OutputsFilledAtOnceGetOnlyTheirOwnRanges) {
   TempDir dir;
   const std::string inputPath = dir.Join("input.bin");
@@ -116,38 +117,46 @@ TEST(MoveBytesSeam, OutputsFilledAtOnceGetOnlyTheirOwnRanges) {
   platform::Stream* from = platform::OpenBytesForReading(inputPath.c_str());
   ASSERT_NE(from, nullptr);
   constexpr int Writers = 4;
+  constexpr int Outputs = 2;  // a writer's, one after the other
   constexpr std::uint64_t Step = 100003;  // past any short-range way
-  constexpr int Rounds = 20;
-  std::string expected[Writers];
-  std::uint64_t moved[Writers] = {};
+  constexpr int Rounds = 10;              // an output's
+  std::string expected[Writers][Outputs];
+  std::uint64_t moved[Writers][Outputs] = {};
   std::vector<std::thread> writers;
   for (int i = 0; i < Writers; ++i) {
     writers.emplace_back([&, i] {
-      platform::Stream* output = platform::CreateBytesForWriting(
-          dir.Join("out" + std::to_string(i)).c_str());
-      if (output == nullptr) return;
       std::vector<char> scratch(65536);
-      for (int round = 0; round < Rounds; ++round) {
-        // Each round another stretch of the input, so that all of them
-        // read all of it, at different places at once.
-        const std::uint64_t at =
-            ((round * Writers + i) * Step) % (InputLength - Step);
-        moved[i] +=
-            platform::MoveBytes(from, {at, Step}, output,
-                                {scratch.data(), scratch.size(), Writers})
-                .bytes;
-        expected[i] += Slice(input, at, Step);
+      for (int o = 0; o < Outputs; ++o) {
+        platform::Stream* output = platform::CreateBytesForWriting(
+            dir.Join("out" + std::to_string(i) + "-" + std::to_string(o))
+                .c_str());
+        if (output == nullptr) return;
+        for (int round = 0; round < Rounds; ++round) {
+          // Each round another stretch of the input, so that all of them
+          // read all of it, at different places at once.
+          const std::uint64_t at =
+              (((o * Rounds + round) * Writers + i) * Step) %
+              (InputLength - Step);
+          moved[i][o] +=
+              platform::MoveBytes(from, {at, Step}, output,
+                                  {scratch.data(), scratch.size(), Writers})
+                  .bytes;
+          expected[i][o] += Slice(input, at, Step);
+        }
+        platform::CloseStream(output);
       }
-      platform::CloseStream(output);
     });
   }
   for (std::thread& writer : writers) writer.join();
   EXPECT_TRUE(platform::CloseStream(from));
   for (int i = 0; i < Writers; ++i) {
-    EXPECT_EQ(moved[i], Rounds * Step) << i;
-    EXPECT_TRUE(ReadWholeFile(dir.Join("out" + std::to_string(i))) ==
-                expected[i])
-        << i;
+    for (int o = 0; o < Outputs; ++o) {
+      EXPECT_EQ(moved[i][o], Rounds * Step) << i << "-" << o;
+      EXPECT_TRUE(ReadWholeFile(dir.Join("out" + std::to_string(i) + "-" +
+                                         std::to_string(o))) ==
+                  expected[i][o])
+          << i << "-" << o;
+    }
   }
 }
 
