@@ -95,6 +95,12 @@ std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
 }
 
 std::size_t Utf8ToCp932(const char* character, std::size_t width, char* out) {
+  // ASCII is itself both ways, as above: a tree of ASCII names loads no
+  // converter.
+  if (width == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+    out[0] = character[0];
+    return 1;
+  }
   static Converter converter{Cp932Name, "UTF-8", false, nullptr};
   static Remembered remembered[RememberedCount];
   return ConvertRemembering(&converter, remembered, character, width, out, 2);
