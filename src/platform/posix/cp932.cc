@@ -61,6 +61,12 @@ constexpr std::size_t RememberedCount = 512;
 std::size_t ConvertRemembering(Converter* converter, Remembered* table,
                                const char* character, std::size_t width,
                                char* out, std::size_t room) {
+  // Most path and console bytes are ASCII, itself both ways: no converter
+  // for them, and a tree of ASCII names loads none.
+  if (width == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+    out[0] = character[0];
+    return 1;
+  }
   if (width == 0 || width > 4) return 0;
   std::uint64_t key = width;
   for (std::size_t i = 0; i < width; ++i) {
@@ -84,23 +90,12 @@ std::size_t ConvertRemembering(Converter* converter, Remembered* table,
 }  // namespace
 
 std::size_t Cp932ToUtf8(const char* character, std::size_t width, char* out) {
-  // Most path and console bytes are ASCII: no converter call for them.
-  if (width == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-    out[0] = character[0];
-    return 1;
-  }
   static Converter converter{"UTF-8", Cp932Name, false, nullptr};
   static Remembered remembered[RememberedCount];
   return ConvertRemembering(&converter, remembered, character, width, out, 4);
 }
 
 std::size_t Utf8ToCp932(const char* character, std::size_t width, char* out) {
-  // ASCII is itself both ways, as above: a tree of ASCII names loads no
-  // converter.
-  if (width == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-    out[0] = character[0];
-    return 1;
-  }
   static Converter converter{Cp932Name, "UTF-8", false, nullptr};
   static Remembered remembered[RememberedCount];
   return ConvertRemembering(&converter, remembered, character, width, out, 2);

@@ -91,7 +91,7 @@ struct Stream {
   std::uint64_t populatedEnd;
   // For splices through a pipe: its two ends, or -1 before the first;
   // empty between moves. An input's serves one caller at a time
-  // (pipeBusy); an output holds one while many streams are written at once.
+  // (pipeBusy); a writing thread's holder keeps one for the thread.
   int pipeBusy;
   int pipeIn;
   int pipeOut;
@@ -610,7 +610,6 @@ int ReadByte(Stream* stream) {
   }
   unsigned char byte = 0;
   if (stream->writing) return -1;
-  if (TakeFromAhead(stream, &byte, 1) == 1) return byte;
   if (FillAhead(stream)) return TakeFromAhead(stream, &byte, 1) == 1 ? byte : -1;
   // No room for a read-ahead: one byte at a time still works.
   if (stream->ahead == nullptr &&
