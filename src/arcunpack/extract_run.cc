@@ -178,7 +178,8 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   const bool terminal = platform::IsTerminal(platform::Channel::Output);
   bool writeFailureShown = false;
   int failed = 0;
-  unpack::WrittenNames written(platform::NameForm::Tool);
+  unpack::WrittenNames written(platform::NameForm::Tool,
+                               start < count ? static_cast<std::size_t>(count - start) : 0);
   int smallRunLast = start - 1;
   std::uint64_t smallRunEnd = 0;
   for (int i = start; i < count; ++i) {

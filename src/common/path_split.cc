@@ -30,8 +30,10 @@ void SplitPath(const char* path, PathPart drive, PathPart directory,
   const char* lastDot = nullptr;
   const char* cursor = rest;
   while (*cursor != 0) {
-    if (platform::IsLeadByte(static_cast<unsigned char>(*cursor)) &&
-        cursor[1] != 0) {
+    // No code page leads a character with an ASCII byte: most bytes
+    // need no call.
+    const auto byte = static_cast<unsigned char>(*cursor);
+    if (byte >= 0x80 && platform::IsLeadByte(byte) && cursor[1] != 0) {
       cursor += 2;
       continue;
     }

@@ -10,7 +10,16 @@ namespace posix {
 
 bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
   std::size_t length = 0;
-  for (std::size_t i = 0; path[i] != 0;) {
+  std::size_t i = 0;
+  // No byte grows past three: the ASCII a path that fits even so begins
+  // with is copied without a look at the room left.
+  if (3 * std::strlen(path) < capacity) {
+    for (; path[i] != 0 && static_cast<unsigned char>(path[i]) < 0x80; ++i) {
+      native[i] = path[i] == '\\' ? '/' : path[i];
+    }
+    length = i;
+  }
+  while (path[i] != 0) {
     // ASCII is itself in both: a call a byte cost more than the rest of the
     // path's mapping.
     const auto byte = static_cast<unsigned char>(path[i]);

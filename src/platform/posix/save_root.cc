@@ -79,6 +79,7 @@ struct SaveRoot {
   HeldParent held[HeldParents] = {};
   int heldCount = 0;
   int heldLimit = HeldParents;
+  int heldLast = 0;  // where the last one found lies: most files follow it
   unsigned long clock = 0;
   posix::MadeLevels made;
   FailedLevels failed;
@@ -408,10 +409,14 @@ void CloseParent(int root, int parent) {
 }
 
 HeldParent* FindHeld(SaveRoot* root, const char* path, std::size_t length) {
-  for (int i = 0; i < root->heldCount; ++i) {
+  // The last one found first, then the rest in order.
+  const int last = root->heldLast < root->heldCount ? root->heldLast : 0;
+  for (int k = 0; k < root->heldCount; ++k) {
+    const int i = k == 0 ? last : (k == last ? 0 : k);
     HeldParent& held = root->held[i];
     if (held.length == length && std::memcmp(held.path, path, length) == 0) {
       held.used = ++root->clock;
+      root->heldLast = i;
       return &held;
     }
   }

@@ -602,12 +602,10 @@ std::size_t ReadBytes(Stream* stream, void* buffer, std::size_t count) {
   return done;
 }
 
-int ReadByte(Stream* stream) {
-  // The index is read a byte at a time: the byte at hand costs no call.
-  if (stream->ahead != nullptr && stream->position >= stream->aheadStart &&
-      stream->position - stream->aheadStart < stream->aheadLength) {
-    return stream->ahead[stream->position++ - stream->aheadStart];
-  }
+namespace {
+
+// Apart from ReadByte, whose byte at hand then needs no frame of its own.
+[[gnu::noinline]] int ReadByteSlowly(Stream* stream) {
   unsigned char byte = 0;
   if (stream->writing) return -1;
   if (FillAhead(stream)) return TakeFromAhead(stream, &byte, 1) == 1 ? byte : -1;
@@ -618,6 +616,17 @@ int ReadByte(Stream* stream) {
     return byte;
   }
   return -1;
+}
+
+}  // namespace
+
+int ReadByte(Stream* stream) {
+  // The index is read a byte at a time: the byte at hand costs no call.
+  if (stream->ahead != nullptr && stream->position >= stream->aheadStart &&
+      stream->position - stream->aheadStart < stream->aheadLength) {
+    return stream->ahead[stream->position++ - stream->aheadStart];
+  }
+  return ReadByteSlowly(stream);
 }
 
 std::size_t WriteBytes(Stream* stream, const void* buffer, std::size_t count) {
