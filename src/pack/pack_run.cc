@@ -36,7 +36,7 @@ bool AnyFile(const PackEntry&) { return true; }
 // The refusal of a name that is one file on Windows with `other`'s: a file
 // under the directory by its path, an original's entry by its stored name.
 std::string SameFileText(const PackEntry& other) {
-  std::string shown = other.native;
+  std::string shown = other.native != nullptr ? other.native : "";
   if (shown.empty()) {
     char stored[display::DisplayNameCapacity];
     display::DisplayStoredName(other.stored, stored, sizeof stored);
@@ -174,7 +174,7 @@ void TakeFiles(PackTable* table, PackTable* files) {
     if (found == byKey.end()) continue;
     PackEntry& file = *found->second;
     entry.source = Source::File;
-    std::memcpy(entry.native, file.native, std::strlen(file.native) + 1);
+    entry.native = file.native;
     entry.size = file.size;
     file.taken = true;
   }

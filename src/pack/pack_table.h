@@ -61,9 +61,9 @@ struct PackEntry {
   std::uint32_t storedLength;
   /// Leading bytes of `stored` that name its directory, backslash included.
   std::uint32_t directoryLength;
-  /// The file's path below the packed directory; empty for bytes taken
-  /// from the original archive.
-  char native[platform::NativePathLimit];
+  /// The file's path below the packed directory, in the files' table's
+  /// `paths`; nullptr or empty for bytes taken from the original archive.
+  const char* native;
   unsigned char lead[format::FirstLeadLength];
   Source source;
   std::uint64_t size;
@@ -77,6 +77,11 @@ struct PackTable {
   unsigned char header[format::HeaderLength];
   int count;
   PackEntry entries[format::TableCapacity];
+  /// The entries' native paths one after another, `pathsUsed` bytes of
+  /// them: a table of short paths touches a few pages, not a path's room
+  /// for every entry.
+  std::size_t pathsUsed;
+  char paths[format::TableCapacity * platform::NativePathLimit];
 };
 
 /// A zero-filled table (no header bytes, no entries), or nullptr.

@@ -85,6 +85,16 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
     walk->refused = true;
     return;
   }
+  const std::size_t relativeStart = walk->rootLength + 1;
+  const std::size_t nativeSize = fullLength - relativeStart + 1;
+  if (table->count == 0) table->pathsUsed = 0;
+  // Each path fits NativePathLimit, so only a table walked twice gets here.
+  if (nativeSize > sizeof table->paths - table->pathsUsed) {
+    ReportPackFault(walk->events, ShownWalkPath(walk),
+                    PackFault::TooManyEntries);
+    walk->refused = true;
+    return;
+  }
   PackEntry& entry = table->entries[table->count++];
   const std::size_t kept = storedLength < format::StoredNameRoom - 1
                                ? storedLength
@@ -93,9 +103,10 @@ void AddFile(TreeWalk* walk, std::size_t fullLength, std::size_t storedLength,
   entry.stored[kept] = 0;
   entry.storedLength = static_cast<std::uint32_t>(kept);
   entry.directoryLength = static_cast<std::uint32_t>(directoryLength);
-  const std::size_t relativeStart = walk->rootLength + 1;
-  std::memcpy(entry.native, walk->full + relativeStart,
-              fullLength - relativeStart + 1);
+  char* native = table->paths + table->pathsUsed;
+  std::memcpy(native, walk->full + relativeStart, nativeSize);
+  table->pathsUsed += nativeSize;
+  entry.native = native;
   entry.source = Source::File;
   entry.size = walk->item.size;
   if (fault == PackFault::None) {
