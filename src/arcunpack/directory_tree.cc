@@ -40,9 +40,10 @@ void CreateLevels(const char* drive, const char* directory,
     const char* component = cursor;
     while (*cursor != 0 && !IsSeparator(*cursor)) {
       // A 0x5C that ends a double-byte character is part of the name.
+      // No code page leads with an ASCII byte: most bytes need no call.
+      const auto byte = static_cast<unsigned char>(*cursor);
       const bool pair =
-          platform::IsLeadByte(static_cast<unsigned char>(*cursor)) &&
-          cursor[1] != 0;
+          byte >= 0x80 && platform::IsLeadByte(byte) && cursor[1] != 0;
       cursor += pair ? 2 : 1;
     }
     if (cursor == component) break;

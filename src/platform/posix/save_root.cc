@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -63,6 +64,7 @@ struct KeptLevel {
 struct HeldParent {
   char* path;  // malloc'ed
   std::size_t length;
+  std::uint32_t hash;  // of the path: most held ones differ in it
   int descriptor;  // the root's own for a top level
   unsigned long used;
 };
@@ -408,19 +410,37 @@ void CloseParent(int root, int parent) {
   if (parent != root) close(parent);
 }
 
-HeldParent* FindHeld(SaveRoot* root, const char* path, std::size_t length) {
-  // The last one found first, then the rest in order.
-  const int last = root->heldLast < root->heldCount ? root->heldLast : 0;
-  for (int k = 0; k < root->heldCount; ++k) {
-    const int i = k == 0 ? last : (k == last ? 0 : k);
-    HeldParent& held = root->held[i];
-    if (held.length == length && std::memcmp(held.path, path, length) == 0) {
-      held.used = ++root->clock;
-      root->heldLast = i;
-      return &held;
-    }
+std::uint32_t HeldHash(const char* path, std::size_t length) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(path[i])) * 16777619u;
   }
-  return nullptr;
+  return hash;
+}
+
+bool HoldsPath(const HeldParent& held, const char* path, std::size_t length) {
+  return held.length == length && std::memcmp(held.path, path, length) == 0;
+}
+
+HeldParent* FindHeld(SaveRoot* root, const char* path, std::size_t length) {
+  if (root->heldCount == 0) return nullptr;
+  // Most files follow the one before into its directory; the others are
+  // told apart by the hash before their bytes are compared.
+  int found = root->heldLast < root->heldCount ? root->heldLast : 0;
+  if (!HoldsPath(root->held[found], path, length)) {
+    const std::uint32_t hash = HeldHash(path, length);
+    found = -1;
+    for (int i = 0; i < root->heldCount && found < 0; ++i) {
+      if (root->held[i].hash == hash && HoldsPath(root->held[i], path, length)) {
+        found = i;
+      }
+    }
+    if (found < 0) return nullptr;
+  }
+  HeldParent& held = root->held[found];
+  held.used = ++root->clock;
+  root->heldLast = found;
+  return &held;
 }
 
 void LetGoHeld(SaveRoot* root) {
@@ -449,8 +469,8 @@ bool Hold(SaveRoot* root, const char* path, std::size_t length,
     std::free(root->held[oldest].path);
     root->held[oldest] = root->held[--root->heldCount];
   }
-  root->held[root->heldCount++] =
-      HeldParent{copy, length, descriptor, ++root->clock};
+  root->held[root->heldCount++] = HeldParent{
+      copy, length, HeldHash(path, length), descriptor, ++root->clock};
   return true;
 }
 
