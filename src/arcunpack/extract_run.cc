@@ -178,8 +178,9 @@ int ExtractEntries(const EntryTable& table, int count, int start,
   const bool terminal = platform::IsTerminal(platform::Channel::Output);
   bool writeFailureShown = false;
   int failed = 0;
-  unpack::WrittenNames written(platform::NameForm::Tool,
-                               start < count ? static_cast<std::size_t>(count - start) : 0);
+  const std::size_t entries =
+      start < count ? static_cast<std::size_t>(count - start) : 0;
+  unpack::WrittenNames written(platform::NameForm::Tool, entries);
   int smallRunLast = start - 1;
   std::uint64_t smallRunEnd = 0;
   for (int i = start; i < count; ++i) {
