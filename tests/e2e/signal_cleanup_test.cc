@@ -95,7 +95,9 @@ pid_t Start(Mode mode, const TempDir& dir) {
             static_cast<char*>(nullptr));
       break;
     case Mode::Jobs8:
-      execl(arcpack, arcpack, "-x", "-j", "8", "a.arc", "out",
+      // Each name is told once its writer is done with the file: a file
+      // that holds its bytes may still be on its way till then.
+      execl(arcpack, arcpack, "-x", "-v", "-j", "8", "a.arc", "out",
             static_cast<char*>(nullptr));
       break;
     case Mode::Pack:
@@ -165,9 +167,16 @@ TEST_P(EveryEndingSignal, LeavesNoCutFileAndEndsTheProcessByIt) {
         if (mode == Mode::Pack) {
           return !Temporaries(dir).empty() && !PathExists(dir.Join("new.arc"));
         }
+        // Side by side, "s" may be there before the small file is done
+        // with, and a death then takes it as the cut file it could be.
+        const bool smallDone =
+            mode == Mode::Jobs8
+                ? ReadWholeFile(dir.Join("stdout")).find("small.bin\n") !=
+                      std::string::npos
+                : ReadWholeFile(dir.Join("out/small.bin")) == "s";
         return held_run::IsShorterThan(dir.Join("out/large.bin").c_str(),
                                        Large) &&
-               ReadWholeFile(dir.Join("out/small.bin")) == "s";
+               smallDone;
       });
   ASSERT_GT(pid, 0);
   held_run::SignalHeld(pid, signal);
