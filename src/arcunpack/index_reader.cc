@@ -25,6 +25,9 @@ IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
   entry.nameCapacity = sizeof name;
   format::IndexWalk walk;
   StartIndexWalk(&walk, archive);
+  // The save path is the same for every entry: looked through once.
+  const std::size_t prefix =
+      platform::JoinedPrefixLength(savePath, platform::IsLeadByte);
   while (NextIndexEntry(&walk, &entry)) {
     // A name not kept whole cannot fit a path: the walk fails below.
     const bool leadsOutside =
@@ -33,8 +36,8 @@ IndexOutcome FillTable(platform::Stream* archive, const char* savePath,
     ArchiveEntry& slot = table->entries[walk.count - 1];
     if (!leadsOutside) {
       if (entry.nameLength >= PathCapacity ||
-          !platform::JoinPath(savePath, '\\', name, platform::IsLeadByte,
-                              slot.path, PathCapacity)) {
+          !platform::JoinPathAfter(savePath, prefix, '\\', name, slot.path,
+                                   PathCapacity)) {
         return IndexOutcome::PathTooLong;
       }
     } else {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix/native_path.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/posix/cp932.h"
@@ -12,10 +13,23 @@ bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
   std::size_t length = 0;
   std::size_t i = 0;
   // No byte grows past three: the ASCII a path that fits even so begins
-  // with is copied without a look at the room left.
-  if (3 * std::strlen(path) < capacity) {
-    for (; path[i] != 0 && static_cast<unsigned char>(path[i]) < 0x80; ++i) {
-      native[i] = path[i] == '\\' ? '/' : path[i];
+  // with is copied whole, found eight bytes at a time, and its backslashes
+  // turned after.
+  const std::size_t total = std::strlen(path);
+  if (3 * total < capacity) {
+    while (i + 8 <= total) {
+      std::uint64_t word;
+      std::memcpy(&word, path + i, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    while (i < total && static_cast<unsigned char>(path[i]) < 0x80) ++i;
+    std::memcpy(native, path, i);
+    char* const end = native + i;
+    for (char* at = native;
+         (at = static_cast<char*>(std::memchr(at, '\\', end - at))) != nullptr;
+         ++at) {
+      *at = '/';
     }
     length = i;
   }

@@ -104,6 +104,9 @@ SaveRoot* NewRoot(int descriptor) {
 
 struct SaveDirectory {
   char native[posix::NativePathCapacity];  // the save path, as a native path
+  // Its length where no separator follows another or ends it: a path that
+  // begins with it, then a separator, is then below it. Else 0.
+  std::size_t plainLength;
   bool mapped;
   SaveRoot* root;  // opened once the save path's own levels exist
   FailedLevels failed;  // levels asked for in the tool's own form
@@ -630,6 +633,27 @@ const char* BelowSave(const char* save, const char* native) {
   return *p != 0 ? p : nullptr;
 }
 
+// The save path's length where no separator follows another or ends it,
+// else 0.
+std::size_t PlainLength(const char* save) {
+  const std::size_t length = std::strlen(save);
+  if (length == 0 || save[length - 1] == '/') return 0;
+  return std::strstr(save, "//") == nullptr ? length : 0;
+}
+
+// BelowSave, without a walk of the save path's levels for every file where
+// the path begins with it as it is.
+const char* BelowSaveDirectory(const SaveDirectory* save, const char* native) {
+  const std::size_t length = save->plainLength;
+  if (length == 0 || std::strncmp(native, save->native, length) != 0 ||
+      native[length] != '/') {
+    return BelowSave(save->native, native);
+  }
+  const char* below = native + length;
+  while (*below == '/') ++below;
+  return *below != 0 ? below : nullptr;
+}
+
 SaveRoot* RootOf(SaveDirectory* save, int* error) {
   if (save->root == nullptr) {
     if (!save->mapped) {
@@ -918,6 +942,7 @@ SaveDirectory* OpenSaveDirectory(const char* savePath) {
   auto* save = new (memory) SaveDirectory;
   save->mapped =
       posix::MapToNativePath(savePath, save->native, sizeof save->native);
+  save->plainLength = save->mapped ? PlainLength(save->native) : 0;
   save->root = nullptr;
   return save;
 }
@@ -979,7 +1004,7 @@ OutputFile* CreateOutputFile(SaveDirectory* save, const char* outputPath,
     return nullptr;
   }
   const char* below = save != nullptr && save->mapped
-                          ? BelowSave(save->native, native)
+                          ? BelowSaveDirectory(save, native)
                           : nullptr;
   OutputFile* file = nullptr;
   if (below == nullptr) {
