@@ -73,6 +73,7 @@ echo "machine: $(nproc) CPUs, $(uname -sr)"
 echo "runs: $runs after one warm-up; times are wall seconds from fork to wait,"
 echo "cpu is user plus system seconds (steadier than wall on a busy machine),"
 echo "peak RSS the largest of the runs' (the floors' counts the mapped archive)"
+echo "a ratio is the median of the rounds' ratios (medians: of the two medians)"
 echo "$jobs_note"
 echo "floor: perfile_floor, write() of at most 1 MiB from a mapping populated a"
 echo "window at a time; floor-pread: the same with 128 KiB preads"
@@ -167,11 +168,18 @@ run_tool() {
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
-ratio_line() {  # who tool target: who's median over the tool's
-  awk -v a="${med[$1]}" -v b="${med[$2]}" -v t="$3" -v n="$2" -v w="$1" 'BEGIN {
-    r = a / b
-    printf "  %-11s / %-13s %5.2fx", w, n, r
-    if (t != "") printf "   target <= %.2fx: %s", t, (r <= t ? "met" : "NOT MET")
+# who tool target: the median of who's time over the tool's in each round,
+# and beside it the ratio of their medians. A round runs every tool one
+# after another, so its ratio is taken while the machine is as fast for
+# both; the machine's slow and fast spells, which move a median by more
+# than a tool does, cancel out.
+ratio_line() {
+  local per
+  per=$(awk -v a="$1" -v b="$2" '$1 == a {x[$5] = $2} $1 == b {y[$5] = $2}
+    END {for (r in x) if (r in y && y[r] > 0) print x[r] / y[r]}' "$wl/times" | median)
+  awk -v p="$per" -v a="${med[$1]}" -v b="${med[$2]}" -v t="$3" -v n="$2" -v w="$1" 'BEGIN {
+    printf "  %-11s / %-13s %5.2fx (medians %5.2fx)", w, n, p, a / b
+    if (t != "") printf "   target <= %.2fx: %s", t, (p <= t ? "met" : "NOT MET")
     printf "\n" }'
 }
 
@@ -245,7 +253,7 @@ for base in "${bases[@]}"; do
         case $run:$tool in
           0:* | *:arcunpack | *:arcpack* | *:pack | *:like) check_run "$tool" ;;
         esac
-        if [ "$run" -gt 0 ]; then echo "$tool $seconds $rss $cpu" >>"$wl/times"; fi
+        if [ "$run" -gt 0 ]; then echo "$tool $seconds $rss $cpu $run" >>"$wl/times"; fi
       done
     done
     rm -rf "$out" "$packed"
