@@ -235,6 +235,7 @@ int ConvertStartAnswer(const char* answer) {
 }
 
 bool SameDirectory(const char* left, const char* right, bool foldCase) {
+  if (!foldCase) return std::strcmp(left, right) == 0;
   for (std::size_t i = 0;; ++i) {
     unsigned char a = static_cast<unsigned char>(left[i]);
     unsigned char b = static_cast<unsigned char>(right[i]);

@@ -13,8 +13,29 @@
 namespace platform {
 namespace {
 
+// Whether `native`, past its leading separators, is its own key: no run
+// of separators, none at its end, no "." level.
+bool IsOwnKey(const char* native, std::size_t length) {
+  if (length == 0) return true;
+  if (native[length - 1] == '/' || std::strstr(native, "//") != nullptr ||
+      std::strstr(native, "/./") != nullptr) {
+    return false;
+  }
+  const bool dotFirst = native[0] == '.' && (length == 1 || native[1] == '/');
+  const bool dotLast =
+      length >= 2 && native[length - 1] == '.' && native[length - 2] == '/';
+  return !dotFirst && !dotLast;
+}
+
 // Runs of '/' as one, "." levels left out.
 bool NativeKey(const char* native, char* key, std::size_t capacity) {
+  while (*native == '/') ++native;
+  const std::size_t whole = std::strlen(native);
+  // Most paths are their own key: one copy, not a level at a time.
+  if (whole < capacity && IsOwnKey(native, whole)) {
+    std::memcpy(key, native, whole + 1);
+    return true;
+  }
   std::size_t length = 0;
   bool fits = true;
   for (const char* level = native; *level != 0;) {

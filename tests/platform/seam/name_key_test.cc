@@ -109,6 +109,10 @@ std::vector<Pair> NativePairs() {
       {"\xef\xbd\x81.txt", "\xef\xbc\xa1.txt", false},  // fullwidth a, A
       {"cg/title.bmp", "cgtitle.bmp", false},
       {"a/bc", "ab/c", false},
+      // A name led by a dot is no "." level; separators before it all go.
+      {"sub/.x", "sub/x", false},
+      {"x.txt", "./x.txt", true},
+      {"x.txt", "//x.txt", true},
   };
 #endif
 }
