@@ -27,7 +27,8 @@ bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
     std::memcpy(native, path, i);
     char* const end = native + i;
     for (char* at = native;
-         (at = static_cast<char*>(std::memchr(at, '\\', end - at))) != nullptr;
+         (at = static_cast<char*>(std::memchr(
+             at, '\\', static_cast<std::size_t>(end - at)))) != nullptr;
          ++at) {
       *at = '/';
     }
