@@ -13,6 +13,7 @@
 #include "common/fault_text.h"
 #include "common/texts.h"
 #include "platform/name_key.h"
+#include "platform/path_hash.h"
 #include "platform/standard_streams.h"
 #include "platform/wakeup.h"
 #include "platform/workers.h"
@@ -289,10 +290,7 @@ class TakenKeys {
 
   // False when an earlier position took the same key.
   bool Take(const char* key, std::size_t position) {
-    std::uint32_t hash = 2166136261u;
-    for (const char* at = key; *at != 0; ++at) {
-      hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
-    }
+    const std::uint32_t hash = platform::PathHash(key, std::strlen(key));
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
     for (; slots_[at].taken != 0; at = (at + 1) & mask) {

@@ -4,23 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/path_hash.h"
+
 namespace unpack {
 
 // Plain memory and no exceptions: the dialogue's program uses no part of
 // the C++ runtime library. Only the slots take memory for the run: a slot's key
 // is made again when a hash meets it, which is seldom.
-namespace {
-
-std::uint32_t Hash(const char* text) {
-  std::uint32_t hash = 2166136261u;
-  for (const char* cursor = text; *cursor != 0; ++cursor) {
-    hash = (hash ^ static_cast<unsigned char>(*cursor)) * 16777619u;
-  }
-  return hash;
-}
-
-}  // namespace
-
 WrittenNames::~WrittenNames() { std::free(slots_); }
 
 char* WrittenNames::KeyOf(const char* name, char* own,
@@ -59,7 +49,7 @@ const char* WrittenNames::NoteLandsOnEarlier(const char* name,
   char own[KeyRoom];
   char* key = KeyOf(name, own, sizeof own);
   if (key == nullptr) return nullptr;
-  const std::uint32_t hash = Hash(key);
+  const std::uint32_t hash = platform::PathHash(key, std::strlen(key));
   std::size_t at = hash & (capacity_ - 1);
   bool found = false;
   for (; slots_[at].name != nullptr; at = (at + 1) & (capacity_ - 1)) {

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/path_hash.h"
+
 namespace platform {
 namespace posix {
 
@@ -94,11 +96,8 @@ class MadeLevels {
   }
 
   static std::uint32_t Hash(int parent, const char* name, std::size_t length) {
-    std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(parent);
-    for (std::size_t i = 0; i < length; ++i) {
-      hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
-    }
-    return hash;
+    return PathHash(name, length) ^
+           static_cast<std::uint32_t>(parent) * 2654435761u;
   }
 
   int Find(int parent, const char* name, std::size_t length) const {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/failed_levels.h"
+#include "platform/path_hash.h"
 #include "platform/save_root.h"
 #include "platform/streams.h"
 #include "platform/posix/made_levels.h"
@@ -413,14 +414,6 @@ void CloseParent(int root, int parent) {
   if (parent != root) close(parent);
 }
 
-std::uint32_t HeldHash(const char* path, std::size_t length) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<unsigned char>(path[i])) * 16777619u;
-  }
-  return hash;
-}
-
 bool HoldsPath(const HeldParent& held, const char* path, std::size_t length) {
   return held.length == length && std::memcmp(held.path, path, length) == 0;
 }
@@ -431,7 +424,7 @@ HeldParent* FindHeld(SaveRoot* root, const char* path, std::size_t length) {
   // told apart by the hash before their bytes are compared.
   int found = root->heldLast < root->heldCount ? root->heldLast : 0;
   if (!HoldsPath(root->held[found], path, length)) {
-    const std::uint32_t hash = HeldHash(path, length);
+    const std::uint32_t hash = PathHash(path, length);
     found = -1;
     for (int i = 0; i < root->heldCount && found < 0; ++i) {
       if (root->held[i].hash == hash && HoldsPath(root->held[i], path, length)) {
@@ -473,7 +466,7 @@ bool Hold(SaveRoot* root, const char* path, std::size_t length,
     root->held[oldest] = root->held[--root->heldCount];
   }
   root->held[root->heldCount++] = HeldParent{
-      copy, length, HeldHash(path, length), descriptor, ++root->clock};
+      copy, length, PathHash(path, length), descriptor, ++root->clock};
   return true;
 }
 
@@ -641,13 +634,18 @@ std::size_t PlainLength(const char* save) {
   return std::strstr(save, "//") == nullptr ? length : 0;
 }
 
-// BelowSave, without a walk of the save path's levels for every file where
-// the path begins with it as it is.
+// BelowSave, without a walk of the save path's levels for every file or
+// level where both paths keep their separators single.
 const char* BelowSaveDirectory(const SaveDirectory* save, const char* native) {
   const std::size_t length = save->plainLength;
-  if (length == 0 || std::strncmp(native, save->native, length) != 0 ||
+  if (length == 0) return BelowSave(save->native, native);
+  if (std::strncmp(native, save->native, length) != 0 ||
       native[length] != '/') {
-    return BelowSave(save->native, native);
+    // Levels are then compared as they stand: the save path's own levels
+    // and every path beside it are told apart without a walk.
+    return std::strstr(native, "//") == nullptr
+               ? nullptr
+               : BelowSave(save->native, native);
   }
   const char* below = native + length;
   while (*below == '/') ++below;
@@ -964,7 +962,7 @@ void MakeSaveLevel(SaveDirectory* save, const char* level) {
   char native[NativePathCapacity];
   if (!MapToNativePath(level, native, sizeof native)) return;
   const char* below = save != nullptr && save->mapped
-                          ? BelowSave(save->native, native)
+                          ? BelowSaveDirectory(save, native)
                           : nullptr;
   // The save path's own levels may be links: they are the user's choice.
   if (below == nullptr) {
