@@ -63,6 +63,27 @@ TEST(MapToNativePath, MapsSeparatorsAndConvertsCharactersToUtf8) {
   }
 }
 
+// Long ASCII paths are turned eight bytes at a time: every pair of bytes at
+// every place in and across the words, against the byte-wise rule.
+TEST(MapToNativePath, TurnsEachBackslashOfALongAsciiPathAndNoOtherByte) {
+  for (std::size_t at = 0; at < 17; ++at) {
+    for (int first = 1; first < 0x80; ++first) {
+      for (int second = 1; second < 0x80; ++second) {
+        std::string path(19, 'a');
+        path[at] = static_cast<char>(first);
+        path[at + 1] = static_cast<char>(second);
+        std::string expected = path;
+        std::replace(expected.begin(), expected.end(), '\\', '/');
+        ASSERT_EQ(Native(path), expected) << "bytes " << first << ", "
+                                          << second << " at " << at;
+      }
+    }
+  }
+  // ASCII words, then a character whose second byte is a backslash.
+  EXPECT_EQ(Native("abcdefgh\\ijklmno\x95\\\\x"),
+            "abcdefgh/ijklmno" + Omote + "/x");
+}
+
 TEST(MapToNativePath, KeepsBytesThatAreNotCodePage932) {
   const struct {
     std::string path;

@@ -13,24 +13,27 @@ bool MapToNativePath(const char* path, char* native, std::size_t capacity) {
   std::size_t length = 0;
   std::size_t i = 0;
   // No byte grows past three: the ASCII a path that fits even so begins
-  // with is copied whole, found eight bytes at a time, and its backslashes
-  // turned after.
+  // with is copied eight bytes at a time, its backslashes turned in the
+  // word.
   const std::size_t total = std::strlen(path);
   if (3 * total < capacity) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t Backslash = 0x5C;
+    constexpr std::uint64_t Slash = 0x2F;
     while (i + 8 <= total) {
       std::uint64_t word;
       std::memcpy(&word, path + i, sizeof word);
-      if ((word & 0x8080808080808080u) != 0) break;
+      if ((word & ~Low7) != 0) break;
+      // The high bit of each byte that is a backslash, no other.
+      const std::uint64_t apart = word ^ (Backslash * Ones);
+      const std::uint64_t backslashes = ~(((apart & Low7) + Low7) | apart | Low7);
+      word ^= (backslashes >> 7) * (Backslash ^ Slash);
+      std::memcpy(native + i, &word, sizeof word);
       i += 8;
     }
-    while (i < total && static_cast<unsigned char>(path[i]) < 0x80) ++i;
-    std::memcpy(native, path, i);
-    char* const end = native + i;
-    for (char* at = native;
-         (at = static_cast<char*>(std::memchr(
-             at, '\\', static_cast<std::size_t>(end - at)))) != nullptr;
-         ++at) {
-      *at = '/';
+    for (; i < total && static_cast<unsigned char>(path[i]) < 0x80; ++i) {
+      native[i] = path[i] == '\\' ? '/' : path[i];
     }
     length = i;
   }
