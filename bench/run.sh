@@ -246,9 +246,12 @@ for base in "${bases[@]}"; do
     tools=("${unpack_tools[@]}" "${pack_tools[@]}")
     : >"$wl/times"
     # Round 0 warms up, is not counted and checks every output; later rounds
-    # check the project's own.
+    # check the project's own. Each round starts one tool further on: first
+    # in every round, after the last round's packing, arcunpack came out at
+    # 1.12x the per-file floor, where the two side by side took 1.00-1.03x.
     for ((run = 0; run <= runs; run++)); do
-      for tool in "${tools[@]}"; do
+      for ((turn = 0; turn < ${#tools[@]}; turn++)); do
+        tool=${tools[$(((turn + run) % ${#tools[@]}))]}
         run_tool "$tool"
         case $run:$tool in
           0:* | *:arcunpack | *:arcpack* | *:pack | *:like) check_run "$tool" ;;
