@@ -12,10 +12,9 @@
 // the output, once per stream), for one stream (arcunpack, arcpack -j 1)
 // and for many at once (arcpack -j N):
 //   file system   one stream                many at once
-//   tmpfs         Kernel: copy_file_range   Kernel, small entries too
-//   ext2/3/4      Pipe: splices of 1 MiB    Kernel up to KernelOnDiskBytes,
-//                 through a pipe of ours    splices past it, through a
-//                                           pipe of the writing thread's
+//   tmpfs         Kernel: copy_file_range   Kernel up to KernelShortBytes,
+//   ext2/3/4      Pipe: splices of 1 MiB    splices past it, through a
+//                 through a pipe of ours    pipe of the writing thread's
 //   any other     Buffer: preads of up to 1 MiB and writes from them
 // Measured (medians of interleaved runs against the 128 KiB preads before,
 // bench workloads, a loaded machine): on tmpfs the kernel's copy, the only
@@ -36,7 +35,11 @@
 // mixed files, 8 pipes made where one a long file made 1173): eight such
 // writers took the bench's large files in 35 ms, as fast as eight threads
 // of such splices alone, against 44 ms for eight of 1 MiB preads and 60 ms
-// for copy_file_range, and keep no pages of their own.
+// for copy_file_range, and keep no pages of their own. On tmpfs too, eight
+// threads of 1 MiB splices beat eight of copy_file_range (by 3 % on the
+// large files): with long ranges spliced there as well, -j 8 went from
+// 1.05x to 1.02x that splice floor on large and from 1.06x to 1.05x on
+// mixed (medians of 21 rounds side by side).
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
@@ -78,7 +81,7 @@ struct Stream {
   // Writing: how MoveBytes moves into it, Chosen until its first move.
   CopyMethod method;
   bool kernelRefused;  // copy_file_range cannot write here
-  bool kernelShort;  // only ranges of KernelOnDiskBytes at most go by it
+  bool kernelShort;  // only ranges of KernelShortBytes at most go by it
   // Reading, for writes from a mapping: two windows' worth of the file
   // mapped from a multiple of WindowBytes, kept from one entry to the
   // next, of which [populated, populatedEnd) is populated now. One caller
@@ -205,9 +208,8 @@ bool FillAhead(Stream* stream) {
 constexpr std::size_t WindowBytes = 1024 * 1024;
 // Bytes asked of copy_file_range at once: the kernel takes less anyway.
 constexpr std::size_t KernelStep = 1024 * 1024 * 1024;
-// On a disk file system, the longest range copy_file_range moves for one
-// of many streams.
-constexpr std::uint64_t KernelOnDiskBytes = 64 * 1024;
+// For one of many streams, the longest range copy_file_range moves.
+constexpr std::uint64_t KernelShortBytes = 64 * 1024;
 
 std::atomic<int> forcedMethod{static_cast<int>(CopyMethod::Chosen)};
 std::atomic<bool> populateLacking{false};
@@ -220,6 +222,7 @@ CopyMethod ChooseMethod(Stream* to, int streams) {
   if (fstatfs(to->descriptor, &where) != 0) return CopyMethod::Buffer;
   switch (where.f_type) {
     case TMPFS_MAGIC:
+      to->kernelShort = streams > 1;
       return CopyMethod::Kernel;
     case EXT4_SUPER_MAGIC:
       if (streams == 1) return CopyMethod::Pipe;
@@ -668,7 +671,7 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
     case CopyMethod::Kernel:
       // On a disk only a short range goes by the kernel, a long one through
       // the writing thread's own pipe, which needs no guard.
-      if (!to->kernelShort || range.length <= KernelOnDiskBytes) {
+      if (!to->kernelShort || range.length <= KernelShortBytes) {
         MoveInKernel(from, range, to, &moved);
       } else if (!SpliceThrough(PipeHolderFor(to), from, range, to, &moved)) {
         return moved;
