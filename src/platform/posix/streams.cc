@@ -28,18 +28,17 @@
 // 1 MiB pread floor on both, and holds no memory of ours: nine windows or
 // buffers of 1 MiB would be twice the whole process. On ext4 it splices a
 // page at a time, though: eight threads of 64 KiB preads and writes took
-// large files in three quarters of its processor time, so there a long
-// range goes through the writer's buffer and only a short one, where one
-// call beats two, by the kernel. A long range then splices through a pipe
-// of the writing thread's own, kept from one file to the next (on the
-// mixed files, 8 pipes made where one a long file made 1173): eight such
-// writers took the bench's large files in 35 ms, as fast as eight threads
-// of such splices alone, against 44 ms for eight of 1 MiB preads and 60 ms
-// for copy_file_range, and keep no pages of their own. On tmpfs too, eight
-// threads of 1 MiB splices beat eight of copy_file_range (by 3 % on the
-// large files): with long ranges spliced there as well, -j 8 went from
-// 1.05x to 1.02x that splice floor on large and from 1.06x to 1.05x on
-// mixed (medians of 21 rounds side by side).
+// large files in three quarters of its processor time, so there only a
+// short range, where one call beats two, goes by the kernel. A long range
+// splices through a pipe of the writing thread's own, kept from one file
+// to the next (on the mixed files, 8 pipes made where one a long file made
+// 1173): eight such writers took the bench's large files in 35 ms, as
+// fast as eight threads of such splices alone, against 44 ms for eight of
+// 1 MiB preads and 60 ms for copy_file_range, and keep no pages of their
+// own. On tmpfs too, eight threads of 1 MiB splices beat eight of
+// copy_file_range (by 3 % on the large files): with long ranges spliced
+// there as well, -j 8 went from 1.05x to 1.02x that splice floor on large
+// and from 1.06x to 1.05x on mixed (medians of 21 rounds side by side).
 //
 // Every way leaves what it cannot do to the buffer, which tells a read's
 // error from a write's and an end of the file from a failure.
@@ -669,8 +668,8 @@ Moved MoveBytes(Stream* from, ByteRange range, Stream* to, Scratch scratch) {
   }
   switch (MethodOf(to, scratch.streams)) {
     case CopyMethod::Kernel:
-      // On a disk only a short range goes by the kernel, a long one through
-      // the writing thread's own pipe, which needs no guard.
+      // For many streams only a short range goes by the kernel, a long one
+      // through the writing thread's own pipe, which needs no guard.
       if (!to->kernelShort || range.length <= KernelShortBytes) {
         MoveInKernel(from, range, to, &moved);
       } else if (!SpliceThrough(PipeHolderFor(to), from, range, to, &moved)) {
